@@ -1,0 +1,30 @@
+// OfferingShape.h - the one shape an offering document may have.
+//
+// The shape is a fixed regular expression over the whole trimmed text: an
+// optional XML declaration, then <serviceOffering> holding <ApplicationId>
+// (36 characters with UUID dashes) and <VersionNumber> (one to five digits),
+// with only non-word characters between the tags. Word characters are the
+// ASCII letters, digits and "_", whatever the process's locale.
+//
+// Threads: the compiled expression is immutable and shared by every caller.
+#pragma once
+
+#include <boost/regex.hpp>
+
+#include <cstddef>
+
+namespace oskaval {
+
+// The pattern, character for character.
+extern const char kOfferingShapePattern[];
+extern const std::size_t kOfferingShapePatternLength;
+
+// The characters the shape check trims from both ends: " \t\r\n\f\v".
+extern const char kShapeWhitespace[];
+
+// Returns the compiled shape expression, built on first use with the classic
+// locale and normal (Perl) syntax. Throws what boost::regex throws while
+// building it (std::bad_alloc).
+const boost::regex& offeringShapeExpression();
+
+}  // namespace oskaval

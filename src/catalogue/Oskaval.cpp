@@ -1,0 +1,121 @@
+// The manager: the update folder, the loading of one document and the two
+// queries. Every error line the catalogue logs is composed in this file, so
+// each one is headed "Oskaval.cpp".
+#include <Oskaval.h>
+
+#include "ErrorLine.h"
+#include "binding/OfferingBinding.h"
+
+#include <ConfigurationManager.h>
+#include <Logger.h>
+
+#include <QByteArray>
+#include <QFile>
+
+#include <boost/any.hpp>
+
+#include <cstring>
+
+namespace {
+
+const char kVarPathKey[] = "Directories/VarPath";
+const char kUpdateFolder[] = "updateinfo/";
+const char kDocumentPattern[] = "*.xml";
+const std::string::size_type kIdentifierLength = 36;
+
+// The document text: the bytes read, up to the first NUL byte. (Text mode has
+// already turned CR LF into LF.)
+std::string documentText(const QByteArray& content)
+{
+    const char* data = content.constData();
+    return std::string(data, strnlen(data, static_cast<std::size_t>(content.size())));
+}
+
+// The file name as the system spells it, for a log line or an identifier.
+std::string narrowPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+Oskaval::Oskaval() : m_logger(Logger::getDefaultInstance()) {}
+
+Oskaval::~Oskaval() {}
+
+Oskaval::Error Oskaval::getUpdatePath(std::string& path)
+{
+    const ConfigurationManager::Scope scope = ConfigurationManager::DEFAULT_SCOPE;
+    ConfigurationManager* configuration = ConfigurationManager::getDefaultInstance(scope);
+    if (configuration->getValue(kVarPathKey, path) == 0) {
+        path += "/";
+        path += kUpdateFolder;
+        return SUCCESS;
+    }
+    m_logger->logError(OSKAVAL_ERROR_LINE(103, "LIVEUPDATE: Error retrieving UpdatePath"));
+    return UPDATE_PATH_ERROR;
+}
+
+Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, ServiceOfferingEntity& entity)
+{
+    std::string text;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            m_logger->logError(OSKAVAL_ERROR_LINE(
+                213, "LIVEUPDATE: The file " + narrowPath(path) + " can't be open"));
+            return LOAD_FAILED;
+        }
+        text = documentText(file.readAll());
+        file.close();
+    }
+
+    if (!isValid(text))
+        return INVALID_CONTENT;
+
+    try {
+        const boost::any options(0);
+        const std::string prefix;
+        return oskaval::deserializeEntity(text, entity, options, prefix) ? SUCCESS : LOAD_FAILED;
+    } catch (...) {
+        return LOAD_FAILED;
+    }
+}
+
+std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()
+{
+    std::list<ServiceOfferingEntity> offerings;
+    std::string path;
+    if (getUpdatePath(path) != SUCCESS)
+        return offerings;
+
+    std::list<QString> files = readDirectoryFileNames(path, kDocumentPattern);
+    while (!files.empty()) {
+        const QString file = files.front();
+        ServiceOfferingEntity entity;
+        files.pop_front();
+        if (createServiceOfferingEntity(file, entity) == SUCCESS)
+            offerings.push_back(entity);
+    }
+    return offerings;
+}
+
+Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOfferingEntity& entity)
+{
+    std::string path;
+    if (getUpdatePath(path) != SUCCESS)
+        return UPDATE_PATH_ERROR;
+
+    const std::list<QString> files = readDirectoryFileNames(path, kDocumentPattern);
+    for (const QString& file : files) {
+        const std::string narrow = narrowPath(file);
+        // npos + 1 wraps to 0: a path without a separator is its own name.
+        const std::string::size_type nameStart = narrow.find_last_of("/\\") + 1;
+        const UUId candidate(narrow.substr(nameStart, kIdentifierLength));
+        if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
+            return SUCCESS;
+    }
+    m_logger->logError(
+        OSKAVAL_ERROR_LINE(131, "LIVEUPDATE: The file update file does not exist or it is corrupted"));
+    return NOT_FOUND;
+}

@@ -1,0 +1,58 @@
+// ConfigurationManager.h - the suite's configuration service.
+//
+// A configuration is a set of text values under slash-separated keys such as
+// "Directories/VarPath". Values come from setValue() and from loadFile(),
+// which reads an INI file ("[Directories]" then "VarPath=..." gives
+// "Directories/VarPath").
+//
+// Ownership: getDefaultInstance() hands out process-wide instances that belong
+// to the suite and live until the process ends; never delete them.
+// Threads: every member may be called from any thread at once.
+#pragma once
+
+#include "SuiteExport.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+class SUITE_API ConfigurationManager {
+public:
+    enum Scope {
+        DEFAULT_SCOPE = 0  // the suite-wide configuration
+    };
+
+    // Returns the process-wide instance of `scope`; never null.
+    static ConfigurationManager* getDefaultInstance(const Scope& scope);
+
+    virtual ~ConfigurationManager();
+
+    // Returns 0 and stores the text of `key` in `value` when the key is set;
+    // returns non-zero and leaves `value` as it was when it is not.
+    virtual int getValue(const std::string& key, std::string& value);
+
+    // Sets `key` to `value`, replacing any earlier value. Returns nothing.
+    void setValue(const std::string& key, const std::string& value);
+
+    // Removes `key`; returns true when it was set.
+    bool removeValue(const std::string& key);
+
+    // Removes every value. Returns nothing.
+    void clear();
+
+    // Reads the INI file at `path` and adds its values, replacing those of the
+    // same keys. Returns true on success; on failure returns false, changes
+    // nothing and, when `reason` is given, stores why (file missing or
+    // unreadable, or malformed) in it.
+    bool loadFile(const std::string& path, std::string* reason = nullptr);
+
+    ConfigurationManager(const ConfigurationManager&) = delete;
+    ConfigurationManager& operator=(const ConfigurationManager&) = delete;
+
+protected:
+    ConfigurationManager();
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_values;
+};

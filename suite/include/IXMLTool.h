@@ -1,0 +1,87 @@
+// IXMLTool.h - the suite's XML serializer: the tool interface and its factory.
+//
+// bootStrapCreate() parses one document text into a tool that answers
+// questions by path. A path is relative to the root element: element names
+// joined by one backslash ("Outer\Inner"); "" is the root element itself. A
+// last component "__nonevalue" designates the text content of the element
+// named by the components before it. Where several sibling elements share a
+// name, a path follows the first of them.
+//
+// The text content of an element is its own character data (child elements
+// and comments skipped), with entity and character references decoded, in
+// UTF-8.
+//
+// Ownership: the caller owns the tool that bootStrapCreate() returns and
+// deletes it through IXMLTool*; the tool holds its own parsed copy of what it
+// needs, never a reference to the document text.
+// Threads: a tool is used by one thread at a time; bootStrapCreate() may be
+// called from any number of threads at once.
+#pragma once
+
+#include "SuiteExport.h"
+
+#include <boost/any.hpp>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+class SUITE_API IXMLTool {
+public:
+    virtual ~IXMLTool();
+
+    // Returns the name of the document's root element.
+    virtual std::string getRootElementName() const = 0;
+
+    // Returns (true, text) when the document holds a value at `path`:
+    // "X\__nonevalue" for the text content of an element X, or the path of an
+    // element without child elements for its text content. Returns
+    // (false, "") otherwise.
+    virtual std::pair<bool, std::string> getElementValue(const std::string& path) const = 0;
+
+    // Fills `attributes` with the attributes (name to value) of the element at
+    // `path` and returns true; returns false and leaves the map as it was when
+    // there is no such element.
+    virtual bool getElementAttributes(const std::string& path,
+                                      std::map<std::string, std::string>& attributes) const = 0;
+
+    // Returns true when an element exists at `path` ("" is the root).
+    virtual bool containsElement(const std::string& path) const = 0;
+
+    // Returns the number of values the document holds: one per element below
+    // the root that has no child elements. A document whose every value was
+    // looked up once gives as many successful lookups.
+    virtual int getValueCount() const = 0;
+};
+
+// Thrown by bootStrapCreate() for a text that is not a well-formed document.
+// what() gives the parser's reason with the line and column (1-based).
+class SUITE_API XMLParseError : public std::runtime_error {
+public:
+    XMLParseError(const std::string& reason, unsigned long line, unsigned long column);
+    ~XMLParseError() override;
+
+    // Returns the parser's reason without the position.
+    const std::string& reason() const { return m_reason; }
+    // Returns the 1-based line of the fault in the text given.
+    unsigned long line() const { return m_line; }
+    // Returns the 1-based column (in bytes) of the fault in the text given.
+    unsigned long column() const { return m_column; }
+
+private:
+    std::string m_reason;
+    unsigned long m_line;
+    unsigned long m_column;
+};
+
+// Parses `document` and returns a new tool over it, owned by the caller; never
+// null. `options` are accepted and ignored (the catalogue passes an int 0).
+// Throws XMLParseError when the text is not a well-formed XML 1.0 document,
+// and std::bad_alloc when memory runs out.
+//
+// The XML declaration is read leniently: white space before it (the six
+// characters " \t\r\n\f\v") is skipped, and a declaration of the form
+// <?xml version="D[.D[.D]]"?> (one-digit parts, non-word characters around)
+// is accepted whatever its version; such a text is read as UTF-8.
+SUITE_API IXMLTool* bootStrapCreate(const std::string& document, const boost::any& options);

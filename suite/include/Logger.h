@@ -1,0 +1,58 @@
+// Logger.h - the suite's logging service.
+//
+// One process-wide logger records error lines. By default each line goes to
+// standard error as a single line: a UTC timestamp, the word ERROR, then the
+// line as the caller composed it, with control characters (below 0x20, and
+// 0x7F) written escaped (\n, \r, \t, \xNN) so that no text inside a line can
+// begin a forged line of its own. A host may send lines elsewhere with
+// setSink().
+//
+// Ownership: the default instance belongs to the suite and lives until the
+// process ends; never delete it.
+// Threads: every member may be called from any thread at once; lines from
+// concurrent callers never interleave.
+#pragma once
+
+#include "SuiteExport.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+class SUITE_API Logger {
+public:
+    // Receives each error line exactly as the caller composed it (unescaped).
+    using Sink = std::function<void(const std::string& line)>;
+
+    // Returns the process-wide logger; never null. The first call creates it.
+    static Logger* getDefaultInstance();
+
+    virtual ~Logger();
+
+    // Records `line` as an error: hands it to the sink, or writes it to
+    // standard error when no sink is set. Returns nothing; an exception thrown
+    // by a sink passes to the caller.
+    virtual void logError(const std::string& line);
+
+    // Sends every later line to `sink` instead of standard error; an empty
+    // sink restores the default. Returns nothing.
+    void setSink(Sink sink);
+
+    // Returns `line` with control characters escaped as the default output
+    // writes them.
+    static std::string escapeControlCharacters(const std::string& line);
+
+    // Returns the whole default output line for `line`: timestamp (UTC,
+    // ISO 8601 with milliseconds), "ERROR", the escaped line, a line feed.
+    static std::string formatDefaultLine(const std::string& line);
+
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+protected:
+    Logger();
+
+private:
+    std::mutex m_mutex;
+    Sink m_sink;
+};

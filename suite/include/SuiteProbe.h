@@ -1,0 +1,41 @@
+// SuiteProbe.h - counters of calls into the host services, for tests.
+//
+// The suite counts how often its entry points are asked, so that a test can
+// tell whether a library touched them (for example while it is loaded and
+// unloaded). Counting costs one relaxed atomic increment per call.
+//
+// Threads: all functions may be called from any thread at once.
+#pragma once
+
+#include "SuiteExport.h"
+
+#include <boost/any.hpp>
+
+#include <functional>
+#include <string>
+
+class IXMLTool;
+
+namespace suite_probe {
+
+struct Counts {
+    long loggerInstanceCalls = 0;       // Logger::getDefaultInstance()
+    long logErrorCalls = 0;             // Logger::logError() on the default logger
+    long configurationInstanceCalls = 0;  // ConfigurationManager::getDefaultInstance()
+    int lastConfigurationScope = -1;    // the scope value of the latest such call
+    long configurationLookups = 0;      // ConfigurationManager::getValue()
+    long toolsCreated = 0;              // bootStrapCreate() calls that returned a tool
+};
+
+// Returns the counts so far.
+SUITE_API Counts counts();
+
+// Sets every count back to its starting value. Returns nothing.
+SUITE_API void resetCounts();
+
+// Replaces what bootStrapCreate() does with `factory` until it is called with
+// an empty function. For tests that need a tool of their own. Returns nothing.
+using ToolFactory = std::function<IXMLTool*(const std::string&, const boost::any&)>;
+SUITE_API void setToolFactory(ToolFactory factory);
+
+}  // namespace suite_probe

@@ -1,0 +1,78 @@
+#include <Logger.h>
+
+#include "ProbeCounters.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+Logger::Logger() = default;
+Logger::~Logger() = default;
+
+Logger* Logger::getDefaultInstance()
+{
+    suite_probe::detail::bump(suite_probe::detail::loggerInstanceCalls);
+    // Never destroyed: hosts and libraries keep the pointer to the end of the
+    // process, past the run of static destructors.
+    static Logger* const instance = new Logger();
+    return instance;
+}
+
+void Logger::logError(const std::string& line)
+{
+    suite_probe::detail::bump(suite_probe::detail::logErrorCalls);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_sink) {
+        m_sink(line);
+        return;
+    }
+    // One fwrite of the whole line under the lock: concurrent lines never mix.
+    const std::string out = formatDefaultLine(line);
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
+}
+
+void Logger::setSink(Sink sink)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sink = std::move(sink);
+}
+
+std::string Logger::escapeControlCharacters(const std::string& line)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(line.size());
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                out += "\\x";
+                out += hex[byte >> 4];
+                out += hex[byte & 0x0F];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+std::string Logger::formatDefaultLine(const std::string& line)
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
+    return std::string(stamp) + " ERROR " + escapeControlCharacters(line) + "\n";
+}

@@ -1,0 +1,77 @@
+#include "TempFolder.h"
+
+#include <ConfigurationManager.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "oskaval-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+std::string TempFolder::pathOf(const std::string& relative) const { return m_path + "/" + relative; }
+
+std::string TempFolder::write(const std::string& relative, const std::string& contents) const
+{
+    const fs::path file = pathOf(relative);
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+    return file.string();
+}
+
+std::string TempFolder::makeFolder(const std::string& relative) const
+{
+    fs::create_directories(pathOf(relative));
+    return pathOf(relative);
+}
+
+void TempFolder::link(const std::string& target, const std::string& relative) const
+{
+    const fs::path at = pathOf(relative);
+    fs::create_directories(at.parent_path());
+    fs::create_symlink(target, at);
+}
+
+UpdateFolder::UpdateFolder(const Documents& documents)
+{
+    m_root.makeFolder("updateinfo");
+    for (const auto& document : documents)
+        add(document.first, document.second);
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
+        ->setValue("Directories/VarPath", m_root.path());
+}
+
+UpdateFolder::~UpdateFolder()
+{
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
+        ->removeValue("Directories/VarPath");
+}
+
+std::string UpdateFolder::add(const std::string& relative, const std::string& contents) const
+{
+    return m_root.write("updateinfo/" + relative, contents);
+}
+
+std::string offeringDocument(const std::string& applicationId, unsigned version)
+{
+    return "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + applicationId +
+           "</ApplicationId>\n  <VersionNumber>" + std::to_string(version) +
+           "</VersionNumber>\n</serviceOffering>\n";
+}
