@@ -1,0 +1,76 @@
+#include <Logger.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+#include <vector>
+
+TEST(LoggerTest, EscapesControlCharactersSoNoLineCanBeForged)
+{
+    struct Case {
+        std::string line;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"a\nERROR forged", "a\\nERROR forged"},
+        {"cr\rtab\t", "cr\\rtab\\t"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"\x01\x1f\x7f", "\\x01\\x1F\\x7F"},
+        {"caf\xc3\xa9 \x80", "caf\xc3\xa9 \x80"},  // bytes from 0x80 up stay as they are
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(Logger::escapeControlCharacters(c.line), c.escaped);
+    }
+}
+
+TEST(LoggerTest, DefaultLineIsOneTimestampedErrorLine)
+{
+    const std::string out = Logger::formatDefaultLine("Oskaval.cpp[103] -> x\ny");
+    EXPECT_TRUE(std::regex_match(
+        out, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z ERROR Oskaval\.cpp\[103\] -> x\\ny\n)")))
+        << out;
+}
+
+TEST(LoggerTest, DefaultOutputGoesToStandardError)
+{
+    testing::internal::CaptureStderr();
+    Logger::getDefaultInstance()->logError("to stderr");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(" ERROR to stderr\n"), std::string::npos) << err;
+}
+
+TEST(LoggerTest, SinkReceivesUnescapedLinesAndCanBeRemoved)
+{
+    Logger* logger = Logger::getDefaultInstance();
+    EXPECT_EQ(logger, Logger::getDefaultInstance());
+    std::vector<std::string> seen;
+    logger->setSink([&](const std::string& line) { seen.push_back(line); });
+    logger->logError("one\ntwo");
+    logger->setSink(nullptr);
+    testing::internal::CaptureStderr();
+    logger->logError("after");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seen, std::vector<std::string>{"one\ntwo"});
+}
+
+TEST(LoggerTest, ConcurrentLinesNeverInterleave)
+{
+    Logger* logger = Logger::getDefaultInstance();
+    std::vector<std::string> seen;  // guarded by the logger's own lock
+    logger->setSink([&](const std::string& line) { seen.push_back(line); });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([logger, t] {
+            for (int i = 0; i < 200; ++i)
+                logger->logError(std::string(50, static_cast<char>('a' + t)));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    logger->setSink(nullptr);
+    ASSERT_EQ(seen.size(), 8u * 200u);
+    for (const std::string& line : seen)
+        EXPECT_EQ(line, std::string(50, line[0]));
+}
