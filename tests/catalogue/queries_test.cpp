@@ -1,0 +1,144 @@
+#include "LogCapture.h"
+#include "OskavalTestPeer.h"
+#include "TempFolder.h"
+
+#include <ConfigurationManager.h>
+
+#include <gtest/gtest.h>
+
+#include <Oskaval.h>
+
+#include <QFile>
+
+namespace {
+
+const std::string kA = "11111111-aaaa-4aaa-8aaa-aaaaaaaaaaaa";
+const std::string kB = "22222222-bbbb-4bbb-8bbb-bbbbbbbbbbbb";
+const std::string kC = "33333333-cccc-4ccc-8ccc-cccccccccccc";
+const char kLine131[] = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
+const char kLine103[] = "Oskaval.cpp[103] -> LIVEUPDATE: Error retrieving UpdatePath";
+
+std::vector<std::string> ids(const std::list<ServiceOfferingEntity>& offerings)
+{
+    std::vector<std::string> out;
+    for (const ServiceOfferingEntity& entity : offerings)
+        out.push_back(entity.getApplicationID().getValue() + "@" + std::to_string(entity.getVersionNumber()));
+    return out;
+}
+
+class QueriesTest : public testing::Test {
+protected:
+    Oskaval m_manager;
+    LogCapture m_log;
+};
+
+}  // namespace
+
+TEST_F(QueriesTest, ListsEveryDocumentThatLoadsInWalkOrder)
+{
+    UpdateFolder folder({{"a/" + kA + ".xml", offeringDocument(kA, 1)},
+                         {"b/" + kB + ".xml", offeringDocument(kB, 2)},
+                         {kC + ".xml", offeringDocument(kC, 3)},
+                         {"b/broken.xml", "<serviceOffering>not an offering</serviceOffering>"}});
+    const std::list<ServiceOfferingEntity> offerings = m_manager.getServiceOfferings();
+    std::vector<std::string> listed = ids(offerings);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{kA + "@1", kB + "@2", kC + "@3"}));
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+TEST_F(QueriesTest, ListingKeepsTheWalkOrderAndDuplicates)
+{
+    UpdateFolder folder({{"z.xml", offeringDocument(kC, 3)},
+                         {"m/x.xml", offeringDocument(kB, 2)},
+                         {"a.xml", offeringDocument(kA, 1)},
+                         {"m/copy.xml", offeringDocument(kA, 1)}});
+    std::vector<std::string> walkOrder;
+    for (const QString& file : OskavalTestPeer::readDirectoryFileNames(m_manager, folder.updatePath() + "/", "*.xml")) {
+        const std::string name = QFile::encodeName(file).toStdString();
+        walkOrder.push_back(name.find("z.xml") != std::string::npos   ? kC + "@3"
+                            : name.find("x.xml") != std::string::npos ? kB + "@2"
+                                                                       : kA + "@1");
+    }
+    ASSERT_EQ(walkOrder.size(), 4u);
+    EXPECT_EQ(ids(m_manager.getServiceOfferings()), walkOrder);
+}
+
+TEST_F(QueriesTest, LooksUpByTheFileNamesFirst36Characters)
+{
+    struct Case {
+        const char* name;
+        UpdateFolder::Documents documents;
+        std::string requested;
+        Oskaval::Error result;
+        std::string id;
+        unsigned version;
+    };
+    const Case cases[] = {
+        {"plain name", {{kA + ".xml", offeringDocument(kA, 4)}}, kA, Oskaval::SUCCESS, kA, 4},
+        {"upper-case request", {{kA + ".xml", offeringDocument(kA, 4)}}, "11111111-AAAA-4AAA-8AAA-AAAAAAAAAAAA",
+         Oskaval::SUCCESS, kA, 4},
+        {"suffix after the id", {{"deep/" + kA + "_old.xml", offeringDocument(kA, 5)}}, kA, Oskaval::SUCCESS, kA, 5},
+        {"document holds another id", {{kA + ".xml", offeringDocument(kB, 6)}}, kA, Oskaval::SUCCESS, kB, 6},
+        {"no such file", {{kB + ".xml", offeringDocument(kB, 1)}}, kA, Oskaval::NOT_FOUND, "kept", 99},
+        {"only candidate broken", {{kA + ".xml", "<broken/>"}}, kA, Oskaval::NOT_FOUND, "kept", 99},
+        {"short name", {{"ab.xml", offeringDocument(kA, 8)}}, "ab.xml", Oskaval::SUCCESS, kA, 8},
+        {"short name, other case", {{"ab.xml", offeringDocument(kA, 8)}}, "AB.XML", Oskaval::SUCCESS, kA, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        UpdateFolder folder(c.documents);
+        ServiceOfferingEntity entity;
+        entity.setApplicationID(UUId("kept"));
+        entity.setVersionNumber(99);
+        EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(c.requested), entity), c.result);
+        EXPECT_EQ(entity.getApplicationID().getValue(), c.id);
+        EXPECT_EQ(entity.getVersionNumber(), c.version);
+        if (c.result == Oskaval::NOT_FOUND)
+            EXPECT_EQ(log.lines(), std::vector<std::string>{kLine131});
+        else
+            EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+TEST_F(QueriesTest, AFailingFirstCandidateDoesNotEndTheSearch)
+{
+    UpdateFolder folder({{"one/" + kA + ".xml", ""}, {"two/" + kA + "_new.xml", ""}});
+    const std::list<QString> walk =
+        OskavalTestPeer::readDirectoryFileNames(m_manager, folder.updatePath() + "/", "*.xml");
+    ASSERT_EQ(walk.size(), 2u);
+    // The first candidate in walk order is broken, the second loads.
+    const std::string updatePath = folder.updatePath() + "/";
+    folder.add(QFile::encodeName(walk.front()).toStdString().substr(updatePath.size()), "<broken/>");
+    folder.add(QFile::encodeName(walk.back()).toStdString().substr(updatePath.size()), offeringDocument(kA, 2));
+
+    ServiceOfferingEntity entity;
+    EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::SUCCESS);
+    EXPECT_EQ(entity.getVersionNumber(), 2u);
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+TEST_F(QueriesTest, MissingUpdateFolderGivesNothingOrNotFound)
+{
+    TempFolder empty;
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
+        ->setValue("Directories/VarPath", empty.pathOf("nowhere"));
+    EXPECT_TRUE(m_manager.getServiceOfferings().empty());
+    EXPECT_TRUE(m_log.lines().empty());
+    ServiceOfferingEntity entity;
+    EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::NOT_FOUND);
+    EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+}
+
+TEST_F(QueriesTest, UnconfiguredUpdateFolderLogsOnlyLine103)
+{
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+    EXPECT_TRUE(m_manager.getServiceOfferings().empty());
+    ServiceOfferingEntity entity;
+    entity.setVersionNumber(5);
+    EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::UPDATE_PATH_ERROR);
+    EXPECT_EQ(entity.getVersionNumber(), 5u);
+    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{kLine103, kLine103}));
+}
