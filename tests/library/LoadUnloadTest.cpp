@@ -129,8 +129,10 @@ TEST_F(LoadUnload, LoadingAndUnloadingAsksNothingOfTheHost)
     const std::string before = describe(suite_probe::counts());
     const long allocations = allocation_watch::allocationCount();
     void* handle = dlopen(OSKAVAL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    EXPECT_EQ(allocation_watch::allocationCount(), allocations);
     ASSERT_NE(handle, nullptr) << dlerror();
+    // Loading builds the mutex and nothing else: no allocation, no call into
+    // the suite.
+    EXPECT_EQ(allocation_watch::allocationCount(), allocations);
     EXPECT_EQ(describe(suite_probe::counts()), before);
 
     auto* instance = symbol<std::atomic<Oskaval*>*>(handle, kInstancePointer);
