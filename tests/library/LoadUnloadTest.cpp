@@ -1,0 +1,196 @@
+// A host that loads libOskaval at run time, as a plug-in host would. The
+// program links the suite library and the dynamic loader only, never
+// libOskaval itself, and replaces the global operator new and delete
+// (AllocationWatch) so that it can see what the library allocates and frees.
+//
+// The library's exported members are reached by their mangled names. A
+// member function is called through a plain function pointer that takes the
+// object as its first argument: that is how the Itanium C++ ABI passes `this`.
+#include "AllocationWatch.h"
+
+#include <ConfigurationManager.h>
+#include <Logger.h>
+#include <ServiceOfferingEntity.h>
+#include <SuiteProbe.h>
+#include <UUId.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class Oskaval;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kInstance[] = "_ZN9SingletonI7OskavalE8instanceEv";
+const char kInstancePointer[] = "_ZN9SingletonI7OskavalE10m_instanceE";
+const char kMutex[] = "_ZN9SingletonI7OskavalE7m_mutexE";
+const char kGetEntity[] = "_ZN7Oskaval24getServiceOfferingEntityERK4UUIdR21ServiceOfferingEntity";
+
+using InstanceFunction = Oskaval* (*)();
+using GetEntityFunction = int (*)(Oskaval*, const UUId&, ServiceOfferingEntity&);
+const int kNotFound = 1;
+
+const char kLine131[] = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
+
+// The counters as one comparable text, so that a mismatch shows every field.
+std::string describe(const suite_probe::Counts& c)
+{
+    std::ostringstream out;
+    out << "logger instances " << c.loggerInstanceCalls << ", logError " << c.logErrorCalls
+        << ", configuration instances " << c.configurationInstanceCalls << " (last scope "
+        << c.lastConfigurationScope << "), lookups " << c.configurationLookups << ", tools "
+        << c.toolsCreated;
+    return out.str();
+}
+
+// True when the library is mapped in the process right now.
+bool isLoaded()
+{
+    void* handle = dlopen(OSKAVAL_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return false;
+    dlclose(handle);
+    return true;
+}
+
+void* doNothing(void*) { return nullptr; }
+
+// Starts a few threads that end at once, and waits for all of them. Plain
+// POSIX threads in a fixed array: this allocates nothing through operator new.
+void startAndEndThreads()
+{
+    std::array<pthread_t, 4> threads;
+    for (pthread_t& thread : threads)
+        ASSERT_EQ(pthread_create(&thread, nullptr, &doNothing, nullptr), 0);
+    for (pthread_t& thread : threads)
+        ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+// Every error line, captured from the suite's logger; an empty update folder
+// configured as the var path. Both are set up before the library is loaded.
+class LoadUnload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "oskaval-load-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_varPath = pattern;
+        fs::create_directory(m_varPath / "updateinfo");
+        ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
+            ->setValue("Directories/VarPath", m_varPath.string());
+        Logger::getDefaultInstance()->setSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lines.push_back(line);
+        });
+        ASSERT_FALSE(isLoaded());
+    }
+
+    void TearDown() override
+    {
+        Logger::getDefaultInstance()->setSink(nullptr);
+        std::error_code ignored;
+        fs::remove_all(m_varPath, ignored);
+    }
+
+    std::vector<std::string> lines()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+    template <class T>
+    T symbol(void* handle, const char* name)
+    {
+        void* address = dlsym(handle, name);
+        EXPECT_NE(address, nullptr) << name << ": " << dlerror();
+        return reinterpret_cast<T>(address);
+    }
+
+    fs::path m_varPath;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+TEST_F(LoadUnload, LoadingAndUnloadingAsksNothingOfTheHost)
+{
+    const std::string before = describe(suite_probe::counts());
+    const long allocations = allocation_watch::allocationCount();
+    void* handle = dlopen(OSKAVAL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    // Loading builds the mutex and nothing else: no allocation, no call into
+    // the suite.
+    EXPECT_EQ(allocation_watch::allocationCount(), allocations);
+    EXPECT_EQ(describe(suite_probe::counts()), before);
+
+    auto* instance = symbol<std::atomic<Oskaval*>*>(handle, kInstancePointer);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->load(), nullptr);
+    EXPECT_NE(symbol<void*>(handle, kMutex), nullptr);
+
+    startAndEndThreads();
+
+    EXPECT_EQ(dlclose(handle), 0) << dlerror();
+    EXPECT_FALSE(isLoaded()) << "dlclose left the library mapped";
+    EXPECT_EQ(describe(suite_probe::counts()), before);
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(LoadUnload, UnloadingAfterAQueryLeavesTheManagerAlive)
+{
+    void* handle = dlopen(OSKAVAL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto* instancePointer = symbol<std::atomic<Oskaval*>*>(handle, kInstancePointer);
+    auto instance = symbol<InstanceFunction>(handle, kInstance);
+    auto getEntity = symbol<GetEntityFunction>(handle, kGetEntity);
+    ASSERT_TRUE(instancePointer && instance && getEntity);
+    ASSERT_EQ(instancePointer->load(), nullptr);
+
+    const suite_probe::Counts before = suite_probe::counts();
+    allocation_watch::startRecording();
+    Oskaval* manager = instance();
+    allocation_watch::stopRecording();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(instancePointer->load(), manager);
+    EXPECT_EQ(instance(), manager);
+    // The manager came from this program's operator new, so releasing it would
+    // have to pass through this program's operator delete.
+    ASSERT_TRUE(allocation_watch::wasRecorded(manager));
+    allocation_watch::watchRelease(manager);
+
+    // An absent identifier in an empty update folder: the one line 131.
+    ServiceOfferingEntity entity;
+    EXPECT_EQ(getEntity(manager, UUId("7d444840-9dc0-11d1-b245-5ffdce74fad2"), entity), kNotFound);
+    EXPECT_EQ(lines(), std::vector<std::string>{kLine131});
+    const suite_probe::Counts afterQuery = suite_probe::counts();
+    EXPECT_EQ(afterQuery.loggerInstanceCalls - before.loggerInstanceCalls, 1);
+    EXPECT_EQ(afterQuery.configurationInstanceCalls - before.configurationInstanceCalls, 1);
+    EXPECT_EQ(afterQuery.configurationLookups - before.configurationLookups, 1);
+    EXPECT_EQ(afterQuery.logErrorCalls - before.logErrorCalls, 1);
+
+    // Threads that come and go while the library is loaded cost it nothing.
+    const long allocations = allocation_watch::allocationCount();
+    startAndEndThreads();
+    EXPECT_EQ(allocation_watch::allocationCount(), allocations);
+    EXPECT_EQ(describe(suite_probe::counts()), describe(afterQuery));
+
+    EXPECT_EQ(dlclose(handle), 0) << dlerror();
+    EXPECT_FALSE(isLoaded()) << "dlclose left the library mapped";
+    EXPECT_FALSE(allocation_watch::watchedReleased()) << "unloading freed the manager";
+    EXPECT_EQ(describe(suite_probe::counts()), describe(afterQuery));
+    EXPECT_EQ(lines(), std::vector<std::string>{kLine131});
+}
+
+}  // namespace

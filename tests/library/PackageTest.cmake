@@ -1,0 +1,50 @@
+# Installs the built project into a staging prefix, then configures, builds
+# and runs an outside host that finds it with find_package(Oskaval).
+#
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DGENERATOR=...
+#       -DMAKE_PROGRAM=... -DCXX_COMPILER=... -DBUILD_TYPE=...
+#       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...] -P PackageTest.cmake
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${result}):\n${output}")
+  endif()
+  message(STATUS "${what}: done")
+endfunction()
+
+set(staging ${WORK_DIR}/staging)
+set(host ${WORK_DIR}/host)
+# Start from nothing, so that no earlier run can stand in for a missing file.
+file(REMOVE_RECURSE ${WORK_DIR})
+
+set(config_arguments)
+if(BUILD_TYPE)
+  list(APPEND config_arguments --config ${BUILD_TYPE})
+endif()
+run("install into the staging prefix" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${staging} ${config_arguments})
+
+set(host_arguments -S ${HOST_SOURCE} -B ${host} -G ${GENERATOR}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_PREFIX_PATH=${staging})
+if(MAKE_PROGRAM)
+  list(APPEND host_arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
+endif()
+if(BUILD_TYPE)
+  list(APPEND host_arguments -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+endif()
+# The same Qt and Boost as the project was built with.
+if(QT_DIR_NAME AND QT_DIR)
+  list(APPEND host_arguments -D${QT_DIR_NAME}=${QT_DIR})
+endif()
+if(BOOST_DIR)
+  list(APPEND host_arguments -DBoost_DIR=${BOOST_DIR})
+endif()
+run("configure the host" ${CMAKE_COMMAND} ${host_arguments})
+
+file(STRINGS ${host}/CMakeCache.txt found REGEX "^Oskaval_DIR:")
+if(NOT found STREQUAL "Oskaval_DIR:PATH=${staging}/lib/cmake/Oskaval")
+  message(FATAL_ERROR "the host found the package elsewhere: ${found}")
+endif()
+
+run("build the host" ${CMAKE_COMMAND} --build ${host} ${config_arguments})
+run("run the host" ${host}/package_host)
