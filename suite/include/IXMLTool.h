@@ -4,11 +4,14 @@
 // questions by path. A path is relative to the root element: element names
 // joined by one backslash ("Outer\Inner"); "" is the root element itself. A
 // last component "__nonevalue" designates the text content of the element
-// named by the components before it. Where several sibling elements share a
-// name, a path follows the first of them.
+// named by the components before it ("__nonevalue" alone: the root's); every
+// operation takes such a path as naming that element. Where several sibling
+// elements share a name, a path follows the first of them. Names compare
+// exactly (case included); an empty component names no element.
 //
-// The text content of an element is its own character data (child elements
-// and comments skipped), with entity and character references decoded, in
+// The text content of an element is its own character data (child elements,
+// comments and processing instructions skipped, CDATA sections included),
+// with entity and character references decoded and line ends made LF, in
 // UTF-8.
 //
 // Ownership: the caller owns the tool that bootStrapCreate() returns and
@@ -40,9 +43,9 @@ public:
     // (false, "") otherwise.
     virtual std::pair<bool, std::string> getElementValue(const std::string& path) const = 0;
 
-    // Fills `attributes` with the attributes (name to value) of the element at
-    // `path` and returns true; returns false and leaves the map as it was when
-    // there is no such element.
+    // Replaces the contents of `attributes` with the attributes (name to
+    // value, references decoded) of the element at `path` and returns true;
+    // returns false and leaves the map as it was when there is no such element.
     virtual bool getElementAttributes(const std::string& path,
                                       std::map<std::string, std::string>& attributes) const = 0;
 
@@ -66,7 +69,8 @@ public:
     const std::string& reason() const { return m_reason; }
     // Returns the 1-based line of the fault in the text given.
     unsigned long line() const { return m_line; }
-    // Returns the 1-based column (in bytes) of the fault in the text given.
+    // Returns the 1-based column of the fault in the text given, counted in
+    // characters as the parser reads them (UTF-8: one per character).
     unsigned long column() const { return m_column; }
 
 private:
@@ -78,10 +82,16 @@ private:
 // Parses `document` and returns a new tool over it, owned by the caller; never
 // null. `options` are accepted and ignored (the catalogue passes an int 0).
 // Throws XMLParseError when the text is not a well-formed XML 1.0 document,
-// and std::bad_alloc when memory runs out.
+// std::bad_alloc when memory runs out, and std::length_error for a document
+// whose parsed copy would pass 4 GiB. Entity expansion is bounded by the
+// parser's guard against amplification; external entities are never loaded.
 //
-// The XML declaration is read leniently: white space before it (the six
-// characters " \t\r\n\f\v") is skipped, and a declaration of the form
-// <?xml version="D[.D[.D]]"?> (one-digit parts, non-word characters around)
-// is accepted whatever its version; such a text is read as UTF-8.
+// The start of the text is read leniently: white space there (the six
+// characters " \t\r\n\f\v") is skipped, and then a declaration of the form
+// <?xml version="D[.D[.D]]"?> (one-digit parts; any characters other than
+// ASCII letters, digits and "_" around "xml" and before "?>"; it ends at the
+// first "?>") is accepted
+// whatever its version, and the rest is read as UTF-8. A text without such a
+// declaration goes to the parser as it stands, so a standard declaration
+// with an encoding is honoured. Positions in errors refer to the whole text.
 SUITE_API IXMLTool* bootStrapCreate(const std::string& document, const boost::any& options);

@@ -1,7 +1,12 @@
-// Placeholder until the expat-based tool lands.
+// The serializer's entry point: bootStrapCreate() parses a document into an
+// XmlTool; the parsing lives in XmlTreeParser.cpp, the lookups in XmlTool.cpp.
 #include <IXMLTool.h>
 
 #include "ProbeCounters.h"
+#include "XmlTool.h"
+#include "XmlTreeParser.h"
+
+#include <memory>
 
 IXMLTool::~IXMLTool() = default;
 
@@ -15,5 +20,7 @@ IXMLTool* bootStrapCreate(const std::string& document, const boost::any& options
     IXMLTool* tool = nullptr;
     if (suite_probe::detail::createWithOverride(document, options, tool))
         return tool;
-    throw XMLParseError("serializer not built", 1, 1);
+    auto created = std::make_unique<suite_xml::XmlTool>(suite_xml::parseXmlTree(document));
+    suite_probe::detail::bump(suite_probe::detail::toolsCreated);
+    return created.release();
 }
