@@ -46,7 +46,7 @@ TEST_F(LoadingTest, ResultsOfDocumentFiles)
         {"NUL inside the document", doc.substr(0, 30) + std::string("\0", 1) + doc.substr(30), Oskaval::INVALID_CONTENT},
         {"empty file", "", Oskaval::INVALID_CONTENT},
         {"wrong shape", "<offering/>", Oskaval::INVALID_CONTENT},
-        {"shape right, XML malformed", "<serviceOffering><ApplicationId>" + std::string("<&&&&&&-aaaa-bbbb-cccc-dddddddddddd") +
+        {"shape right, XML malformed", "<serviceOffering><ApplicationId>" + std::string("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd") +
                                            "</ApplicationId><VersionNumber>1</VersionNumber></serviceOffering>",
          Oskaval::LOAD_FAILED},
     };
