@@ -6,6 +6,10 @@
 // with only non-word characters between the tags. Word characters are the
 // ASCII letters, digits and "_", whatever the process's locale.
 //
+// These definitions stand alone (the archive oskaval_shape), apart from the
+// manager's isValid, so that the catalogue's shape check and the oskaval
+// tool's explainer match against the very same expression.
+//
 // Threads: the compiled expression is immutable and shared by every caller.
 #pragma once
 
