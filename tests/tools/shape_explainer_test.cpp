@@ -1,0 +1,253 @@
+#include "OskavalTestPeer.h"
+#include "TempFolder.h"
+
+#include "DocumentText.h"
+#include "ShapeExplainer.h"
+#include "ShapePieces.h"
+#include "catalogue/OfferingShape.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <random>
+
+using oskaval::tool::DocumentText;
+using oskaval::tool::explainDocument;
+using oskaval::tool::explainText;
+using oskaval::tool::ShapeFinding;
+
+namespace {
+
+const std::string kId = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+
+// Lines: 1 <serviceOffering>, 2 "  <ApplicationId>ID</ApplicationId>",
+// 3 "  <VersionNumber>V</VersionNumber>", 4 </serviceOffering>.
+std::string body(const std::string& id = kId, const std::string& version = "3")
+{
+    return "<serviceOffering>\n  <ApplicationId>" + id + "</ApplicationId>\n  <VersionNumber>" + version +
+           "</VersionNumber>\n</serviceOffering>";
+}
+
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+std::string nul() { return std::string(1, '\0'); }
+
+struct ExplainCase {
+    const char* name;
+    std::string file;         // the document file's bytes
+    unsigned long line;       // 0: the document has the shape
+    unsigned long column;
+    std::string message;      // a part of the expected message
+};
+
+const std::vector<ExplainCase>& explainCases()
+{
+    static const std::vector<ExplainCase> cases = {
+        {"root only", body(), 0, 0, ""},
+        {"declaration and blank lines", "\n\n<?xml version=\"1.0.1\"?>\n" + body() + "\n\n", 0, 0, ""},
+        {"CR LF line ends", withCrLf("<?xml version=\"1\"?>\n" + body()), 0, 0, ""},
+        {"NUL after the document", body() + nul() + "junk", 0, 0, ""},
+        {"empty", "", 1, 1, "the text is empty; expected \"<serviceOffering>\" or an XML declaration"},
+        {"whitespace only", " \n\t\r\n", 1, 1, "the text holds nothing but whitespace"},
+        {"VersionNumber missing",
+         "<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>", 3, 3,
+         "expected \"<VersionNumber>\""},
+        {"VersionNumber missing, CR LF",
+         withCrLf("<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>"), 3, 3,
+         "expected \"<VersionNumber>\""},
+        {"ApplicationId of 35 characters", body(kId.substr(0, 35)), 2, 54,
+         "expected \"</ApplicationId>\" after the 36 characters of the ApplicationId; the ApplicationId must be "
+         "36 characters with dashes at places 9, 14, 19 and 24"},
+        {"ApplicationId in braces", body("{" + kId + "}"), 2, 26,
+         "the ApplicationId must be 36 characters with dashes at places 9, 14, 19 and 24; place 9 holds \"f\""},
+        {"ApplicationId without dashes", body("6f9619ff8b86d011b42d00c04fc964ff"), 2, 26, "place 9 holds \"8\""},
+        {"VersionNumber of six digits", body(kId, "123456"), 3, 23,
+         "the VersionNumber must be one to five digits; expected \"</VersionNumber>\""},
+        {"VersionNumber with a sign", body(kId, "-1"), 3, 18,
+         "the VersionNumber must be one to five digits; expected a digit"},
+        {"VersionNumber with a point", body(kId, "1.5"), 3, 19, "expected \"</VersionNumber>\" or a digit"},
+        {"content after the root", body() + "\n<!---->", 5, 1, "nothing may follow \"</serviceOffering>\""},
+        {"NUL inside the document", body().substr(0, 40) + nul() + body().substr(40), 2, 23,
+         "a NUL byte at offset 40 ends the text; the ApplicationId must be 36 characters"},
+        {"NUL at the start", nul() + body(), 1, 1, "a NUL byte at offset 0 ends the text; expected \"<serviceOffering>\""},
+        {"word between tags", "<serviceOffering>\n  x" + body().substr(18), 2, 3,
+         "word characters are not allowed between tags; expected \"<ApplicationId>\""},
+        {"underscore between tags", "<serviceOffering>_" + body().substr(17), 1, 18,
+         "word characters are not allowed between tags"},
+        {"comment with words before the root", "<!-- offering -->\n" + body(), 1, 6,
+         "word characters are not allowed before \"<serviceOffering>\""},
+        {"text before the root", "offering\n" + body(), 1, 1,
+         "word characters are not allowed before \"<serviceOffering>\"; expected \"<serviceOffering>\" or an XML "
+         "declaration"},
+        {"encoding in the declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body(), 1, 21,
+         "expected \"?>\"; the XML declaration must read <?xml version=\"1.0\"?>"},
+        {"version in single quotes", "<?xml version='1.0'?>\n" + body(), 1, 15, "expected 'version=\"'"},
+        {"version 1.10", "<?xml version=\"1.10\"?>\n" + body(), 1, 19, "expected '\"' or \".\""},
+        {"declaration in capitals", "<?XML version=\"1.0\"?>\n" + body(), 1, 3,
+         "expected \"<serviceOffering>\" or \"xml\"; names are case-sensitive; the XML declaration must read"},
+        {"byte-order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body(), 1, 6,
+         "an XML declaration may stand only at the very start of the text"},
+        {"attribute on the root", "<serviceOffering xmlns=\"urn:x\">" + body().substr(17), 1, 17,
+         "a tag holds nothing but its name (no attributes, blanks or \"/>\")"},
+        {"root in other case", "<serviceoffering>" + body().substr(17), 1, 9, "names are case-sensitive"},
+        {"children swapped",
+         "<serviceOffering>\n  <VersionNumber>3</VersionNumber>\n  <ApplicationId>" + kId +
+             "</ApplicationId>\n</serviceOffering>",
+         2, 4, "<ApplicationId> comes before <VersionNumber>"},
+        {"further element", body().substr(0, body().size() - 18) + "<Name>n</Name>\n</serviceOffering>", 4, 2,
+         "expected \"</serviceOffering>\""},
+        {"cut short", body().substr(0, body().size() - 5), 4, 14,
+         "the text ends too early; expected \"</serviceOffering>\""},
+        {"cut short before a NUL", body().substr(0, body().size() - 5) + "\n" + nul(), 5, 1,
+         "a NUL byte at offset " + std::to_string(body().size() - 4) + " ends the text; expected \"</serviceOffering>\""},
+    };
+    return cases;
+}
+
+}  // namespace
+
+TEST(ShapeExplainerTest, PiecesMakeUpTheCataloguesPattern)
+{
+    EXPECT_EQ(oskaval::tool::shapePatternFromPieces(), oskaval::kOfferingShapePattern);
+}
+
+TEST(ShapeExplainerTest, ExplainsDocuments)
+{
+    for (const ExplainCase& c : explainCases()) {
+        SCOPED_TRACE(c.name);
+        const DocumentText document(c.file);
+        const ShapeFinding finding = explainDocument(document);
+        ASSERT_EQ(finding.fits, c.line == 0) << finding.message;
+        if (finding.fits)
+            continue;
+        const DocumentText::Place place = document.placeInFile(finding.offset);
+        EXPECT_EQ(place.line, c.line);
+        EXPECT_EQ(place.column, c.column);
+        EXPECT_NE(finding.message.find(c.message), std::string::npos) << finding.message;
+    }
+}
+
+TEST(ShapeExplainerTest, TextAfterANulFailsTheCheckOfAText)
+{
+    // The shape check itself fails a text that holds a NUL; a document file is
+    // cut at the NUL before the check.
+    const std::string text = body() + nul() + "junk";
+    const ShapeFinding finding = explainText(text);
+    EXPECT_FALSE(finding.fits);
+    EXPECT_EQ(finding.offset, body().size());
+    EXPECT_EQ(finding.message, "a NUL byte at offset " + std::to_string(body().size()) +
+                                   " ends the text; nothing may follow \"</serviceOffering>\"");
+    EXPECT_TRUE(explainDocument(DocumentText(text)).fits);
+}
+
+TEST(ShapeExplainerTest, DocumentTextIsWhatTextModeReads)
+{
+    const std::string bytes = std::string("a\rb\r\n\r\rc\r\n") + nul() + "d\r";
+    TempFolder folder;
+    QFile file(QString::fromStdString(folder.write("doc.xml", bytes)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const DocumentText document(bytes);
+    EXPECT_EQ(document.content(), file.readAll().toStdString());
+    EXPECT_EQ(document.catalogueText(), "ab\nc\n");
+    EXPECT_TRUE(document.endsAtNul());
+    EXPECT_EQ(document.fileOffset(3), 7u);  // "c" follows "\r\n\r\r"
+    EXPECT_EQ(document.placeInFile(7).line, 2u);
+    EXPECT_EQ(document.placeInFile(7).column, 3u);  // columns count bytes, carriage returns too
+    EXPECT_EQ(document.contentOffset(2, 1), 3u);
+    EXPECT_EQ(document.lineInFile(2), "c");
+}
+
+namespace {
+
+// Documents of the accepted shape, to be mutated.
+std::vector<std::string> validDocuments()
+{
+    return {
+        "<?xml version=\"1.0\"?>\n" + body() + "\n",
+        withCrLf("<?xml version=\"1\"?>\n<!-- - -->\n" + body("D7E3B29A-5F1C-4A86-B04E-93C8A1F26D5B", "00015")),
+        "<serviceOffering><ApplicationId>" + kId + "</ApplicationId><VersionNumber>0</VersionNumber></serviceOffering>",
+        "\n\n<? xml version=\"1.0.1\" ?>\t" + body(kId, "99999") + nul() + "tail",
+    };
+}
+
+// A byte to insert or substitute: one with a part in the shape, or one of
+// the document's own.
+char pickByte(std::mt19937& random, const std::string& document)
+{
+    static const std::string interesting = std::string("<>/?-\".=_ \t\r\n\f\vaZx09") + nul() + "\xEF\x80";
+    const std::uint32_t choice = random() % 3;
+    if (choice == 0 || document.empty())
+        return interesting[random() % interesting.size()];
+    return document[random() % document.size()];
+}
+
+std::string mutate(std::mt19937& random, std::string document)
+{
+    const std::uint32_t edits = 1 + random() % 3;
+    for (std::uint32_t e = 0; e < edits; ++e) {
+        const std::size_t at = document.empty() ? 0 : random() % (document.size() + 1);
+        switch (random() % 4) {
+        case 0:  // delete one to three bytes
+            document.erase(std::min(at, document.size()), 1 + random() % 3);
+            break;
+        case 1:  // insert
+            document.insert(at, 1, pickByte(random, document));
+            break;
+        case 2:  // substitute
+            if (at < document.size())
+                document[at] = pickByte(random, document);
+            break;
+        default:  // repeat a short slice
+            if (at < document.size())
+                document.insert(at, document.substr(at, 1 + random() % 20));
+            break;
+        }
+    }
+    return document;
+}
+
+}  // namespace
+
+// For thousands of variants of valid documents, the explainer's verdict is
+// the catalogue's: a document file fails with INVALID_CONTENT exactly when
+// the explainer finds a shape fault, and a text fails the shape check exactly
+// when explainText() does. Where it finds a fault, the text cut just after
+// the fault still fails there: no earlier place leaves the shape.
+TEST(ShapeExplainerTest, AgreesWithTheCatalogueOnGeneratedVariants)
+{
+    std::mt19937 random(20240611);
+    TempFolder folder;
+    Oskaval manager;
+    const std::vector<std::string> documents = validDocuments();
+    int faults = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string variant = mutate(random, documents[i % documents.size()]);
+        SCOPED_TRACE(::testing::Message() << "variant " << i << ": " << ::testing::PrintToString(variant));
+
+        const QString path = QString::fromStdString(folder.write("variant.xml", variant));
+        ServiceOfferingEntity entity;
+        const Oskaval::Error result = OskavalTestPeer::createServiceOfferingEntity(manager, path, entity);
+        const DocumentText document(variant);
+        const ShapeFinding finding = explainDocument(document);
+        ASSERT_EQ(finding.fits, result != Oskaval::INVALID_CONTENT) << finding.message;
+        ASSERT_EQ(explainText(variant).fits, OskavalTestPeer::isValid(variant));
+        if (finding.fits)
+            continue;
+        ++faults;
+        ASSERT_FALSE(finding.message.empty());
+        ASSERT_LE(finding.offset, variant.size());
+        if (finding.offset < variant.size() && variant[finding.offset] != '\0')
+            ASSERT_EQ(explainDocument(DocumentText(variant.substr(0, finding.offset + 1))).offset, finding.offset)
+                << finding.message;
+    }
+    // The mutations reach both verdicts often.
+    EXPECT_GT(faults, 1000);
+    EXPECT_LT(faults, 3900);
+}

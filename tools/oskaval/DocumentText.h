@@ -1,0 +1,61 @@
+// DocumentText.h - a document file's bytes and the text the catalogue reads from them.
+//
+// The catalogue opens a document in text mode, which drops every carriage
+// return, and keeps the text up to the first NUL byte. A DocumentText holds
+// the file's bytes as they are, that content and that text, and maps places
+// between them, so that a fault found in the text can be shown where it is
+// in the file: a byte offset, a line (lines end with a line feed) and a
+// column (counted in bytes), both 1-based.
+//
+// Threads: a value; its const members may be called from any thread at once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace oskaval::tool {
+
+class DocumentText {
+public:
+    struct Place {
+        std::size_t offset;   // 0-based byte offset in the file
+        unsigned long line;   // 1-based
+        unsigned long column; // 1-based, in bytes
+    };
+
+    explicit DocumentText(std::string bytes);
+
+    // The file's bytes, unchanged.
+    const std::string& bytes() const { return m_bytes; }
+    // The bytes without carriage returns, as a read in text mode gives them.
+    const std::string& content() const { return m_content; }
+    // The document text that the catalogue checks and binds: content() up to
+    // its first NUL byte.
+    const std::string& catalogueText() const { return m_catalogueText; }
+    // Returns true when content() holds a NUL byte (at catalogueText().size()).
+    bool endsAtNul() const { return m_catalogueText.size() < m_content.size(); }
+
+    // Returns the offset in bytes() of the character at `contentOffset` in
+    // content(); bytes().size() for an offset at or past the end.
+    std::size_t fileOffset(std::size_t contentOffset) const;
+
+    // Returns the line and column in the file of the byte at `fileOffset`
+    // (an offset at the end gives the place just past the last byte).
+    Place placeInFile(std::size_t fileOffset) const;
+
+    // Returns the offset in content() of the 1-based `line` and `column` (in
+    // bytes) of content(), as a parser of catalogueText() counts them; a
+    // place past the end of its line or of the text is brought back to it.
+    std::size_t contentOffset(unsigned long line, unsigned long column) const;
+
+    // Returns the file's 1-based `line` without its line end and carriage
+    // returns; an empty string past the last line.
+    std::string lineInFile(unsigned long line) const;
+
+private:
+    std::string m_bytes;
+    std::string m_content;
+    std::string m_catalogueText;
+};
+
+}  // namespace oskaval::tool

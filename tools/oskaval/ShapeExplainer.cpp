@@ -1,0 +1,406 @@
+#include "ShapeExplainer.h"
+
+#include "ShapePieces.h"
+#include "catalogue/OfferingShape.h"
+
+#include <boost/regex.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <locale>
+#include <optional>
+#include <vector>
+
+namespace oskaval::tool {
+namespace {
+
+const char kIdentifierRule[] =
+    "the ApplicationId must be 36 characters with dashes at places 9, 14, 19 and 24";
+const char kVersionRule[] = "the VersionNumber must be one to five digits";
+const char kDeclarationRule[] =
+    "the XML declaration must read <?xml version=\"1.0\"?>: a version of one to three one-digit "
+    "parts (1, 1.0 or 1.0.1) in double quotes, and nothing else";
+const char kRootTag[] = "<serviceOffering>";
+const char kIdentifierTag[] = "<ApplicationId>";
+
+// What stands at the place where the text stops fitting.
+enum class Next { Character, End, Nul };
+
+// Built like the catalogue's expression: classic locale, Perl syntax.
+boost::regex compile(const std::string& pattern)
+{
+    boost::regex expression;
+    expression.imbue(std::locale::classic());
+    expression.assign(pattern, boost::regex_constants::normal);
+    return expression;
+}
+
+// For each piece: the pieces before it, and (unless it is a literal) those
+// pieces followed by a beginning of this one, the former captured.
+struct PieceMatchers {
+    boost::regex before;
+    boost::regex reach;
+};
+
+const std::vector<PieceMatchers>& pieceMatchers()
+{
+    static const std::vector<PieceMatchers> matchers = [] {
+        std::vector<PieceMatchers> all;
+        for (std::size_t k = 0; k < kShapePieceCount; ++k) {
+            const std::string before = leadingPiecesPattern(k);
+            const std::string prefix = piecePrefixPattern(k);
+            all.push_back({compile(before),
+                           compile(prefix.empty() ? std::string() : "(" + before + ")(?:" + prefix + ")")});
+        }
+        return all;
+    }();
+    return matchers;
+}
+
+std::size_t pieceIndex(PieceKind kind, const char* text = "")
+{
+    for (std::size_t k = 0; k < kShapePieceCount; ++k)
+        if (kShapePieces[k].kind == kind && std::string(kShapePieces[k].text) == text)
+            return k;
+    return kShapePieceCount;
+}
+
+bool matchesWhole(const char* begin, std::size_t length, const boost::regex& expression)
+{
+    boost::cmatch match;
+    return boost::regex_match(begin, begin + length, match, expression, boost::regex_constants::match_default);
+}
+
+// True when some continuation could make the first `length` characters a
+// whole match of the shape. (Boost reports no partial match for an empty
+// input; every shape text has the empty beginning.)
+bool canBeCompleted(const char* begin, std::size_t length)
+{
+    if (length == 0)
+        return true;
+    boost::cmatch match;
+    return boost::regex_match(begin, begin + length, match, offeringShapeExpression(),
+                              boost::regex_constants::match_default | boost::regex_constants::match_partial);
+}
+
+// The length of the longest beginning of the text that can still be
+// completed. Beginnings of a completable text are completable too, so a
+// binary search finds it.
+std::size_t completableLength(const char* begin, std::size_t length)
+{
+    if (canBeCompleted(begin, length))
+        return length;
+    std::size_t good = 0, bad = length;
+    while (bad - good > 1) {
+        const std::size_t middle = good + (bad - good) / 2;
+        (canBeCompleted(begin, middle) ? good : bad) = middle;
+    }
+    return good;
+}
+
+// A piece that a completable text has reached: the pieces before it are whole
+// and `done` (a proper beginning of the piece, possibly empty) ends the text.
+struct Reached {
+    std::size_t piece;
+    std::string done;
+};
+
+std::vector<Reached> reachedPieces(const char* begin, std::size_t length)
+{
+    const std::vector<PieceMatchers>& matchers = pieceMatchers();
+    std::vector<Reached> reached;
+    for (std::size_t k = 0; k < kShapePieceCount; ++k) {
+        const ShapePiece& piece = kShapePieces[k];
+        if (piece.kind == PieceKind::Literal) {
+            // The longest proper beginning of the literal that ends the text,
+            // with the pieces before it making up the rest.
+            const std::string literal = piece.text;
+            for (std::size_t done = std::min(literal.size() - 1, length) + 1; done-- > 0;) {
+                const char* start = begin + length - done;
+                if (std::equal(start, begin + length, literal.begin()) &&
+                    matchesWhole(begin, length - done, matchers[k].before)) {
+                    reached.push_back({k, literal.substr(0, done)});
+                    break;
+                }
+            }
+        } else {
+            boost::cmatch match;
+            if (boost::regex_match(begin, begin + length, match, matchers[k].reach))
+                reached.push_back({k, std::string(match[1].second, begin + length)});
+        }
+    }
+    // "?>" is made of non-word characters, so a run inside the declaration
+    // can take it and the declaration seems still open. The writer closed it:
+    // when the text has also got past the declaration, keep only that reading.
+    const auto closedInRun = [](const Reached& r) {
+        const ShapePiece& piece = kShapePieces[r.piece];
+        return piece.inDeclaration && piece.kind == PieceKind::Run && r.done.find("?>") != std::string::npos;
+    };
+    const bool pastDeclaration = std::any_of(reached.begin(), reached.end(), [](const Reached& r) {
+        return !kShapePieces[r.piece].inDeclaration;
+    });
+    if (pastDeclaration && std::any_of(reached.begin(), reached.end(), closedInRun))
+        reached.erase(std::remove_if(reached.begin(), reached.end(),
+                                     [](const Reached& r) { return kShapePieces[r.piece].inDeclaration; }),
+                      reached.end());
+    return reached;
+}
+
+std::string quoted(const std::string& text)
+{
+    return text.find('"') == std::string::npos ? "\"" + text + "\"" : "'" + text + "'";
+}
+
+std::string shownCharacter(char c)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == ' ')
+        return "a blank";
+    if (byte == '\t')
+        return "a tab";
+    if (byte == '\n')
+        return "a line feed";
+    if (byte > 0x20 && byte < 0x7F)
+        return quoted(std::string(1, c));
+    return std::string("the byte 0x") + hex[byte >> 4] + hex[byte & 0x0F];
+}
+
+bool isWordCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// What a reached piece takes next, or "" when it is complete.
+std::string expectation(const Reached& r)
+{
+    const ShapePiece& piece = kShapePieces[r.piece];
+    switch (piece.kind) {
+    case PieceKind::Literal:
+        return r.piece == 0 ? "an XML declaration" : quoted(piece.text);
+    case PieceKind::Run:
+        return std::string();
+    case PieceKind::Digit:
+        return r.done.empty() ? "a digit" : std::string();
+    case PieceKind::DotDigit:
+        return r.done.empty() ? quoted(".") : r.done.size() == 1 ? "a digit" : std::string();
+    case PieceKind::Identifier:
+        if (r.done.size() >= kIdentifierLength)
+            return std::string();
+        return isIdentifierDashPlace(r.done.size() + 1) ? quoted("-") : "any character";
+    case PieceKind::Digits:
+        return r.done.size() < 5 ? "a digit" : std::string();
+    }
+    return std::string();
+}
+
+// "expected A", "expected A or B", "expected A, B or C", most advanced first.
+std::string expected(const std::vector<Reached>& reached)
+{
+    std::vector<std::string> phrases;
+    for (auto r = reached.rbegin(); r != reached.rend(); ++r) {
+        const std::string phrase = expectation(*r);
+        if (!phrase.empty() && std::find(phrases.begin(), phrases.end(), phrase) == phrases.end())
+            phrases.push_back(phrase);
+    }
+    std::string text = "expected ";
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == phrases.size() ? " or " : ", ";
+        text += phrases[i];
+    }
+    return text;
+}
+
+// Says what the shape expects after the completable beginning [begin,
+// begin + length), where `next` (the character `c`, the end of the text or a
+// NUL byte) does not fit.
+std::string describe(const char* begin, std::size_t length, Next next, char c)
+{
+    if (matchesWhole(begin, length, offeringShapeExpression()))
+        return "nothing may follow \"</serviceOffering>\"";
+
+    const std::vector<Reached> reached = reachedPieces(begin, length);
+    if (reached.empty())
+        return "the text leaves the offering shape here";
+    const auto find = [&reached](std::size_t piece) -> const Reached* {
+        for (const Reached& r : reached)
+            if (r.piece == piece)
+                return &r;
+        return nullptr;
+    };
+    const Reached& top = reached.back();
+    const ShapePiece& topPiece = kShapePieces[top.piece];
+    const bool character = next == Next::Character;
+
+    const std::size_t identifier = pieceIndex(PieceKind::Identifier);
+    const Reached* id = find(identifier);
+    if (id && id->done.size() < kIdentifierLength) {
+        if (!character)
+            return kIdentifierRule;
+        return std::string(kIdentifierRule) + "; place " + std::to_string(id->done.size() + 1) + " holds " +
+               shownCharacter(c);
+    }
+    if (character && top.piece == identifier + 1 && top.done.empty())
+        return expected(reached) + " after the 36 characters of the ApplicationId; " + kIdentifierRule;
+    if (character && find(pieceIndex(PieceKind::Digits)))
+        return std::string(kVersionRule) + "; " + expected(reached);
+
+    // The run of non-word characters that the text ends in, when the next
+    // tag of the shape has not begun.
+    const Reached* run = nullptr;
+    if (topPiece.kind == PieceKind::Literal && top.done.empty() && !topPiece.inDeclaration)
+        for (auto r = reached.rbegin(); r != reached.rend() && !run; ++r)
+            if (kShapePieces[r->piece].kind == PieceKind::Run)
+                run = &*r;
+    // A word character right after "<", "</" or "<?" begins a tag of another
+    // name; anywhere else in a run it is text between the tags.
+    const bool tagBegun = run && (endsWith(run->done, "<") || endsWith(run->done, "</") || endsWith(run->done, "<?"));
+    bool declarationBegun = false;
+    for (const Reached& r : reached)
+        declarationBegun = declarationBegun || (kShapePieces[r.piece].inDeclaration && r.piece > 0);
+    if (character && isWordCharacter(c) && run && !tagBegun && !declarationBegun) {
+        const bool beforeRoot = run->piece + 1 == pieceIndex(PieceKind::Literal, kRootTag);
+        return std::string(beforeRoot ? "word characters are not allowed before \"<serviceOffering>\""
+                                      : "word characters are not allowed between tags") +
+               "; " + expected(reached);
+    }
+
+    std::string message = expected(reached);
+    if (!character)
+        return declarationBegun ? message + "; " + kDeclarationRule : message;
+    if (run && run->piece + 1 == pieceIndex(PieceKind::Literal, kRootTag) && endsWith(run->done, "<?") &&
+        run->done.size() > 2)
+        message += "; an XML declaration may stand only at the very start of the text";
+    const Reached* idTag = find(pieceIndex(PieceKind::Literal, kIdentifierTag));
+    if (idTag && idTag->done == "<" && c == 'V')
+        message += "; <ApplicationId> comes before <VersionNumber>";
+    for (const Reached& r : reached) {
+        const ShapePiece& piece = kShapePieces[r.piece];
+        if (piece.kind != PieceKind::Literal || piece.inDeclaration)
+            continue;
+        const std::string literal = piece.text;
+        if (!r.done.empty() && r.done.size() + 1 == literal.size() && literal.back() == '>') {
+            message += "; a tag holds nothing but its name (no attributes, blanks or \"/>\")";
+            break;
+        }
+    }
+    for (const Reached& r : reached) {
+        const ShapePiece& piece = kShapePieces[r.piece];
+        if (piece.kind != PieceKind::Literal)
+            continue;
+        const char wanted = piece.text[r.done.size()];
+        if (isAsciiLetter(c) && isAsciiLetter(wanted) && c != wanted && lowered(c) == lowered(wanted)) {
+            message += "; names are case-sensitive";
+            break;
+        }
+    }
+    if (declarationBegun)
+        message += std::string("; ") + kDeclarationRule;
+    return message;
+}
+
+// The text the shape check sees: [first, first + length) of its input after
+// trimming and up to a NUL byte. `nul` is the input offset of the NUL byte
+// that ends the text when one does, `nulShown` the offset that a message
+// names for it.
+struct Seen {
+    std::size_t first = 0;
+    std::size_t length = 0;
+    std::optional<std::size_t> nul;
+    std::size_t nulShown = 0;
+    bool inputEmpty = false;
+};
+
+ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
+{
+    const char* begin = input + seen.first;
+    ShapeFinding finding;
+    if (seen.length == 0 && !seen.nul) {
+        finding.offset = 0;
+        finding.message = std::string(seen.inputEmpty ? "the text is empty; " : "the text holds nothing but whitespace; ") +
+                          describe(begin, 0, Next::End, '\0');
+        return finding;
+    }
+    const std::size_t fits = wholeMatch ? seen.length : completableLength(begin, seen.length);
+    if (fits < seen.length) {
+        finding.offset = seen.first + fits;
+        finding.message = describe(begin, fits, Next::Character, begin[fits]);
+        // After a whole shape, trailing whitespace would be trimmed: the fault
+        // is the first byte that is not whitespace.
+        if (matchesWhole(begin, fits, offeringShapeExpression()))
+            while (finding.offset < seen.first + seen.length &&
+                   std::strchr(kShapeWhitespace, input[finding.offset]))
+                ++finding.offset;
+    } else if (seen.nul) {
+        finding.offset = *seen.nul;
+        finding.message = "a NUL byte at offset " + std::to_string(seen.nulShown) + " ends the text; " +
+                          describe(begin, fits, Next::Nul, '\0');
+    } else {
+        finding.offset = seen.first + fits;
+        finding.message = "the text ends too early; " + describe(begin, fits, Next::End, '\0');
+    }
+    return finding;
+}
+
+// Trims `text` as the shape check does: its end first, then its start.
+void trim(const std::string& text, std::size_t& first, std::size_t& end)
+{
+    const std::size_t last = text.find_last_not_of(kShapeWhitespace);
+    end = last == std::string::npos ? 0 : last + 1;
+    first = end == 0 ? 0 : text.find_first_not_of(kShapeWhitespace);
+}
+
+}  // namespace
+
+ShapeFinding explainText(const std::string& text)
+{
+    std::size_t first = 0, end = 0;
+    trim(text, first, end);
+    Seen seen;
+    seen.first = first;
+    seen.inputEmpty = text.empty();
+    const std::size_t nul = text.find('\0', first);
+    if (nul < end) {
+        seen.nul = nul;
+        seen.nulShown = nul;
+    }
+    seen.length = (seen.nul ? nul : end) - first;
+    // As the check does: the match sees the text up to a NUL byte, and must
+    // cover the whole trimmed text.
+    const bool wholeMatch = matchesWhole(text.data() + first, seen.length, offeringShapeExpression());
+    if (wholeMatch && !seen.nul)
+        return ShapeFinding{true, 0, std::string()};
+    return locate(text.data(), seen, wholeMatch);
+}
+
+ShapeFinding explainDocument(const DocumentText& document)
+{
+    const std::string& text = document.catalogueText();
+    std::size_t first = 0, end = 0;
+    trim(text, first, end);
+    Seen seen;
+    seen.first = first;
+    seen.length = end - first;
+    seen.inputEmpty = document.content().empty();
+    if (matchesWhole(text.data() + first, seen.length, offeringShapeExpression()))
+        return ShapeFinding{true, 0, std::string()};
+    if (document.endsAtNul()) {
+        seen.nul = text.size();
+        seen.nulShown = document.fileOffset(text.size());
+    }
+    ShapeFinding finding = locate(text.data(), seen, false);
+    finding.offset = document.fileOffset(finding.offset);
+    return finding;
+}
+
+}  // namespace oskaval::tool

@@ -1,0 +1,46 @@
+// ShapeExplainer.h - where, and why, a text leaves the offering shape.
+//
+// The catalogue drops a document whose text fails its shape check without a
+// word. The explainer gives the same verdict, from the same expression and
+// the same trimming, and for a text that fails it names the first place
+// where the text can no longer be completed into the shape, with a message
+// that says what the shape expects there.
+//
+// The place is found with Boost.Regex partial matching: the longest beginning
+// of the trimmed text that some continuation could still make into a whole
+// match. The message comes from the piece of the shape (ShapePieces.h) that
+// this beginning has reached.
+//
+// Threads: pure functions over their arguments; any number of threads may
+// call them at once (the compiled expressions are built once and shared).
+#pragma once
+
+#include "DocumentText.h"
+
+#include <cstddef>
+#include <string>
+
+namespace oskaval::tool {
+
+struct ShapeFinding {
+    bool fits = false;       // the catalogue's shape check accepts the text
+    std::size_t offset = 0;  // when it does not: where the text leaves the shape
+    std::string message;     // when it does not: what the shape expects there
+};
+
+// Judges `text` exactly as the catalogue's shape check does (both ends
+// trimmed of " \t\r\n\f\v", matched up to its first NUL byte, which fails the
+// text). Returns fits = true when the check accepts it; otherwise the 0-based
+// offset in `text` of the first place that leaves the shape, and a message.
+// Throws what Boost.Regex throws (std::bad_alloc, or std::runtime_error when
+// a match exceeds the library's limits), as the shape check would.
+ShapeFinding explainText(const std::string& text);
+
+// Judges a document file as the catalogue's loading does: the shape check
+// runs on catalogueText(), so a NUL byte ends the text and what follows it
+// does not count. Returns fits = true when the check accepts that text;
+// otherwise the offset is a byte offset in document.bytes(). Throws as
+// explainText() does.
+ShapeFinding explainDocument(const DocumentText& document);
+
+}  // namespace oskaval::tool

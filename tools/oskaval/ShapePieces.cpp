@@ -1,0 +1,82 @@
+#include "ShapePieces.h"
+
+namespace oskaval::tool {
+
+const ShapePiece kShapePieces[] = {
+    {"<\\?", PieceKind::Literal, "<?", true},
+    {"\\W*", PieceKind::Run, "", true},
+    {"xml", PieceKind::Literal, "xml", true},
+    {"\\W*", PieceKind::Run, "", true},
+    {"version=\"", PieceKind::Literal, "version=\"", true},
+    {"[0-9]", PieceKind::Digit, "", true},
+    {"(\\.[0-9])?", PieceKind::DotDigit, "", true},
+    {"(\\.[0-9])?", PieceKind::DotDigit, "", true},
+    {"\"", PieceKind::Literal, "\"", true},
+    {"\\W*", PieceKind::Run, "", true},
+    {"\\?>", PieceKind::Literal, "?>", true},
+    {"(\\W*)", PieceKind::Run, "", false},
+    {"<serviceOffering>", PieceKind::Literal, "<serviceOffering>", false},
+    {"(\\W*)", PieceKind::Run, "", false},
+    {"<ApplicationId>", PieceKind::Literal, "<ApplicationId>", false},
+    {"(.{8}-.{4}-.{4}-.{4}-.{12})", PieceKind::Identifier, "", false},
+    {"</ApplicationId>", PieceKind::Literal, "</ApplicationId>", false},
+    {"(\\W*)", PieceKind::Run, "", false},
+    {"<VersionNumber>", PieceKind::Literal, "<VersionNumber>", false},
+    {"([0-9]{1,5})", PieceKind::Digits, "", false},
+    {"</VersionNumber>", PieceKind::Literal, "</VersionNumber>", false},
+    {"(\\W*)", PieceKind::Run, "", false},
+    {"</serviceOffering>", PieceKind::Literal, "</serviceOffering>", false},
+};
+const std::size_t kShapePieceCount = sizeof kShapePieces / sizeof kShapePieces[0];
+
+bool isIdentifierDashPlace(std::size_t place)
+{
+    return place == 9 || place == 14 || place == 19 || place == 24;
+}
+
+namespace {
+
+std::string joinPieces(std::size_t from, std::size_t to)
+{
+    std::string pattern;
+    for (std::size_t i = from; i < to; ++i)
+        pattern += kShapePieces[i].pattern;
+    return pattern;
+}
+
+}  // namespace
+
+std::string shapePatternFromPieces()
+{
+    return "(" + joinPieces(0, kDeclarationPieceCount) + ")?" +
+           joinPieces(kDeclarationPieceCount, kShapePieceCount);
+}
+
+std::string leadingPiecesPattern(std::size_t count)
+{
+    if (count < kDeclarationPieceCount)
+        return joinPieces(0, count);
+    return "(?:" + joinPieces(0, kDeclarationPieceCount) + ")?" +
+           joinPieces(kDeclarationPieceCount, count);
+}
+
+std::string piecePrefixPattern(std::size_t index)
+{
+    switch (kShapePieces[index].kind) {
+    case PieceKind::Literal:
+        return std::string();
+    case PieceKind::Run:
+        return kShapePieces[index].pattern;  // every beginning of a run is a run
+    case PieceKind::Digit:
+        return "[0-9]?";
+    case PieceKind::DotDigit:
+        return "(?:\\.[0-9]?)?";
+    case PieceKind::Identifier:
+        return "(?:.{0,8}|.{8}-.{0,4}|.{8}-.{4}-.{0,4}|.{8}-.{4}-.{4}-.{0,4}|.{8}-.{4}-.{4}-.{4}-.{0,12})";
+    case PieceKind::Digits:
+        return "[0-9]{0,5}";
+    }
+    return std::string();
+}
+
+}  // namespace oskaval::tool

@@ -1,0 +1,56 @@
+// ShapePieces.h - the offering shape cut into the pieces it is made of.
+//
+// To say where a text stops fitting the shape, the explainer needs to know
+// which part of the shape a text has reached. The catalogue's pattern is the
+// concatenation, in order, of these pieces: the XML declaration (pieces 0 to
+// 10, optional as one group) and then the root element with its two children
+// (pieces 11 to 22). shapePatternFromPieces() puts them back together, and a
+// test holds the result equal, character for character, to the catalogue's
+// pattern, so the pieces cannot drift from the shape they describe.
+//
+// Threads: constant data and pure functions; any thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace oskaval::tool {
+
+enum class PieceKind {
+    Literal,     // fixed characters
+    Run,         // a run of non-word characters, possibly empty
+    Digit,       // one ASCII digit
+    DotDigit,    // optionally "." and one ASCII digit
+    Identifier,  // 36 characters with "-" at places 9, 14, 19 and 24
+    Digits       // one to five ASCII digits
+};
+
+struct ShapePiece {
+    const char* pattern;  // the piece as it stands in the pattern
+    PieceKind kind;
+    const char* text;     // for a Literal, the characters it stands for; otherwise empty
+    bool inDeclaration;
+};
+
+extern const ShapePiece kShapePieces[];
+extern const std::size_t kShapePieceCount;
+// Pieces [0, kDeclarationPieceCount) are the XML declaration.
+constexpr std::size_t kDeclarationPieceCount = 11;
+// The 1-based places of the ApplicationId that must hold "-".
+constexpr std::size_t kIdentifierLength = 36;
+bool isIdentifierDashPlace(std::size_t place);
+
+// Returns the shape pattern put together from the pieces.
+std::string shapePatternFromPieces();
+
+// Returns a pattern that matches exactly the texts made of pieces [0, count):
+// while `count` cuts into the declaration, the declaration's first pieces are
+// required; once it is whole, the declaration is optional as in the shape.
+std::string leadingPiecesPattern(std::size_t count);
+
+// Returns a pattern that matches every beginning (prefix) of the texts that
+// piece `index` matches. Returns an empty string for a Literal, whose
+// beginnings are compared as plain text.
+std::string piecePrefixPattern(std::size_t index);
+
+}  // namespace oskaval::tool
