@@ -1,0 +1,43 @@
+// CommandLine.h - what the user asked oskaval to do.
+//
+// parseCommandLine() turns the program's arguments into an Invocation: the
+// command, its positional arguments and the options, which may stand before
+// or after the positional arguments ("--" ends the options). Everything that
+// makes the request unusable is found here, before any work starts, and
+// reported as one message that begins "oskaval: ".
+//
+// Threads: pure functions; any thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace oskaval::tool {
+
+struct Invocation {
+    enum class Command { List, Show, Check, Help, Version };
+    Command command = Command::Help;
+    QStringList arguments;          // the positional arguments after the command
+    std::optional<QString> varPath; // --var-path DIR
+    std::optional<QString> config;  // --config FILE
+    bool json = false;              // --json
+};
+
+struct ParsedCommandLine {
+    std::optional<Invocation> invocation;  // set when the arguments make sense
+    std::string error;                     // otherwise: "oskaval: ..." without a line end
+};
+
+// Parses `arguments` (the program name first, as argv has it). Returns the
+// invocation, or the usage error: an unknown command or option, a missing or
+// extra argument, an option given twice, --var-path with --config, a
+// malformed UUID for show, or an update-folder option given to check.
+ParsedCommandLine parseCommandLine(const QStringList& arguments);
+
+// Returns the --help text, ending with a line end.
+std::string usageText();
+
+}  // namespace oskaval::tool

@@ -1,0 +1,69 @@
+#include "OfferingOutput.h"
+
+#include <Logger.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <algorithm>
+
+namespace oskaval::tool {
+namespace {
+
+const char kIdHeader[] = "APPLICATION ID";
+const char kVersionHeader[] = "VERSION";
+
+// The width of UTF-8 text in characters: continuation bytes take no column.
+std::size_t width(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string padded(const std::string& text, std::size_t to, bool right)
+{
+    const std::string fill(to > width(text) ? to - width(text) : 0, ' ');
+    return right ? fill + text : text + fill;
+}
+
+QJsonObject offeringObject(const ServiceOfferingEntity& offering)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("applicationId"), QString::fromStdString(offering.getApplicationID().getValue()));
+    object.insert(QStringLiteral("versionNumber"), static_cast<qint64>(offering.getVersionNumber()));
+    return object;
+}
+
+}  // namespace
+
+std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)
+{
+    std::size_t idWidth = width(kIdHeader);
+    std::size_t versionWidth = width(kVersionHeader);
+    for (const ServiceOfferingEntity& offering : offerings) {
+        idWidth = std::max(idWidth, width(Logger::escapeControlCharacters(offering.getApplicationID().getValue())));
+        versionWidth = std::max(versionWidth, std::to_string(offering.getVersionNumber()).size());
+    }
+    std::string table = padded(kIdHeader, idWidth, false) + "  " + padded(kVersionHeader, versionWidth, true) + "\n";
+    for (const ServiceOfferingEntity& offering : offerings)
+        table += padded(Logger::escapeControlCharacters(offering.getApplicationID().getValue()), idWidth, false) +
+                 "  " + padded(std::to_string(offering.getVersionNumber()), versionWidth, true) + "\n";
+    return table;
+}
+
+std::string offeringsJson(const std::list<ServiceOfferingEntity>& offerings)
+{
+    QJsonArray array;
+    for (const ServiceOfferingEntity& offering : offerings)
+        array.append(offeringObject(offering));
+    return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string offeringJson(const ServiceOfferingEntity& offering)
+{
+    return QJsonDocument(offeringObject(offering)).toJson(QJsonDocument::Indented).toStdString();
+}
+
+}  // namespace oskaval::tool
