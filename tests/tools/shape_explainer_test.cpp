@@ -1,3 +1,4 @@
+#include "DocumentVariants.h"
 #include "OskavalTestPeer.h"
 #include "TempFolder.h"
 
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-
-#include <random>
 
 using oskaval::tool::DocumentText;
 using oskaval::tool::explainDocument;
@@ -164,57 +163,6 @@ TEST(ShapeExplainerTest, DocumentTextIsWhatTextModeReads)
     EXPECT_EQ(document.lineInFile(2), "c");
 }
 
-namespace {
-
-// Documents of the accepted shape, to be mutated.
-std::vector<std::string> validDocuments()
-{
-    return {
-        "<?xml version=\"1.0\"?>\n" + body() + "\n",
-        withCrLf("<?xml version=\"1\"?>\n<!-- - -->\n" + body("D7E3B29A-5F1C-4A86-B04E-93C8A1F26D5B", "00015")),
-        "<serviceOffering><ApplicationId>" + kId + "</ApplicationId><VersionNumber>0</VersionNumber></serviceOffering>",
-        "\n\n<? xml version=\"1.0.1\" ?>\t" + body(kId, "99999") + nul() + "tail",
-    };
-}
-
-// A byte to insert or substitute: one with a part in the shape, or one of
-// the document's own.
-char pickByte(std::mt19937& random, const std::string& document)
-{
-    static const std::string interesting = std::string("<>/?-\".=_ \t\r\n\f\vaZx09") + nul() + "\xEF\x80";
-    const std::uint32_t choice = random() % 3;
-    if (choice == 0 || document.empty())
-        return interesting[random() % interesting.size()];
-    return document[random() % document.size()];
-}
-
-std::string mutate(std::mt19937& random, std::string document)
-{
-    const std::uint32_t edits = 1 + random() % 3;
-    for (std::uint32_t e = 0; e < edits; ++e) {
-        const std::size_t at = document.empty() ? 0 : random() % (document.size() + 1);
-        switch (random() % 4) {
-        case 0:  // delete one to three bytes
-            document.erase(std::min(at, document.size()), 1 + random() % 3);
-            break;
-        case 1:  // insert
-            document.insert(at, 1, pickByte(random, document));
-            break;
-        case 2:  // substitute
-            if (at < document.size())
-                document[at] = pickByte(random, document);
-            break;
-        default:  // repeat a short slice
-            if (at < document.size())
-                document.insert(at, document.substr(at, 1 + random() % 20));
-            break;
-        }
-    }
-    return document;
-}
-
-}  // namespace
-
 // For thousands of variants of valid documents, the explainer's verdict is
 // the catalogue's: a document file fails with INVALID_CONTENT exactly when
 // the explainer finds a shape fault, and a text fails the shape check exactly
@@ -222,13 +170,12 @@ std::string mutate(std::mt19937& random, std::string document)
 // the fault still fails there: no earlier place leaves the shape.
 TEST(ShapeExplainerTest, AgreesWithTheCatalogueOnGeneratedVariants)
 {
-    std::mt19937 random(20240611);
+    DocumentVariants variants(20240611);
     TempFolder folder;
     Oskaval manager;
-    const std::vector<std::string> documents = validDocuments();
     int faults = 0;
     for (int i = 0; i < 4000; ++i) {
-        const std::string variant = mutate(random, documents[i % documents.size()]);
+        const std::string variant = variants.next();
         SCOPED_TRACE(::testing::Message() << "variant " << i << ": " << ::testing::PrintToString(variant));
 
         const QString path = QString::fromStdString(folder.write("variant.xml", variant));
