@@ -1,13 +1,11 @@
 #include "ShapeExplainer.h"
 
 #include "ShapePieces.h"
+#include "ShapeProgress.h"
 #include "catalogue/OfferingShape.h"
-
-#include <boost/regex.hpp>
 
 #include <algorithm>
 #include <cstring>
-#include <locale>
 #include <optional>
 #include <vector>
 
@@ -26,124 +24,12 @@ const char kIdentifierTag[] = "<ApplicationId>";
 // What stands at the place where the text stops fitting.
 enum class Next { Character, End, Nul };
 
-// Built like the catalogue's expression: classic locale, Perl syntax.
-boost::regex compile(const std::string& pattern)
-{
-    boost::regex expression;
-    expression.imbue(std::locale::classic());
-    expression.assign(pattern, boost::regex_constants::normal);
-    return expression;
-}
-
-// For each piece: the pieces before it, and (unless it is a literal) those
-// pieces followed by a beginning of this one, the former captured.
-struct PieceMatchers {
-    boost::regex before;
-    boost::regex reach;
-};
-
-const std::vector<PieceMatchers>& pieceMatchers()
-{
-    static const std::vector<PieceMatchers> matchers = [] {
-        std::vector<PieceMatchers> all;
-        for (std::size_t k = 0; k < kShapePieceCount; ++k) {
-            const std::string before = leadingPiecesPattern(k);
-            const std::string prefix = piecePrefixPattern(k);
-            all.push_back({compile(before),
-                           compile(prefix.empty() ? std::string() : "(" + before + ")(?:" + prefix + ")")});
-        }
-        return all;
-    }();
-    return matchers;
-}
-
 std::size_t pieceIndex(PieceKind kind, const char* text = "")
 {
     for (std::size_t k = 0; k < kShapePieceCount; ++k)
         if (kShapePieces[k].kind == kind && std::string(kShapePieces[k].text) == text)
             return k;
     return kShapePieceCount;
-}
-
-bool matchesWhole(const char* begin, std::size_t length, const boost::regex& expression)
-{
-    boost::cmatch match;
-    return boost::regex_match(begin, begin + length, match, expression, boost::regex_constants::match_default);
-}
-
-// True when some continuation could make the first `length` characters a
-// whole match of the shape. (Boost reports no partial match for an empty
-// input; every shape text has the empty beginning.)
-bool canBeCompleted(const char* begin, std::size_t length)
-{
-    if (length == 0)
-        return true;
-    boost::cmatch match;
-    return boost::regex_match(begin, begin + length, match, offeringShapeExpression(),
-                              boost::regex_constants::match_default | boost::regex_constants::match_partial);
-}
-
-// The length of the longest beginning of the text that can still be
-// completed. Beginnings of a completable text are completable too, so a
-// binary search finds it.
-std::size_t completableLength(const char* begin, std::size_t length)
-{
-    if (canBeCompleted(begin, length))
-        return length;
-    std::size_t good = 0, bad = length;
-    while (bad - good > 1) {
-        const std::size_t middle = good + (bad - good) / 2;
-        (canBeCompleted(begin, middle) ? good : bad) = middle;
-    }
-    return good;
-}
-
-// A piece that a completable text has reached: the pieces before it are whole
-// and `done` (a proper beginning of the piece, possibly empty) ends the text.
-struct Reached {
-    std::size_t piece;
-    std::string done;
-};
-
-std::vector<Reached> reachedPieces(const char* begin, std::size_t length)
-{
-    const std::vector<PieceMatchers>& matchers = pieceMatchers();
-    std::vector<Reached> reached;
-    for (std::size_t k = 0; k < kShapePieceCount; ++k) {
-        const ShapePiece& piece = kShapePieces[k];
-        if (piece.kind == PieceKind::Literal) {
-            // The longest proper beginning of the literal that ends the text,
-            // with the pieces before it making up the rest.
-            const std::string literal = piece.text;
-            for (std::size_t done = std::min(literal.size() - 1, length) + 1; done-- > 0;) {
-                const char* start = begin + length - done;
-                if (std::equal(start, begin + length, literal.begin()) &&
-                    matchesWhole(begin, length - done, matchers[k].before)) {
-                    reached.push_back({k, literal.substr(0, done)});
-                    break;
-                }
-            }
-        } else {
-            boost::cmatch match;
-            if (boost::regex_match(begin, begin + length, match, matchers[k].reach))
-                reached.push_back({k, std::string(match[1].second, begin + length)});
-        }
-    }
-    // "?>" is made of non-word characters, so a run inside the declaration
-    // can take it and the declaration seems still open. The writer closed it:
-    // when the text has also got past the declaration, keep only that reading.
-    const auto closedInRun = [](const Reached& r) {
-        const ShapePiece& piece = kShapePieces[r.piece];
-        return piece.inDeclaration && piece.kind == PieceKind::Run && r.done.find("?>") != std::string::npos;
-    };
-    const bool pastDeclaration = std::any_of(reached.begin(), reached.end(), [](const Reached& r) {
-        return !kShapePieces[r.piece].inDeclaration;
-    });
-    if (pastDeclaration && std::any_of(reached.begin(), reached.end(), closedInRun))
-        reached.erase(std::remove_if(reached.begin(), reached.end(),
-                                     [](const Reached& r) { return kShapePieces[r.piece].inDeclaration; }),
-                      reached.end());
-    return reached;
 }
 
 std::string quoted(const std::string& text)
@@ -181,7 +67,7 @@ bool endsWith(const std::string& text, const std::string& end)
 char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // What a reached piece takes next, or "" when it is complete.
-std::string expectation(const Reached& r)
+std::string expectation(const ReachedPiece& r)
 {
     const ShapePiece& piece = kShapePieces[r.piece];
     switch (piece.kind) {
@@ -204,7 +90,7 @@ std::string expectation(const Reached& r)
 }
 
 // "expected A", "expected A or B", "expected A, B or C", most advanced first.
-std::string expected(const std::vector<Reached>& reached)
+std::string expected(const std::vector<ReachedPiece>& reached)
 {
     std::vector<std::string> phrases;
     for (auto r = reached.rbegin(); r != reached.rend(); ++r) {
@@ -226,24 +112,24 @@ std::string expected(const std::vector<Reached>& reached)
 // NUL byte) does not fit.
 std::string describe(const char* begin, std::size_t length, Next next, char c)
 {
-    if (matchesWhole(begin, length, offeringShapeExpression()))
+    if (isWholeShape(begin, length))
         return "nothing may follow \"</serviceOffering>\"";
 
-    const std::vector<Reached> reached = reachedPieces(begin, length);
+    const std::vector<ReachedPiece> reached = reachedPieces(begin, length);
     if (reached.empty())
         return "the text leaves the offering shape here";
-    const auto find = [&reached](std::size_t piece) -> const Reached* {
-        for (const Reached& r : reached)
+    const auto find = [&reached](std::size_t piece) -> const ReachedPiece* {
+        for (const ReachedPiece& r : reached)
             if (r.piece == piece)
                 return &r;
         return nullptr;
     };
-    const Reached& top = reached.back();
+    const ReachedPiece& top = reached.back();
     const ShapePiece& topPiece = kShapePieces[top.piece];
     const bool character = next == Next::Character;
 
     const std::size_t identifier = pieceIndex(PieceKind::Identifier);
-    const Reached* id = find(identifier);
+    const ReachedPiece* id = find(identifier);
     if (id && id->done.size() < kIdentifierLength) {
         if (!character)
             return kIdentifierRule;
@@ -257,7 +143,7 @@ std::string describe(const char* begin, std::size_t length, Next next, char c)
 
     // The run of non-word characters that the text ends in, when the next
     // tag of the shape has not begun.
-    const Reached* run = nullptr;
+    const ReachedPiece* run = nullptr;
     if (topPiece.kind == PieceKind::Literal && top.done.empty() && !topPiece.inDeclaration)
         for (auto r = reached.rbegin(); r != reached.rend() && !run; ++r)
             if (kShapePieces[r->piece].kind == PieceKind::Run)
@@ -266,7 +152,7 @@ std::string describe(const char* begin, std::size_t length, Next next, char c)
     // name; anywhere else in a run it is text between the tags.
     const bool tagBegun = run && (endsWith(run->done, "<") || endsWith(run->done, "</") || endsWith(run->done, "<?"));
     bool declarationBegun = false;
-    for (const Reached& r : reached)
+    for (const ReachedPiece& r : reached)
         declarationBegun = declarationBegun || (kShapePieces[r.piece].inDeclaration && r.piece > 0);
     if (character && isWordCharacter(c) && run && !tagBegun && !declarationBegun) {
         const bool beforeRoot = run->piece + 1 == pieceIndex(PieceKind::Literal, kRootTag);
@@ -281,10 +167,10 @@ std::string describe(const char* begin, std::size_t length, Next next, char c)
     if (run && run->piece + 1 == pieceIndex(PieceKind::Literal, kRootTag) && endsWith(run->done, "<?") &&
         run->done.size() > 2)
         message += "; an XML declaration may stand only at the very start of the text";
-    const Reached* idTag = find(pieceIndex(PieceKind::Literal, kIdentifierTag));
+    const ReachedPiece* idTag = find(pieceIndex(PieceKind::Literal, kIdentifierTag));
     if (idTag && idTag->done == "<" && c == 'V')
         message += "; <ApplicationId> comes before <VersionNumber>";
-    for (const Reached& r : reached) {
+    for (const ReachedPiece& r : reached) {
         const ShapePiece& piece = kShapePieces[r.piece];
         if (piece.kind != PieceKind::Literal || piece.inDeclaration)
             continue;
@@ -294,7 +180,7 @@ std::string describe(const char* begin, std::size_t length, Next next, char c)
             break;
         }
     }
-    for (const Reached& r : reached) {
+    for (const ReachedPiece& r : reached) {
         const ShapePiece& piece = kShapePieces[r.piece];
         if (piece.kind != PieceKind::Literal)
             continue;
@@ -337,7 +223,7 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
         finding.message = describe(begin, fits, Next::Character, begin[fits]);
         // After a whole shape, trailing whitespace would be trimmed: the fault
         // is the first byte that is not whitespace.
-        if (matchesWhole(begin, fits, offeringShapeExpression()))
+        if (isWholeShape(begin, fits))
             while (finding.offset < seen.first + seen.length &&
                    std::strchr(kShapeWhitespace, input[finding.offset]))
                 ++finding.offset;
@@ -377,7 +263,7 @@ ShapeFinding explainText(const std::string& text)
     seen.length = (seen.nul ? nul : end) - first;
     // As the check does: the match sees the text up to a NUL byte, and must
     // cover the whole trimmed text.
-    const bool wholeMatch = matchesWhole(text.data() + first, seen.length, offeringShapeExpression());
+    const bool wholeMatch = isWholeShape(text.data() + first, seen.length);
     if (wholeMatch && !seen.nul)
         return ShapeFinding{true, 0, std::string()};
     return locate(text.data(), seen, wholeMatch);
@@ -392,7 +278,7 @@ ShapeFinding explainDocument(const DocumentText& document)
     seen.first = first;
     seen.length = end - first;
     seen.inputEmpty = document.content().empty();
-    if (matchesWhole(text.data() + first, seen.length, offeringShapeExpression()))
+    if (isWholeShape(text.data() + first, seen.length))
         return ShapeFinding{true, 0, std::string()};
     if (document.endsAtNul()) {
         seen.nul = text.size();

@@ -6,10 +6,10 @@
 // where the text can no longer be completed into the shape, with a message
 // that says what the shape expects there.
 //
-// The place is found with Boost.Regex partial matching: the longest beginning
-// of the trimmed text that some continuation could still make into a whole
-// match. The message comes from the piece of the shape (ShapePieces.h) that
-// this beginning has reached.
+// The place is the end of the longest beginning of the trimmed text that
+// some continuation could still make into a whole match; the message comes
+// from the pieces of the shape that this beginning has reached
+// (ShapeProgress.h).
 //
 // Threads: pure functions over their arguments; any number of threads may
 // call them at once (the compiled expressions are built once and shared).
