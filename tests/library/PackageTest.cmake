@@ -3,7 +3,8 @@
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DGENERATOR=...
 #       -DMAKE_PROGRAM=... -DCXX_COMPILER=... -DBUILD_TYPE=...
-#       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...] -P PackageTest.cmake
+#       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...]
+#       [-DSANITIZE=address,undefined] -P PackageTest.cmake
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -38,6 +39,12 @@ if(QT_DIR_NAME AND QT_DIR)
 endif()
 if(BOOST_DIR)
   list(APPEND host_arguments -DBoost_DIR=${BOOST_DIR})
+endif()
+# A sanitized library needs its sanitizer runtime loaded first: the host is
+# built with the same sanitizers.
+if(SANITIZE)
+  list(APPEND host_arguments "-DCMAKE_CXX_FLAGS=-fsanitize=${SANITIZE}"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
 endif()
 run("configure the host" ${CMAKE_COMMAND} ${host_arguments})
 
