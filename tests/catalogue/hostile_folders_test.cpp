@@ -1,0 +1,408 @@
+// Hostile update folders: link loops and dangling links, documents that
+// change between the walk and the read, files the process may not read,
+// names with line breaks or non-ASCII characters, a huge document, deep
+// nesting. Each case states what the queries return and log.
+#include "LogCapture.h"
+#include "OskavalTestPeer.h"
+#include "SanitizerBuild.h"
+#include "TempFolder.h"
+
+#include <ConfigurationManager.h>
+#include <IXMLTool.h>
+#include <Logger.h>
+#include <SuiteProbe.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kA = "aaaaaaaa-1111-4111-8111-111111111111";
+const std::string kB = "bbbbbbbb-2222-4222-8222-222222222222";
+const std::string kC = "cccccccc-3333-4333-8333-333333333333";
+const std::string kD = "dddddddd-4444-4444-8444-444444444444";
+const char kLine131[] = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
+
+std::string line213(const std::string& path) { return "Oskaval.cpp[213] -> LIVEUPDATE: The file " + path + " can't be open"; }
+
+// The process's peak resident memory so far, in KiB.
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string narrow(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+class HostileFoldersTest : public testing::Test {
+protected:
+    // The records of a listing, as "id@version", sorted.
+    std::vector<std::string> listing()
+    {
+        std::vector<std::string> out;
+        for (const ServiceOfferingEntity& entity : m_manager.getServiceOfferings())
+            out.push_back(entity.getApplicationID().getValue() + "@" + std::to_string(entity.getVersionNumber()));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The result of a lookup, as "id@version", or the error code.
+    std::string lookup(const std::string& id)
+    {
+        ServiceOfferingEntity entity;
+        const Oskaval::Error result = m_manager.getServiceOfferingEntity(UUId(id), entity);
+        if (result != Oskaval::SUCCESS)
+            return "error " + std::to_string(result);
+        return entity.getApplicationID().getValue() + "@" + std::to_string(entity.getVersionNumber());
+    }
+
+    // The walk of the update folder, as the queries see it.
+    std::vector<std::string> walk(const UpdateFolder& folder)
+    {
+        std::vector<std::string> out;
+        for (const QString& file : OskavalTestPeer::readDirectoryFileNames(m_manager, folder.updatePath() + "/", "*.xml"))
+            out.push_back(narrow(file));
+        return out;
+    }
+
+    Oskaval m_manager;
+    LogCapture m_log;
+};
+
+}  // namespace
+
+// QDirIterator follows links to folders but enters each real folder once: a
+// link back to a folder already on the walk is not entered again, so every
+// document is listed once, whichever way the loop is built.
+TEST_F(HostileFoldersTest, LinkLoopsEndWithEachDocumentListedOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // (target, link below updateinfo/)
+    };
+    const Case cases[] = {
+        {"link to the update folder", {{"..", "sub/up"}}},
+        {"link to its own folder", {{".", "sub/here"}}},
+        {"two folders linking to each other", {{"../other", "sub/toOther"}, {"../sub", "other/toSub"}}},
+        {"link to the update folder by absolute path", {{"<update>", "sub/deeper/root"}}},
+        {"link that names itself", {{"self.xml", "sub/self.xml"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)},
+                             {"sub/" + kB + ".xml", offeringDocument(kB, 2)},
+                             {"other/" + kC + ".xml", offeringDocument(kC, 3)}});
+        for (const auto& link : c.links) {
+            const std::string target = link.first == "<update>" ? folder.updatePath() : link.first;
+            fs::create_directories(fs::path(folder.updatePath() + "/" + link.second).parent_path());
+            fs::create_symlink(target, folder.updatePath() + "/" + link.second);
+        }
+        EXPECT_EQ(listing(), (std::vector<std::string>{kA + "@1", kB + "@2", kC + "@3"}));
+        EXPECT_EQ(lookup(kB), kB + "@2");
+        EXPECT_TRUE(m_log.lines().empty());
+    }
+}
+
+// A link whose target is missing is not a file to QDir::Files (it counts as
+// a system entry): it is never listed, so nothing is opened or logged for it.
+TEST_F(HostileFoldersTest, DanglingLinksAreNotListed)
+{
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}});
+    fs::create_symlink(folder.updatePath() + "/absent.xml", folder.updatePath() + "/" + kB + ".xml");
+    fs::create_symlink(folder.updatePath() + "/absent", folder.updatePath() + "/gone");
+
+    EXPECT_EQ(walk(folder), std::vector<std::string>{folder.updatePath() + "/" + kA + ".xml"});
+    EXPECT_EQ(listing(), std::vector<std::string>{kA + "@1"});
+    EXPECT_EQ(lookup(kB), "error 1");
+    EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
+}
+
+// The walk lists every path before any file is read. Here the first document
+// read, while it is being bound, replaces the second one in walk order by a
+// folder and removes the third: both are then LOAD_FAILED with line 213, and
+// the fourth still loads.
+TEST_F(HostileFoldersTest, DocumentsThatChangeBetweenTheWalkAndTheReadFailAlone)
+{
+    UpdateFolder folder({{"1/" + kA + ".xml", offeringDocument(kA, 1)},
+                         {"2/" + kB + ".xml", offeringDocument(kB, 2)},
+                         {"3/" + kC + ".xml", offeringDocument(kC, 3)},
+                         {"4/" + kD + ".xml", offeringDocument(kD, 4)}});
+    const std::vector<std::string> order = walk(folder);
+    ASSERT_EQ(order.size(), 4u);
+
+    bool changed = false;
+    suite_probe::setToolFactory([&](const std::string& document, const boost::any& options) -> IXMLTool* {
+        suite_probe::setToolFactory(nullptr);
+        changed = true;
+        fs::remove(order[1]);
+        fs::create_directory(order[1]);
+        fs::remove(order[2]);
+        return bootStrapCreate(document, options);
+    });
+    const std::list<ServiceOfferingEntity> offerings = m_manager.getServiceOfferings();
+    suite_probe::setToolFactory(nullptr);
+    ASSERT_TRUE(changed);
+
+    std::vector<std::string> loaded;
+    for (const ServiceOfferingEntity& entity : offerings)
+        loaded.push_back(entity.getApplicationID().getValue());
+    const auto idOf = [](const std::string& path) { return fs::path(path).stem().string(); };
+    EXPECT_EQ(loaded, (std::vector<std::string>{idOf(order[0]), idOf(order[3])}));
+    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(order[1]), line213(order[2])}));
+}
+
+namespace {
+
+// Runs `body` as the unprivileged user "nobody" in a child process and
+// returns what it returns. Returns "skip: ..." when this process cannot
+// become that user. When the process already runs unprivileged, runs `body`
+// here.
+std::string asUnprivilegedUser(const std::function<std::string()>& body)
+{
+    if (geteuid() != 0)
+        return body();
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "skip: no pipe";
+    const pid_t child = fork();
+    if (child < 0)
+        return "skip: no fork";
+    if (child == 0) {
+        close(channel[0]);
+        std::string result;
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            result = "skip: cannot become nobody";
+        else
+            result = body();
+        const ssize_t written = write(channel[1], result.data(), result.size());
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: " + result;
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (const std::string& part : parts)
+        out += part + "|";
+    return out;
+}
+
+}  // namespace
+
+// A file the process may not read is listed (the walk does not test access)
+// and fails to open: LOAD_FAILED with line 213. A folder it may not read is
+// not entered: its documents are not listed and nothing is logged.
+TEST_F(HostileFoldersTest, UnreadableFilesAndFoldersAsAnUnprivilegedUser)
+{
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)},
+                         {kB + ".xml", offeringDocument(kB, 2)},
+                         {"closed/" + kC + ".xml", offeringDocument(kC, 3)}});
+    // The temporary folder is private to its owner; let others through.
+    fs::permissions(folder.varPath(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder.updatePath(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                             fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder.updatePath() + "/" + kA + ".xml", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const std::string unreadable = folder.updatePath() + "/" + kB + ".xml";
+    fs::permissions(unreadable, fs::perms::none);
+    fs::permissions(folder.updatePath() + "/closed", fs::perms::none);
+
+    const std::string result = asUnprivilegedUser([this] {
+        LogCapture log;
+        const std::string listed = joined(listing());
+        const std::string found = lookup(kB);
+        return listed + found + "|" + joined(log.lines());
+    });
+    if (result.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, joined({kA + "@1", "error 1", line213(unreadable), line213(unreadable), kLine131}));
+}
+
+// The line that names a file with a line break in its name is still one line
+// in the default log output: the logger writes the break as "\n".
+TEST(HostileFileNameTest, LineBreakInANameCannotForgeALogLine)
+{
+    UpdateFolder folder;
+    const std::string forged = "\n2000-01-01T00:00:00.000Z ERROR forged.xml";
+    const std::string path = folder.add(kA + forged, offeringDocument(kA, 1));
+
+    Oskaval manager;
+    const std::list<QString> files = OskavalTestPeer::readDirectoryFileNames(manager, folder.updatePath() + "/", "*.xml");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(narrow(files.front()), path);
+    ServiceOfferingEntity entity;
+    EXPECT_EQ(manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::SUCCESS);
+
+    fs::remove(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OskavalTestPeer::createServiceOfferingEntity(manager, files.front(), entity), Oskaval::LOAD_FAILED);
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find(Logger::escapeControlCharacters(line213(path))), std::string::npos) << output;
+    EXPECT_EQ(output.back(), '\n');
+}
+
+// Folder and file names are taken as the system spells them (UTF-8 here),
+// in the configured folder too; a lookup finds a document by the first 36
+// characters of such a name.
+TEST_F(HostileFoldersTest, NonAsciiFolderAndFileNames)
+{
+    TempFolder root;
+    const std::string varPath = root.makeFolder("Verzeichnis-\xC3\xBC");
+    const std::string update = varPath + "/updateinfo";
+    fs::create_directories(update + "/donn\xC3\xA9" "es/\xE6\x97\xA5\xE6\x9C\xAC");
+    std::ofstream(update + "/donn\xC3\xA9" "es/\xE6\x97\xA5\xE6\x9C\xAC/" + kA + "-\xC3\xA9t\xC3\xA9.xml") << offeringDocument(kA, 1);
+    std::ofstream(update + "/\xC3\x9F.xml") << offeringDocument(kB, 2);
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->setValue("Directories/VarPath", varPath);
+
+    EXPECT_EQ(listing(), (std::vector<std::string>{kA + "@1", kB + "@2"}));
+    EXPECT_EQ(lookup(kA), kA + "@1");
+    EXPECT_TRUE(m_log.lines().empty());
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+}
+
+// A name whose bytes are not valid UTF-8 has no text form that QtCore could
+// turn back into the same bytes, and QDirIterator leaves such an entry out:
+// it is not listed, so it is neither loaded nor logged.
+TEST_F(HostileFoldersTest, NameThatIsNotUtf8IsNotListed)
+{
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}});
+    folder.add(kB + "-caf\xE9.xml", offeringDocument(kB, 2));
+    ASSERT_TRUE(fs::exists(folder.updatePath() + "/" + kB + "-caf\xE9.xml"));
+
+    EXPECT_EQ(walk(folder), std::vector<std::string>{folder.updatePath() + "/" + kA + ".xml"});
+    EXPECT_EQ(listing(), std::vector<std::string>{kA + "@1"});
+    EXPECT_EQ(lookup(kB), "error 1");
+    EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
+}
+
+// A 48 MiB document that is almost all white space: half of it before the
+// declaration (trimmed before the match), half between two elements (a run
+// of non-word characters for the match, white space for the parser). It
+// loads, and the process's peak memory grows by a small multiple of its
+// size.
+TEST_F(HostileFoldersTest, HugeDocumentOfWhiteSpaceLoads)
+{
+    const std::size_t half = 24u << 20;
+    std::string blank;
+    blank.reserve(half);
+    while (blank.size() < half)
+        blank += blank.size() % 80 == 79 ? '\n' : ' ';
+    const std::string document = "<serviceOffering><ApplicationId>" + kA + "</ApplicationId>";
+    UpdateFolder folder;
+    {
+        std::ofstream out(folder.updatePath() + "/" + kA + ".xml", std::ios::binary);
+        out << blank << "<?xml version=\"1.0\"?>\n" << document << blank
+            << "<VersionNumber>7</VersionNumber></serviceOffering>\n";
+    }
+    blank = std::string();
+    ASSERT_GE(fs::file_size(folder.updatePath() + "/" + kA + ".xml"), 2 * half);
+
+    const long before = peakResidentKiB();
+    EXPECT_EQ(listing(), std::vector<std::string>{kA + "@7"});
+    EXPECT_EQ(lookup(kA), kA + "@7");
+    // The text is held a few times over while it is read, converted, trimmed
+    // and parsed (about four times its size at the peak); AddressSanitizer
+    // also keeps freed memory in quarantine for a while.
+    const long documentKiB = static_cast<long>(2 * half / 1024);
+    EXPECT_LT(peakResidentKiB() - before, (sanitizer_build::kAddress ? 16 : 8) * documentKiB);
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+// A document 30 folders below the update folder is listed with its whole
+// path and found by a lookup; so is one at every level on the way.
+TEST_F(HostileFoldersTest, ThirtyLevelsOfNesting)
+{
+    UpdateFolder folder;
+    std::string relative;
+    std::vector<std::string> expected;
+    for (int level = 1; level <= 30; ++level) {
+        relative += "level" + std::to_string(level) + "/";
+        char id[37];
+        std::snprintf(id, sizeof id, "%08d-0000-4000-8000-000000000000", level);
+        folder.add(relative + id + ".xml", offeringDocument(id, static_cast<unsigned>(level)));
+        expected.push_back(std::string(id) + "@" + std::to_string(level));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(), expected);
+    const std::string deepest = "00000030-0000-4000-8000-000000000000";
+    EXPECT_EQ(lookup(deepest), deepest + "@30");
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+namespace {
+
+// Every entry below `root`, links not followed: relative path, kind, size,
+// modification time and permissions.
+std::vector<std::string> snapshot(const std::string& root)
+{
+    std::vector<std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        struct stat info {};
+        EXPECT_EQ(lstat(it->path().c_str(), &info), 0) << it->path();
+        entries.push_back(fs::relative(it->path(), root).string() + " mode " + std::to_string(info.st_mode) +
+                          " size " + std::to_string(info.st_size) + " mtime " + std::to_string(info.st_mtim.tv_sec) +
+                          "." + std::to_string(info.st_mtim.tv_nsec) + " ctime " +
+                          std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+}  // namespace
+
+// The queries only read: after a listing and lookups (one that loads, one
+// that finds a broken document, one that finds nothing) the var path and the
+// working folder hold the same entries, sizes and times as before.
+TEST_F(HostileFoldersTest, QueriesWriteNothing)
+{
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)},
+                         {"sub/" + kB + ".xml", "<serviceOffering>broken"},
+                         {"sub/deeper/" + kC + ".xml", offeringDocument(kC, 3)},
+                         {"notes.txt", "not a document"}});
+    fs::create_symlink(folder.updatePath() + "/sub", folder.updatePath() + "/linked");
+    std::ofstream(folder.varPath() + "/beside.ini") << "[Directories]\n";
+    TempFolder work;
+    const fs::path previous = fs::current_path();
+    fs::current_path(work.path());
+
+    const std::vector<std::string> before = snapshot(folder.varPath());
+    ASSERT_GE(before.size(), 8u);
+    EXPECT_FALSE(listing().empty());
+    EXPECT_EQ(lookup(kA), kA + "@1");
+    EXPECT_EQ(lookup(kB), "error 1");
+    EXPECT_EQ(lookup(kD), "error 1");
+    EXPECT_EQ(snapshot(folder.varPath()), before);
+    EXPECT_TRUE(snapshot(work.path()).empty());
+    fs::current_path(previous);
+}
