@@ -1,0 +1,61 @@
+// Differential fuzz target: the catalogue's shape check against the check
+// command's explainer. On every input both must give the same verdict, for
+// the text as given (explainText) and for the same bytes read as a document
+// file (explainDocument, judged against the check of the text a file read
+// gives). A failing verdict must come with a place inside the input and a
+// message. Any difference aborts.
+#include "OskavalTestPeer.h"
+
+#include <DocumentText.h>
+#include <ShapeExplainer.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+[[noreturn]] void mismatch(const char* what, const std::string& input)
+{
+    std::fprintf(stderr, "shape verdicts differ: %s (input of %zu bytes)\n", what, input.size());
+    std::abort();
+}
+
+// The check's verdict, or nothing when it gives up on the library's limits
+// (a std::runtime_error, which a query lets through to the host).
+int checkVerdict(const std::string& text)
+{
+    try {
+        return OskavalTestPeer::isValid(text) ? 1 : 0;
+    } catch (const std::runtime_error&) {
+        return -1;
+    }
+}
+
+void compare(const char* what, int checked, const oskaval::tool::ShapeFinding& found, std::size_t inputSize,
+             const std::string& input)
+{
+    if (checked != (found.fits ? 1 : 0))
+        mismatch(what, input);
+    if (!found.fits && (found.offset > inputSize || found.message.empty()))
+        mismatch("a failing verdict without a place or a message", input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    const int checked = checkVerdict(input);
+    if (checked >= 0)
+        compare("text", checked, oskaval::tool::explainText(input), input.size(), input);
+
+    const oskaval::tool::DocumentText document(input);
+    const int checkedFile = checkVerdict(document.catalogueText());
+    if (checkedFile >= 0)
+        compare("document file", checkedFile, oskaval::tool::explainDocument(document), input.size(), input);
+    return 0;
+}
