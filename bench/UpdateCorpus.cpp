@@ -1,0 +1,156 @@
+#include "UpdateCorpus.h"
+
+#include <ConfigurationManager.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace bench {
+
+namespace {
+
+constexpr std::size_t kDocumentsPerFolder = 100;
+constexpr std::size_t kVendorFolders = 8;
+
+std::map<std::string, std::unique_ptr<UpdateCorpus>>& corpora()
+{
+    static std::map<std::string, std::unique_ptr<UpdateCorpus>> made;
+    return made;
+}
+
+std::uint64_t mix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::string generatedIdentifier(std::size_t index)
+{
+    const std::uint64_t high = mix(2 * index);
+    const std::uint64_t low = mix(2 * index + 1);
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx",
+                  static_cast<unsigned>(high >> 32), static_cast<unsigned>((high >> 16) & 0xFFFF),
+                  static_cast<unsigned>(high & 0xFFF),
+                  static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
+                  static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+std::string offeringText(const std::string& applicationId, unsigned version, unsigned form)
+{
+    const std::string number = std::to_string(version);
+    switch (form % 4) {
+    case 0:
+        return "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + applicationId
+               + "</ApplicationId>\n  <VersionNumber>" + number + "</VersionNumber>\n</serviceOffering>\n";
+    case 1:
+        return "<?xml version=\"1.0\"?>\r\n<serviceOffering>\r\n\t<ApplicationId>" + applicationId
+               + "</ApplicationId>\r\n\t<VersionNumber>" + number
+               + "</VersionNumber>\r\n</serviceOffering>\r\n";
+    case 2:
+        return "<serviceOffering><ApplicationId>" + applicationId + "</ApplicationId><VersionNumber>"
+               + number + "</VersionNumber></serviceOffering>";
+    default:
+        return "\n\n<?xml version=\"1.0.1\" ?>\n\n<serviceOffering>\n    <ApplicationId>" + applicationId
+               + "</ApplicationId>\n    <VersionNumber>" + number
+               + "</VersionNumber>\n</serviceOffering>\n\n";
+    }
+}
+
+UpdateCorpus::UpdateCorpus()
+{
+    std::string pattern = (fs::temp_directory_path() / "oskaval-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    m_varPath = pattern;
+    fs::create_directories(m_varPath + "/updateinfo");
+}
+
+UpdateCorpus::~UpdateCorpus()
+{
+    std::error_code ignored;
+    fs::remove_all(m_varPath, ignored);
+}
+
+void UpdateCorpus::write(const std::string& relative, const std::string& contents)
+{
+    const fs::path file = m_varPath + "/updateinfo/" + relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+const UpdateCorpus& UpdateCorpus::withDocuments(std::size_t documents)
+{
+    std::unique_ptr<UpdateCorpus>& slot = corpora()["documents/" + std::to_string(documents)];
+    if (slot)
+        return *slot;
+    std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
+    for (std::size_t i = 0; i < documents; ++i) {
+        const std::size_t leaf = i / kDocumentsPerFolder;
+        const std::string folder = "vendor" + std::to_string(leaf % kVendorFolders) + "/product"
+                                   + std::to_string(leaf) + "/";
+        const std::string text = offeringText(generatedIdentifier(i), static_cast<unsigned>(i % 100000),
+                                              static_cast<unsigned>(i));
+        corpus->write(folder + generatedIdentifier(i) + ".xml", text);
+        corpus->m_bytes += text.size();
+    }
+    // What a real update folder also holds, and the catalogue leaves out.
+    for (std::size_t i = 0; i < 10; ++i)
+        corpus->write(".staging/" + generatedIdentifier(documents + i) + ".xml",
+                      offeringText(generatedIdentifier(documents + i), 1, 0));
+    corpus->write(".pending.xml", offeringText(generatedIdentifier(documents + 10), 1, 0));
+    corpus->write("vendor0/" + generatedIdentifier(0) + ".xml.bak", offeringText(generatedIdentifier(0), 1, 0));
+    corpus->write("README.txt", "Offering documents of the suite.\n");
+    corpus->m_documents = documents;
+    slot = std::move(corpus);
+    return *slot;
+}
+
+const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes)
+{
+    std::unique_ptr<UpdateCorpus>& slot = corpora()["large/" + std::to_string(bytes)];
+    if (slot)
+        return *slot;
+    std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
+    const std::string id = generatedIdentifier(0);
+    const std::string offering = offeringText(id, 7, 0);
+    // Lines of blanks, half before the document and half after it.
+    const std::string line = std::string(79, ' ') + "\n";
+    const std::size_t lines = (bytes > offering.size() ? bytes - offering.size() : 0) / line.size();
+    std::string padding;
+    padding.reserve(lines / 2 * line.size());
+    for (std::size_t i = 0; i < lines / 2; ++i)
+        padding += line;
+    const std::string text = padding + offering + padding;
+    corpus->write(id + ".xml", text);
+    corpus->m_documents = 1;
+    corpus->m_bytes = text.size();
+    slot = std::move(corpus);
+    return *slot;
+}
+
+void UpdateCorpus::removeAll() { corpora().clear(); }
+
+void UpdateCorpus::select() const
+{
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
+        ->setValue("Directories/VarPath", m_varPath);
+}
+
+}  // namespace bench

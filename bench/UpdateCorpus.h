@@ -1,0 +1,66 @@
+// UpdateCorpus.h - generated update folders for the benchmarks.
+//
+// A corpus is a temporary var folder whose "updateinfo/" holds a given
+// number of valid offering documents spread over two levels of subfolders
+// (a hundred documents per leaf folder), in the handful of forms that real
+// documents take: with and without a declaration, LF and CR LF line ends,
+// blanks and tabs. Beside them lie a few files that the catalogue must not
+// list: a hidden folder of documents, a hidden document, a backup copy and
+// a text file. Corpora are made on first request and kept until
+// removeAll(), so that generation stays outside every measurement.
+//
+// Threads: one thread (the benchmark runner's) only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+class UpdateCorpus {
+public:
+    // Returns the corpus of `documents` offering documents, making it on the
+    // first request. Throws std::runtime_error when it cannot be written.
+    static const UpdateCorpus& withDocuments(std::size_t documents);
+
+    // Returns a corpus holding one document of about `bytes` bytes: a valid
+    // offering with blank lines and spaces before and after it.
+    static const UpdateCorpus& withLargeDocument(std::size_t bytes);
+
+    // Removes every corpus made so far, files and folders.
+    static void removeAll();
+
+    // The value for "Directories/VarPath", without a trailing separator.
+    const std::string& varPath() const { return m_varPath; }
+    // The update folder as the catalogue resolves it: varPath() + "/updateinfo/".
+    std::string updatePath() const { return m_varPath + "/updateinfo/"; }
+    // How many documents the catalogue must list.
+    std::size_t documents() const { return m_documents; }
+    // The bytes of those documents, altogether.
+    std::size_t documentBytes() const { return m_bytes; }
+
+    // Sets "Directories/VarPath" to this corpus. Returns nothing.
+    void select() const;
+
+    UpdateCorpus(const UpdateCorpus&) = delete;
+    UpdateCorpus& operator=(const UpdateCorpus&) = delete;
+    ~UpdateCorpus();
+
+private:
+    UpdateCorpus();
+    void write(const std::string& relative, const std::string& contents);
+
+    std::string m_varPath;
+    std::size_t m_documents = 0;
+    std::size_t m_bytes = 0;
+};
+
+// One realistic offering document; `form` (any number) picks one of the
+// document forms.
+std::string offeringText(const std::string& applicationId, unsigned version, unsigned form);
+
+// The identifier of the `index`-th generated document: a version 4 UUID in
+// lower case, the same in every run.
+std::string generatedIdentifier(std::size_t index);
+
+}  // namespace bench

@@ -1,0 +1,94 @@
+// Memory: what a listing of many documents holds at its peak beside what it
+// returns, and the peak of loading one large document beside its size.
+#include "Benchmarks.h"
+#include "MemoryProbe.h"
+#include "UpdateCorpus.h"
+
+#include "OskavalTestPeer.h"
+
+#include <Oskaval.h>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr std::size_t kLargeDocumentBytes = 48 * 1024 * 1024;
+
+// The peak of a listing, beside the heap that its result and its file list
+// take on their own. The listing keeps no more than those two at once, and
+// one document, when the peak is not above their sum.
+void listingMemory(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    corpus.select();
+    Oskaval* catalogue = Singleton<Oskaval>::instance();
+    MemoryProbe probe;
+    double files = 0;
+    {
+        probe.start();
+        const std::list<QString> list = OskavalTestPeer::readDirectoryFileNames(*catalogue, corpus.updatePath(), "*.xml");
+        files = probe.heapGrowth();
+    }
+    double peak = 0;
+    double result = 0;
+    for (auto _ : state) {
+        if (!probe.start()) {
+            state.SkipWithError("the peak resident set cannot be reset here");
+            break;
+        }
+        const std::list<ServiceOfferingEntity> offerings = catalogue->getServiceOfferings();
+        peak = probe.peakGrowth();
+        result = probe.heapGrowth();
+        if (offerings.size() != documents) {
+            state.SkipWithError("the listing returned another number of offerings");
+            break;
+        }
+    }
+    state.counters["peak_MiB"] = peak / kMiB;
+    state.counters["result_MiB"] = result / kMiB;
+    state.counters["file_list_MiB"] = files / kMiB;
+    state.counters["peak_over_both"] = peak / (result + files);
+}
+
+void largeDocumentMemory(benchmark::State& state)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withLargeDocument(kLargeDocumentBytes);
+    corpus.select();
+    Oskaval* catalogue = Singleton<Oskaval>::instance();
+    const UUId id(generatedIdentifier(0));
+    MemoryProbe probe;
+    double peak = 0;
+    for (auto _ : state) {
+        if (!probe.start()) {
+            state.SkipWithError("the peak resident set cannot be reset here");
+            break;
+        }
+        ServiceOfferingEntity entity;
+        const Oskaval::Error result = catalogue->getServiceOfferingEntity(id, entity);
+        peak = probe.peakGrowth();
+        if (result != Oskaval::SUCCESS || entity.getVersionNumber() != 7) {
+            state.SkipWithError("the large document did not load");
+            break;
+        }
+    }
+    const double size = static_cast<double>(corpus.documentBytes());
+    state.counters["size_MiB"] = size / kMiB;
+    state.counters["peak_MiB"] = peak / kMiB;
+    state.counters["x_size"] = peak / size;
+}
+
+}  // namespace
+
+void registerMemoryBenchmarks(std::size_t largestSize)
+{
+    const std::string name = "memory/listing/" + std::to_string(largestSize);
+    benchmark::RegisterBenchmark(name.c_str(), listingMemory, largestSize)
+        ->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("memory/large_document", largeDocumentMemory)
+        ->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace bench

@@ -1,0 +1,181 @@
+// The two queries, each beside its floor: the listing beside the floor walk
+// that reads every document, a lookup beside the bare floor walk.
+#include "Benchmarks.h"
+#include "FloorWalk.h"
+#include "PairedTimes.h"
+#include "UpdateCorpus.h"
+
+#include "OskavalTestPeer.h"
+
+#include <Oskaval.h>
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+const char kAbsentIdentifier[] = "00000000-0000-4000-8000-000000000000";
+
+std::string lastListedIdentifier(const std::string& updatePath)
+{
+    const std::list<QString> files
+        = OskavalTestPeer::readDirectoryFileNames(*Singleton<Oskaval>::instance(), updatePath, "*.xml");
+    if (files.empty())
+        return std::string();
+    const std::string path = QFile::encodeName(files.back()).toStdString();
+    return path.substr(path.find_last_of('/') + 1, 36);
+}
+
+namespace {
+
+void floorRead(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    FloorWalk floor;
+    for (auto _ : state) {
+        const std::size_t bytes = floor.readAll(corpus.updatePath());
+        if (bytes != corpus.documentBytes()) {
+            state.SkipWithError("the floor read other bytes than the documents hold");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
+}
+
+void floorWalk(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    FloorWalk floor;
+    for (auto _ : state) {
+        if (floor.walk(corpus.updatePath()) != documents) {
+            state.SkipWithError("the floor found another number of documents");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
+}
+
+void listing(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    corpus.select();
+    Oskaval* catalogue = Singleton<Oskaval>::instance();
+    FloorWalk floor;
+    PairedTimes times;
+    for (auto _ : state) {
+        std::list<ServiceOfferingEntity> offerings;
+        const double seconds = times.run([&] { offerings = catalogue->getServiceOfferings(); },
+                                         [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+        if (offerings.size() != documents) {
+            state.SkipWithError("the listing returned another number of offerings");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    times.report(state, "x_floor", "floor_ms");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
+}
+
+void lookup(benchmark::State& state, std::size_t documents, bool present)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    corpus.select();
+    Oskaval* catalogue = Singleton<Oskaval>::instance();
+    const UUId id(present ? lastListedIdentifier(corpus.updatePath()) : kAbsentIdentifier);
+    const Oskaval::Error expected = present ? Oskaval::SUCCESS : Oskaval::NOT_FOUND;
+    FloorWalk floor;
+    PairedTimes times;
+    for (auto _ : state) {
+        ServiceOfferingEntity entity;
+        Oskaval::Error result = Oskaval::SUCCESS;
+        const double seconds = times.run([&] { result = catalogue->getServiceOfferingEntity(id, entity); },
+                                         [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
+        if (result != expected || (present && entity.getApplicationID() != id)) {
+            state.SkipWithError("the lookup gave another result");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    times.report(state, "x_walk", "walk_ms");
+}
+
+// The catalogue's own walk (QDirIterator) beside the floor walk: the part of
+// a lookup that no change in the catalogue can remove.
+void qtWalk(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    Oskaval* catalogue = Singleton<Oskaval>::instance();
+    FloorWalk floor;
+    PairedTimes times;
+    for (auto _ : state) {
+        std::size_t listed = 0;
+        const double seconds = times.run(
+            [&] {
+                listed = OskavalTestPeer::readDirectoryFileNames(*catalogue, corpus.updatePath(), "*.xml").size();
+            },
+            [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
+        if (listed != documents) {
+            state.SkipWithError("the walk found another number of documents");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    times.report(state, "x_walk", "walk_ms");
+}
+
+// The listing of `large` documents as a multiple of the listing of `small`.
+void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large)
+{
+    const UpdateCorpus& smallCorpus = UpdateCorpus::withDocuments(small);
+    const UpdateCorpus& largeCorpus = UpdateCorpus::withDocuments(large);
+    Oskaval* catalogue = Singleton<Oskaval>::instance();
+    PairedTimes times;
+    for (auto _ : state) {
+        std::size_t smallCount = 0;
+        std::size_t largeCount = 0;
+        const double seconds = times.run(
+            [&] {
+                largeCorpus.select();
+                largeCount = catalogue->getServiceOfferings().size();
+            },
+            [&] {
+                smallCorpus.select();
+                smallCount = catalogue->getServiceOfferings().size();
+            });
+        if (smallCount != small || largeCount != large) {
+            state.SkipWithError("a listing returned another number of offerings");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    times.report(state, "x_" + std::to_string(small), "ms_" + std::to_string(small));
+}
+
+}  // namespace
+
+void registerQueryBenchmarks(const std::vector<std::size_t>& sizes)
+{
+    for (const std::size_t size : sizes) {
+        const std::string n = "/" + std::to_string(size);
+        benchmark::RegisterBenchmark(("floor_read" + n).c_str(), floorRead, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor_walk" + n).c_str(), floorWalk, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("listing" + n).c_str(), listing, size)
+            ->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("lookup_last" + n).c_str(), lookup, size, true)
+            ->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("lookup_absent" + n).c_str(), lookup, size, false)
+            ->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("qt_walk" + n).c_str(), qtWalk, size)
+            ->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        const std::string name = "listing_growth/" + std::to_string(sizes[i]) + "_over_" + std::to_string(sizes[i - 1]);
+        benchmark::RegisterBenchmark(name.c_str(), listingGrowth, sizes[i - 1], sizes[i])
+            ->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace bench
