@@ -23,8 +23,13 @@ const char kUpdateFolder[] = "updateinfo/";
 const char kDocumentPattern[] = "*.xml";
 const std::string::size_type kIdentifierLength = 36;
 
-// The document text: the bytes read, up to the first NUL byte. (Text mode has
-// already turned CR LF into LF.)
+// Read only, in text mode (every CR is dropped, so CR LF line ends reach the
+// text as LF), and unbuffered: readAll() then reads the file's size straight
+// into its array with one read, where the device's buffer would take a copy
+// and a second read. The text is the same either way.
+const QIODevice::OpenMode kDocumentOpenMode = QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered;
+
+// The document text: the bytes read, up to the first NUL byte.
 std::string documentText(const QByteArray& content)
 {
     const char* data = content.constData();
@@ -61,7 +66,7 @@ Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, Service
     std::string text;
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (!file.open(kDocumentOpenMode)) {
             m_logger->logError(OSKAVAL_ERROR_LINE(
                 213, "LIVEUPDATE: The file " + narrowPath(path) + " can't be open"));
             return LOAD_FAILED;

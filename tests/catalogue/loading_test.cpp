@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const std::string kId = "0b6f3a52-7c1e-4d8a-9f2b-5e4c3d2a1b0f";
@@ -112,4 +114,50 @@ TEST_F(LoadingTest, BindingSeesTheUntrimmedTextAsRead)
     load(file, entity);
     suite_probe::setToolFactory(nullptr);
     EXPECT_EQ(seen, "\n\n" + offeringDocument(kId, 1));
+}
+
+// The text handed on is the file's bytes with every CR dropped, exactly what
+// a buffered read in text mode gives, for short files and for files longer
+// than the device's buffer.
+TEST_F(LoadingTest, TextModeDropsEveryCarriageReturn)
+{
+    const std::string doc = offeringDocument(kId, 1);
+    std::string crlf;
+    for (char c : doc)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "                  \r\n";
+    const std::string blanks(20000, ' ');
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
+    const Case cases[] = {
+        {"CR LF line ends", crlf},
+        {"lone CRs and CR CR LF", "\r" + doc.substr(0, doc.size() - 1) + "\r\r\n\r"},
+        {"CRs about a buffer's end", blanks.substr(0, 16383) + "\r\r\n" + blanks + "\r" + doc},
+        {"long CR LF tail", crlf + lines},
+        {"no CR at all", doc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = m_folder.write("doc.xml", c.contents);
+        std::string expected = c.contents;
+        expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+
+        QFile buffered(QString::fromStdString(file));
+        ASSERT_TRUE(buffered.open(QIODevice::ReadOnly | QIODevice::Text));
+        EXPECT_EQ(buffered.readAll().toStdString(), expected);
+
+        std::string seen;
+        suite_probe::setToolFactory([&seen](const std::string& document, const boost::any&) -> IXMLTool* {
+            seen = document;
+            throw std::runtime_error("stop");
+        });
+        ServiceOfferingEntity entity;
+        EXPECT_EQ(load(file, entity), Oskaval::LOAD_FAILED);
+        suite_probe::setToolFactory(nullptr);
+        EXPECT_EQ(seen, expected);
+    }
 }
