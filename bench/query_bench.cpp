@@ -163,18 +163,18 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes)
         benchmark::RegisterBenchmark(("floor_walk" + n).c_str(), floorWalk, size)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("listing" + n).c_str(), listing, size)
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("lookup_last" + n).c_str(), lookup, size, true)
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("lookup_absent" + n).c_str(), lookup, size, false)
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("qt_walk" + n).c_str(), qtWalk, size)
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
     }
     for (std::size_t i = 1; i < sizes.size(); ++i) {
         const std::string name = "listing_growth/" + std::to_string(sizes[i]) + "_over_" + std::to_string(sizes[i - 1]);
         benchmark::RegisterBenchmark(name.c_str(), listingGrowth, sizes[i - 1], sizes[i])
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
     }
 }
 
