@@ -14,14 +14,16 @@
 
 #include <boost/any.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 const char kVarPathKey[] = "Directories/VarPath";
 const char kUpdateFolder[] = "updateinfo/";
 const char kDocumentPattern[] = "*.xml";
-const std::string::size_type kIdentifierLength = 36;
+const std::size_t kIdentifierLength = 36;
 
 // Read only, in text mode (every CR is dropped, so CR LF line ends reach the
 // text as LF), and unbuffered: readAll() then reads the file's size straight
@@ -35,6 +37,8 @@ std::string documentText(const QByteArray& content)
     const char* data = content.constData();
     return std::string(data, strnlen(data, static_cast<std::size_t>(content.size())));
 }
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The file name as the system spells it, for a log line or an identifier.
 std::string narrowPath(const QString& path)
@@ -112,11 +116,19 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, kDocumentPattern);
+    // The name's first 36 bytes go straight from the encoded path into one
+    // identifier that every path reuses: one allocation per path, the
+    // encoding, where copies of the whole path would take three more.
+    std::string name;
+    UUId candidate;
     for (const QString& file : files) {
-        const std::string narrow = narrowPath(file);
-        // npos + 1 wraps to 0: a path without a separator is its own name.
-        const std::string::size_type nameStart = narrow.find_last_of("/\\") + 1;
-        const UUId candidate(narrow.substr(nameStart, kIdentifierLength));
+        const QByteArray narrow = QFile::encodeName(file);
+        const std::string_view view(narrow.constData(), static_cast<std::size_t>(narrow.size()));
+        // The name starts after the last slash or backslash; a path without
+        // either is its own name.
+        const auto separator = std::find_if(view.rbegin(), view.rend(), isSeparator);
+        name.assign(view.substr(static_cast<std::size_t>(view.rend() - separator), kIdentifierLength));
+        candidate.setValue(name);
         if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
     }
