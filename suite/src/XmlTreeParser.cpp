@@ -258,8 +258,11 @@ XmlTree parseXmlTree(const std::string& document)
     XML_SetElementHandler(parser, onStartElement, onEndElement);
     XML_SetCharacterDataHandler(parser, onCharacters);
 
-    // XML_Parse takes an int length: a larger text goes in pieces.
-    constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
+    // The text goes to expat in pieces of 64 KiB. Expat copies what it is
+    // given into a buffer of its own, which the thread's parser keeps: whole,
+    // a large document would leave a buffer of its size behind, and double
+    // the memory while it is parsed. (XML_Parse also takes only an int.)
+    constexpr std::size_t kMaxPiece = 64 * 1024;
     const char* next = begin + start.skipped;
     std::size_t left = document.size() - start.skipped;
     XML_Status status;

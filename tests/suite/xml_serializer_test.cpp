@@ -297,4 +297,35 @@ TEST(XmlSerializerTest, FailuresLeaveLaterParsesIntact)
         thread.join();
 }
 
+// Expat reads a long document in pieces; references, multi-byte characters
+// and tags cut at a piece's end, and positions far into the text, come out as
+// from one piece.
+TEST(XmlSerializerTest, LongDocumentsReadAsOne)
+{
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) {  // 300,000 bytes: units of 10 meet every cut
+        text += "&amp;\xC3\xA9" "abc";
+        expected += "&\xC3\xA9" "abc";
+    }
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += "<a/>\n";
+    const std::string blanks(200000, ' ');
+
+    const auto tool = parse("<r><a>" + text + "</a>" + lines + "<b>x</b></r>" + blanks);
+    EXPECT_EQ(tool->getElementValue("a"), (Value{true, expected}));
+    EXPECT_EQ(tool->getElementValue("b"), (Value{true, "x"}));
+    EXPECT_EQ(tool->getValueCount(), 20002);
+
+    try {
+        parse(blanks + "<r>\n" + lines + "<</r>");
+        ADD_FAILURE() << "no exception";
+    } catch (const XMLParseError& error) {
+        EXPECT_NE(error.reason().find("not well-formed"), std::string::npos) << error.reason();
+        EXPECT_EQ(error.line(), 20002u);
+        EXPECT_EQ(error.column(), 2u);
+    }
+}
+
 }  // namespace
