@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace bench {
@@ -118,6 +120,7 @@ const UpdateCorpus& UpdateCorpus::withDocuments(std::size_t documents)
     corpus->write("vendor0/" + generatedIdentifier(0) + ".xml.bak", offeringText(generatedIdentifier(0), 1, 0));
     corpus->write("README.txt", "Offering documents of the suite.\n");
     corpus->m_documents = documents;
+    corpus->settle();
     slot = std::move(corpus);
     return *slot;
 }
@@ -141,8 +144,16 @@ const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes)
     corpus->write(id + ".xml", text);
     corpus->m_documents = 1;
     corpus->m_bytes = text.size();
+    corpus->settle();
     slot = std::move(corpus);
     return *slot;
+}
+
+void UpdateCorpus::settle()
+{
+    // Fresh files are written back to the disk in the background for some
+    // seconds; a measurement would share the machine with that.
+    ::sync();
 }
 
 void UpdateCorpus::removeAll() { corpora().clear(); }

@@ -49,6 +49,7 @@ public:
 private:
     UpdateCorpus();
     void write(const std::string& relative, const std::string& contents);
+    void settle();
 
     std::string m_varPath;
     std::size_t m_documents = 0;

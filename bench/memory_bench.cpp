@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
@@ -53,6 +55,8 @@ void listingMemory(benchmark::State& state, std::size_t documents)
     state.counters["peak_over_both"] = peak / (result + files);
 }
 
+// The peak of loading one large document, and what the process still holds
+// once the record is gone.
 void largeDocumentMemory(benchmark::State& state)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withLargeDocument(kLargeDocumentBytes);
@@ -61,15 +65,22 @@ void largeDocumentMemory(benchmark::State& state)
     const UUId id(generatedIdentifier(0));
     MemoryProbe probe;
     double peak = 0;
+    double held = 0;
     for (auto _ : state) {
         if (!probe.start()) {
             state.SkipWithError("the peak resident set cannot be reset here");
             break;
         }
-        ServiceOfferingEntity entity;
-        const Oskaval::Error result = catalogue->getServiceOfferingEntity(id, entity);
+        Oskaval::Error result = Oskaval::LOAD_FAILED;
+        unsigned version = 0;
+        {
+            ServiceOfferingEntity entity;
+            result = catalogue->getServiceOfferingEntity(id, entity);
+            version = entity.getVersionNumber();
+        }
         peak = probe.peakGrowth();
-        if (result != Oskaval::SUCCESS || entity.getVersionNumber() != 7) {
+        held = std::max(held, probe.heapGrowth());
+        if (result != Oskaval::SUCCESS || version != 7) {
             state.SkipWithError("the large document did not load");
             break;
         }
@@ -78,6 +89,7 @@ void largeDocumentMemory(benchmark::State& state)
     state.counters["size_MiB"] = size / kMiB;
     state.counters["peak_MiB"] = peak / kMiB;
     state.counters["x_size"] = peak / size;
+    state.counters["held_after_MiB"] = held / kMiB;
 }
 
 }  // namespace

@@ -124,17 +124,20 @@ void qtWalk(benchmark::State& state, std::size_t documents)
     times.report(state, "x_walk", "walk_ms");
 }
 
-// The listing of `large` documents as a multiple of the listing of `small`.
+// The listing of `large` documents as a multiple of the listing of `small`,
+// beside the same multiple of the floor.
 void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large)
 {
     const UpdateCorpus& smallCorpus = UpdateCorpus::withDocuments(small);
     const UpdateCorpus& largeCorpus = UpdateCorpus::withDocuments(large);
     Oskaval* catalogue = Singleton<Oskaval>::instance();
-    PairedTimes times;
+    FloorWalk floor;
+    PairedTimes listings;
+    PairedTimes floors;
     for (auto _ : state) {
         std::size_t smallCount = 0;
         std::size_t largeCount = 0;
-        const double seconds = times.run(
+        const double seconds = listings.run(
             [&] {
                 largeCorpus.select();
                 largeCount = catalogue->getServiceOfferings().size();
@@ -143,13 +146,27 @@ void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large
                 smallCorpus.select();
                 smallCount = catalogue->getServiceOfferings().size();
             });
+        floors.run([&] { benchmark::DoNotOptimize(floor.readAll(largeCorpus.updatePath())); },
+                   [&] { benchmark::DoNotOptimize(floor.readAll(smallCorpus.updatePath())); });
         if (smallCount != small || largeCount != large) {
             state.SkipWithError("a listing returned another number of offerings");
             break;
         }
         state.SetIterationTime(seconds);
     }
-    times.report(state, "x_" + std::to_string(small), "ms_" + std::to_string(small));
+    const std::string n = std::to_string(small);
+    listings.report(state, "x_" + n, "ms_" + n);
+    floors.report(state, "floor_x_" + n, "floor_ms_" + n);
+}
+
+// Enough paired runs for a steady median, in a few seconds for the largest
+// folders.
+benchmark::internal::Benchmark* paired(benchmark::internal::Benchmark* registered, std::size_t documents)
+{
+    registered->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (documents >= 100000)
+        return registered->Iterations(3);
+    return registered->MinTime(1.5);
 }
 
 }  // namespace
@@ -162,19 +179,14 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("floor_walk" + n).c_str(), floorWalk, size)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("listing" + n).c_str(), listing, size)
-            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("lookup_last" + n).c_str(), lookup, size, true)
-            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("lookup_absent" + n).c_str(), lookup, size, false)
-            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("qt_walk" + n).c_str(), qtWalk, size)
-            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
+        paired(benchmark::RegisterBenchmark(("listing" + n).c_str(), listing, size), size);
+        paired(benchmark::RegisterBenchmark(("lookup_last" + n).c_str(), lookup, size, true), size);
+        paired(benchmark::RegisterBenchmark(("lookup_absent" + n).c_str(), lookup, size, false), size);
+        paired(benchmark::RegisterBenchmark(("qt_walk" + n).c_str(), qtWalk, size), size);
     }
     for (std::size_t i = 1; i < sizes.size(); ++i) {
         const std::string name = "listing_growth/" + std::to_string(sizes[i]) + "_over_" + std::to_string(sizes[i - 1]);
-        benchmark::RegisterBenchmark(name.c_str(), listingGrowth, sizes[i - 1], sizes[i])
-            ->UseManualTime()->MinTime(1.5)->Unit(benchmark::kMillisecond);
+        paired(benchmark::RegisterBenchmark(name.c_str(), listingGrowth, sizes[i - 1], sizes[i]), sizes[i]);
     }
 }
 
