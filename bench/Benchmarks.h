@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 namespace bench {
@@ -22,12 +21,5 @@ void registerDocumentBenchmarks();
 
 // The memory of a listing of the largest size, and of one large document.
 void registerMemoryBenchmarks(std::size_t largestSize);
-
-// The identifier in the file name of the last document, in walk order, that
-// the catalogue lists below `updatePath`.
-std::string lastListedIdentifier(const std::string& updatePath);
-
-// A well-formed identifier that no generated document carries.
-extern const char kAbsentIdentifier[];
 
 }  // namespace bench

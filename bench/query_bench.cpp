@@ -15,8 +15,13 @@
 
 namespace bench {
 
+namespace {
+
+// A well-formed identifier that no generated document carries.
 const char kAbsentIdentifier[] = "00000000-0000-4000-8000-000000000000";
 
+// The identifier in the file name of the last document, in walk order, that
+// the catalogue lists below `updatePath`.
 std::string lastListedIdentifier(const std::string& updatePath)
 {
     const std::list<QString> files
@@ -26,8 +31,6 @@ std::string lastListedIdentifier(const std::string& updatePath)
     const std::string path = QFile::encodeName(files.back()).toStdString();
     return path.substr(path.find_last_of('/') + 1, 36);
 }
-
-namespace {
 
 void floorRead(benchmark::State& state, std::size_t documents)
 {
@@ -124,6 +127,36 @@ void qtWalk(benchmark::State& state, std::size_t documents)
     times.report(state, "x_walk", "walk_ms");
 }
 
+// The catalogue's own walk and reads (QDirIterator, then QFile in the
+// catalogue's open mode and readAll() for each document) beside the floor:
+// what a listing costs before any document is checked or bound.
+void qtRead(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    Oskaval* catalogue = Singleton<Oskaval>::instance();
+    FloorWalk floor;
+    PairedTimes times;
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        const double seconds = times.run(
+            [&] {
+                for (const QString& path :
+                     OskavalTestPeer::readDirectoryFileNames(*catalogue, corpus.updatePath(), "*.xml")) {
+                    QFile file(path);
+                    if (file.open(QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered))
+                        bytes += static_cast<std::size_t>(file.readAll().size());
+                }
+            },
+            [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+        if (bytes == 0) {
+            state.SkipWithError("nothing was read");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    times.report(state, "x_floor", "floor_ms");
+}
+
 // The listing of `large` documents as a multiple of the listing of `small`,
 // beside the same multiple of the floor.
 void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large)
@@ -183,6 +216,7 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes)
         paired(benchmark::RegisterBenchmark(("lookup_last" + n).c_str(), lookup, size, true), size);
         paired(benchmark::RegisterBenchmark(("lookup_absent" + n).c_str(), lookup, size, false), size);
         paired(benchmark::RegisterBenchmark(("qt_walk" + n).c_str(), qtWalk, size), size);
+        paired(benchmark::RegisterBenchmark(("qt_read" + n).c_str(), qtRead, size), size);
     }
     for (std::size_t i = 1; i < sizes.size(); ++i) {
         const std::string name = "listing_growth/" + std::to_string(sizes[i]) + "_over_" + std::to_string(sizes[i - 1]);
