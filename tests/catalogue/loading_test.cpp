@@ -103,7 +103,7 @@ TEST_F(LoadingTest, BindingExceptionBecomesLoadFailedSilently)
 
 TEST_F(LoadingTest, BindingSeesTheUntrimmedTextAsRead)
 {
-    const std::string contents = "\r\n\n" + offeringDocument(kId, 1) + "\0tail";
+    const std::string contents = "\r\n\n" + offeringDocument(kId, 1) + std::string("\0tail", 5);
     const std::string file = m_folder.write("doc.xml", contents);
     std::string seen;
     suite_probe::setToolFactory([&seen](const std::string& document, const boost::any&) -> IXMLTool* {
