@@ -4,7 +4,11 @@ namespace {
 
 const std::string kId = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
 
-std::string body(const std::string& id, const std::string& version)
+std::string body(const std::string& id, const std::string& version) { return offeringBody(id, version); }
+
+}  // namespace
+
+std::string offeringBody(const std::string& id, const std::string& version)
 {
     return "<serviceOffering>\n  <ApplicationId>" + id + "</ApplicationId>\n  <VersionNumber>" + version +
            "</VersionNumber>\n</serviceOffering>";
@@ -17,8 +21,6 @@ std::string withCrLf(const std::string& text)
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
 }
-
-}  // namespace
 
 std::vector<std::string> validDocuments()
 {

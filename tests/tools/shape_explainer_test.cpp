@@ -20,21 +20,8 @@ namespace {
 
 const std::string kId = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
 
-// Lines: 1 <serviceOffering>, 2 "  <ApplicationId>ID</ApplicationId>",
-// 3 "  <VersionNumber>V</VersionNumber>", 4 </serviceOffering>.
-std::string body(const std::string& id = kId, const std::string& version = "3")
-{
-    return "<serviceOffering>\n  <ApplicationId>" + id + "</ApplicationId>\n  <VersionNumber>" + version +
-           "</VersionNumber>\n</serviceOffering>";
-}
-
-std::string withCrLf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+// The four-line body of DocumentVariants.h, with defaults.
+std::string body(const std::string& id = kId, const std::string& version = "3") { return offeringBody(id, version); }
 
 std::string nul() { return std::string(1, '\0'); }
 
