@@ -1,6 +1,7 @@
 // An outside host of the installed library: many threads ask for the manager
 // at once and must all get the same one, built once; then the host runs the
-// two queries on an empty update folder. Prints what failed and exits 1 on a
+// two queries on an empty update folder, and on one that holds a document and
+// a broken one. Prints what failed and exits 1 on a
 // failure, exits 0 otherwise.
 #include <ConfigurationManager.h>
 #include <Logger.h>
@@ -14,7 +15,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +82,24 @@ int main()
     Logger::getDefaultInstance()->setSink(nullptr);
     check(result == Oskaval::NOT_FOUND, "an absent offering was found");
     check(lines.size() == 1 && lines[0].find("Oskaval.cpp[131] -> ") == 0, "the absent offering logged no line 131");
+
+    // A real catalogue: one document that loads, one that does not.
+    const std::string id = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
+    std::ofstream(fs::path(varPath) / "updateinfo" / (id + ".xml"))
+        << "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" << id
+        << "</ApplicationId>\n  <VersionNumber>412</VersionNumber>\n</serviceOffering>\n";
+    std::ofstream(fs::path(varPath) / "updateinfo" / "broken.xml") << "<serviceOffering/>\n";
+    lines.clear();
+    Logger::getDefaultInstance()->setSink([&lines](const std::string& line) { lines.push_back(line); });
+    const std::list<ServiceOfferingEntity> offerings = Singleton<Oskaval>::instance()->getServiceOfferings();
+    ServiceOfferingEntity found;
+    const Oskaval::Error lookup = Singleton<Oskaval>::instance()->getServiceOfferingEntity(UUId(id), found);
+    Logger::getDefaultInstance()->setSink(nullptr);
+    check(offerings.size() == 1 && offerings.front().getApplicationID().getValue() == id &&
+              offerings.front().getVersionNumber() == 412,
+          "the listing is not the one document that loads");
+    check(lookup == Oskaval::SUCCESS && found.getVersionNumber() == 412, "the document was not found by its id");
+    check(lines.empty(), "the real catalogue logged a line");
 
     UnencodedString text;
     text.m_value = "LIVEUPDATE";
