@@ -13,19 +13,22 @@ const std::size_t kOfferingShapePatternLength = sizeof kOfferingShapePattern - 1
 
 const char kShapeWhitespace[] = " \t\r\n\f\v";
 
+boost::regex compileWithShapeSettings(const std::string& pattern)
+{
+    // Imbuing the classic locale fixes \w to ASCII letters, digits and "_",
+    // so a host that changes the global locale cannot change a verdict.
+    boost::regex expression;
+    expression.imbue(std::locale::classic());
+    expression.assign(pattern, boost::regex_constants::normal);
+    return expression;
+}
+
 const boost::regex& offeringShapeExpression()
 {
     // Compiling costs far more than a match, and a compiled expression is
-    // immutable and safe to share between threads: build it once. Imbuing the
-    // classic locale fixes \w to ASCII letters, digits and "_", so a host that
-    // changes the global locale cannot change a verdict.
-    static const boost::regex expression = [] {
-        boost::regex e;
-        e.imbue(std::locale::classic());
-        e.assign(kOfferingShapePattern, kOfferingShapePattern + kOfferingShapePatternLength,
-                 boost::regex_constants::normal);
-        return e;
-    }();
+    // immutable and safe to share between threads: build it once.
+    static const boost::regex expression =
+        compileWithShapeSettings(std::string(kOfferingShapePattern, kOfferingShapePatternLength));
     return expression;
 }
 

@@ -16,6 +16,7 @@
 #include <boost/regex.hpp>
 
 #include <cstddef>
+#include <string>
 
 namespace oskaval {
 
@@ -26,9 +27,13 @@ extern const std::size_t kOfferingShapePatternLength;
 // The characters the shape check trims from both ends: " \t\r\n\f\v".
 extern const char kShapeWhitespace[];
 
-// Returns the compiled shape expression, built on first use with the classic
-// locale and normal (Perl) syntax. Throws what boost::regex throws while
-// building it (std::bad_alloc).
+// Returns `pattern` compiled with the shape's settings: the classic locale
+// and normal (Perl) syntax. Throws what boost::regex throws (boost::regex_error
+// for a malformed pattern, std::bad_alloc).
+boost::regex compileWithShapeSettings(const std::string& pattern);
+
+// Returns the compiled shape expression, built on first use with
+// compileWithShapeSettings(). Throws as that does.
 const boost::regex& offeringShapeExpression();
 
 }  // namespace oskaval

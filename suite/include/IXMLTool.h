@@ -90,8 +90,8 @@ private:
 // characters " \t\r\n\f\v") is skipped, and then a declaration of the form
 // <?xml version="D[.D[.D]]"?> (one-digit parts; any characters other than
 // ASCII letters, digits and "_" around "xml" and before "?>"; it ends at the
-// first "?>") is accepted
-// whatever its version, and the rest is read as UTF-8. A text without such a
-// declaration goes to the parser as it stands, so a standard declaration
-// with an encoding is honoured. Positions in errors refer to the whole text.
+// first "?>") is accepted whatever its version, and the rest is read as
+// UTF-8. A text without such a declaration goes to the parser as it stands,
+// so a standard declaration with an encoding is honoured. Positions in errors
+// refer to the whole text.
 SUITE_API IXMLTool* bootStrapCreate(const std::string& document, const boost::any& options);

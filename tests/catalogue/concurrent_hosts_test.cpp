@@ -3,6 +3,7 @@
 // folder. Every record a query returns must be one that some document held at
 // some moment, and the manager must be made once.
 #include "LogCapture.h"
+#include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "SanitizerBuild.h"
 #include "TempFolder.h"

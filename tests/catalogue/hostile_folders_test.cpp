@@ -3,6 +3,7 @@
 // names with line breaks or non-ASCII characters, a huge document, deep
 // nesting. Each case states what the queries return and log.
 #include "LogCapture.h"
+#include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "SanitizerBuild.h"
 #include "TempFolder.h"

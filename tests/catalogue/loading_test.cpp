@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "RecordingTool.h"
 #include "TempFolder.h"
@@ -31,9 +32,7 @@ protected:
 TEST_F(LoadingTest, ResultsOfDocumentFiles)
 {
     const std::string doc = offeringDocument(kId, 7);
-    std::string crlf;
-    for (char c : doc)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string crlf = withCrLf(doc);
     struct Case {
         const char* name;
         std::string contents;
@@ -122,9 +121,7 @@ TEST_F(LoadingTest, BindingSeesTheUntrimmedTextAsRead)
 TEST_F(LoadingTest, TextModeDropsEveryCarriageReturn)
 {
     const std::string doc = offeringDocument(kId, 1);
-    std::string crlf;
-    for (char c : doc)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string crlf = withCrLf(doc);
     std::string lines;
     for (int i = 0; i < 5000; ++i)
         lines += "                  \r\n";

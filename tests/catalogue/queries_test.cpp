@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "TempFolder.h"
 

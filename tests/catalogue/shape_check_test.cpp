@@ -1,3 +1,4 @@
+#include "OfferingText.h"
 #include "OskavalTestPeer.h"
 
 #include "catalogue/OfferingShape.h"
@@ -13,11 +14,7 @@ namespace {
 const std::string kId = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
 
 // The document's body around a given ApplicationId text and VersionNumber text.
-std::string body(const std::string& id = kId, const std::string& version = "3")
-{
-    return "<serviceOffering>\n  <ApplicationId>" + id + "</ApplicationId>\n  <VersionNumber>" +
-           version + "</VersionNumber>\n</serviceOffering>";
-}
+std::string body(const std::string& id = kId, const std::string& version = "3") { return offeringBody(id, version); }
 
 struct ShapeCase {
     const char* name;

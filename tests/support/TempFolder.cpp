@@ -68,10 +68,3 @@ std::string UpdateFolder::add(const std::string& relative, const std::string& co
 {
     return m_root.write("updateinfo/" + relative, contents);
 }
-
-std::string offeringDocument(const std::string& applicationId, unsigned version)
-{
-    return "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + applicationId +
-           "</ApplicationId>\n  <VersionNumber>" + std::to_string(version) +
-           "</VersionNumber>\n</serviceOffering>\n";
-}

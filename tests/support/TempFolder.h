@@ -55,6 +55,3 @@ public:
 private:
     TempFolder m_root;
 };
-
-// A well-formed offering document with the given identifier and version.
-std::string offeringDocument(const std::string& applicationId, unsigned version);

@@ -1,5 +1,7 @@
 #include "DocumentVariants.h"
 
+#include "OfferingText.h"
+
 namespace {
 
 const std::string kId = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
@@ -7,20 +9,6 @@ const std::string kId = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
 std::string body(const std::string& id, const std::string& version) { return offeringBody(id, version); }
 
 }  // namespace
-
-std::string offeringBody(const std::string& id, const std::string& version)
-{
-    return "<serviceOffering>\n  <ApplicationId>" + id + "</ApplicationId>\n  <VersionNumber>" + version +
-           "</VersionNumber>\n</serviceOffering>";
-}
-
-std::string withCrLf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
 
 std::vector<std::string> validDocuments()
 {

@@ -17,13 +17,6 @@
 // Documents of the accepted shape.
 std::vector<std::string> validDocuments();
 
-// The root element around the given ApplicationId and VersionNumber texts, on
-// four lines: <serviceOffering>, "  <ApplicationId>ID</ApplicationId>",
-// "  <VersionNumber>V</VersionNumber>", </serviceOffering>.
-std::string offeringBody(const std::string& id, const std::string& version);
-
-// `text` with every line feed written as CR LF.
-std::string withCrLf(const std::string& text);
 
 class DocumentVariants {
 public:

@@ -3,6 +3,7 @@
 // `cmake --install` put into the staging prefix (the fixture tools.install),
 // started without LD_LIBRARY_PATH, so the installed layout itself must hold.
 #include "DocumentVariants.h"
+#include "OfferingText.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "DocumentVariants.h"
+#include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "TempFolder.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 const std::string kId = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
 
-// The four-line body of DocumentVariants.h, with defaults.
+// The four-line body of OfferingText.h, with defaults.
 std::string body(const std::string& id = kId, const std::string& version = "3") { return offeringBody(id, version); }
 
 std::string nul() { return std::string(1, '\0'); }

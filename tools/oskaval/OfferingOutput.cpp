@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QString>
 
 #include <algorithm>
@@ -15,35 +14,40 @@ namespace {
 const char kIdHeader[] = "APPLICATION ID";
 const char kVersionHeader[] = "VERSION";
 
-// The width of UTF-8 text in characters: continuation bytes take no column.
-std::size_t width(const std::string& text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::string padded(const std::string& text, std::size_t to, bool right)
 {
-    const std::string fill(to > width(text) ? to - width(text) : 0, ' ');
+    const std::size_t width = displayWidth(text);
+    const std::string fill(to > width ? to - width : 0, ' ');
     return right ? fill + text : text + fill;
 }
 
 QJsonObject offeringObject(const ServiceOfferingEntity& offering)
 {
     QJsonObject object;
-    object.insert(QStringLiteral("applicationId"), QString::fromStdString(offering.getApplicationID().getValue()));
-    object.insert(QStringLiteral("versionNumber"), static_cast<qint64>(offering.getVersionNumber()));
+    insertOffering(object, offering.getApplicationID().getValue(), offering.getVersionNumber());
     return object;
 }
 
 }  // namespace
 
+std::size_t displayWidth(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void insertOffering(QJsonObject& object, const std::string& applicationId, unsigned int versionNumber)
+{
+    object.insert(QStringLiteral("applicationId"), QString::fromStdString(applicationId));
+    object.insert(QStringLiteral("versionNumber"), static_cast<qint64>(versionNumber));
+}
+
 std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)
 {
-    std::size_t idWidth = width(kIdHeader);
-    std::size_t versionWidth = width(kVersionHeader);
+    std::size_t idWidth = displayWidth(kIdHeader);
+    std::size_t versionWidth = displayWidth(kVersionHeader);
     for (const ServiceOfferingEntity& offering : offerings) {
-        idWidth = std::max(idWidth, width(Logger::escapeControlCharacters(offering.getApplicationID().getValue())));
+        idWidth = std::max(idWidth, displayWidth(Logger::escapeControlCharacters(offering.getApplicationID().getValue())));
         versionWidth = std::max(versionWidth, std::to_string(offering.getVersionNumber()).size());
     }
     std::string table = padded(kIdHeader, idWidth, false) + "  " + padded(kVersionHeader, versionWidth, true) + "\n";

@@ -11,10 +11,21 @@
 
 #include <ServiceOfferingEntity.h>
 
+#include <QJsonObject>
+
+#include <cstddef>
 #include <list>
 #include <string>
 
 namespace oskaval::tool {
+
+// Returns the width of UTF-8 `text` in columns: one per character
+// (continuation bytes take none).
+std::size_t displayWidth(const std::string& text);
+
+// Inserts "applicationId" (the bytes read as UTF-8) and "versionNumber" into
+// `object`. Returns nothing.
+void insertOffering(QJsonObject& object, const std::string& applicationId, unsigned int versionNumber);
 
 // Returns the table, header included (only the header for no records).
 std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings);

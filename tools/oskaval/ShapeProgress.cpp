@@ -6,20 +6,10 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
-#include <locale>
 #include <vector>
 
 namespace oskaval::tool {
 namespace {
-
-// Built like the catalogue's expression: classic locale, Perl syntax.
-boost::regex compile(const std::string& pattern)
-{
-    boost::regex expression;
-    expression.imbue(std::locale::classic());
-    expression.assign(pattern, boost::regex_constants::normal);
-    return expression;
-}
 
 // For each piece: the pieces before it, and (unless it is a literal) those
 // pieces followed by a beginning of this one, the former captured.
@@ -35,8 +25,9 @@ const std::vector<PieceMatchers>& pieceMatchers()
         for (std::size_t k = 0; k < kShapePieceCount; ++k) {
             const std::string before = leadingPiecesPattern(k);
             const std::string prefix = piecePrefixPattern(k);
-            all.push_back({compile(before),
-                           compile(prefix.empty() ? std::string() : "(" + before + ")(?:" + prefix + ")")});
+            all.push_back({compileWithShapeSettings(before),
+                           compileWithShapeSettings(prefix.empty() ? std::string()
+                                                                   : "(" + before + ")(?:" + prefix + ")")});
         }
         return all;
     }();

@@ -1,5 +1,7 @@
 #include "VerdictOutput.h"
 
+#include "OfferingOutput.h"
+
 #include <Logger.h>
 
 #include <QJsonArray>
@@ -15,11 +17,6 @@ namespace {
 const std::size_t kExcerptWidth = 100;
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t width(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isContinuationByte(c); }));
-}
 
 // The file's line, control characters escaped, and a caret under `column`.
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
@@ -43,7 +40,7 @@ std::string excerpt(const std::string& line, unsigned long column, const std::st
         tail = "...";
     }
     return indent + "    " + lead + before + after + tail + "\n" + indent + "    " +
-           std::string(width(lead + before), ' ') + "^\n";
+           std::string(displayWidth(lead + before), ' ') + "^\n";
 }
 
 std::string fileName(const QString& file) { return file.toLocal8Bit().toStdString(); }
@@ -94,8 +91,7 @@ std::string verdictsJson(const std::vector<DocumentVerdict>& verdicts)
             object.insert(QStringLiteral("column"), static_cast<qint64>(verdict.place->column));
         }
         if (verdict.result == Oskaval::SUCCESS) {
-            object.insert(QStringLiteral("applicationId"), QString::fromStdString(verdict.applicationId));
-            object.insert(QStringLiteral("versionNumber"), static_cast<qint64>(verdict.versionNumber));
+            insertOffering(object, verdict.applicationId, verdict.versionNumber);
         } else {
             object.insert(QStringLiteral("message"), QString::fromStdString(verdict.message));
         }
