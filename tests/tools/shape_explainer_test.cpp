@@ -178,9 +178,10 @@ TEST(ShapeExplainerTest, AgreesWithTheCatalogueOnGeneratedVariants)
         ++faults;
         ASSERT_FALSE(finding.message.empty());
         ASSERT_LE(finding.offset, variant.size());
-        if (finding.offset < variant.size() && variant[finding.offset] != '\0')
+        if (finding.offset < variant.size() && variant[finding.offset] != '\0') {
             ASSERT_EQ(explainDocument(DocumentText(variant.substr(0, finding.offset + 1))).offset, finding.offset)
                 << finding.message;
+        }
     }
     // The mutations reach both verdicts often.
     EXPECT_GT(faults, 1000);
