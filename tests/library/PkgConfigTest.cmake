@@ -4,7 +4,7 @@
 # and runs it on the sample update folder.
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DVAR_PATH=...
-#       -DLIBDIR=lib -DCXX_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
+#       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
 #       [-DBUILD_TYPE=...] [-DSANITIZE=address,undefined] -P PkgConfigTest.cmake
 
 function(run what output_variable)
@@ -49,18 +49,14 @@ run("build the host with pkg-config's flags" ignored
 
 run("run the host" output
   ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${host} ${VAR_PATH})
-# The listing follows the folder walk's order, which the file system decides.
+# The last line is the version the host was compiled against; the rest is
+# what examples-var.txt holds, in the folder walk's order, which the file
+# system decides.
 string(REPLACE "\n" ";" lines "${output}")
+list(POP_BACK lines version_line)
 list(SORT lines)
-set(expected
-  "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38 412"
-  "5b0d7e2f-98c4-4a3e-b6d1-2f8a4c9e7b10 1"
-  "8a41d6f0-2c7e-4b13-9e58-c0d3a7b6e912 27"
-  "D7E3B29A-5F1C-4A86-B04E-93C8A1F26D5B 15"
-  "Oskaval ${VERSION}"
-  "c59e0a7d-41b8-4f26-8d3c-6e2f9b1a0c75 3"
-  "found 3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38 412")
-if(NOT lines STREQUAL expected)
-  message(FATAL_ERROR "the host printed\n${output}\nexpected, in any order:\n${expected}")
+file(STRINGS ${EXPECTED} expected)
+if(NOT version_line STREQUAL "Oskaval ${VERSION}" OR NOT lines STREQUAL expected)
+  message(FATAL_ERROR "the host printed\n${output}\nexpected, in any order, the lines of ${EXPECTED}, then\nOskaval ${VERSION}")
 endif()
 message(STATUS "the pkg-config host listed the sample catalogue")
