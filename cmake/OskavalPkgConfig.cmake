@@ -10,7 +10,7 @@ set(OSKAVAL_PC_QT_CORE Qt${QT_VERSION_MAJOR}Core)
 # be position independent, which its CMake targets require of a host but its
 # pkg-config file does not.
 set(OSKAVAL_PC_EXTRA_CFLAGS "")
-if(QT_VERSION_MAJOR EQUAL 5)
+if(QT_VERSION_MAJOR EQUAL 5 AND NOT WIN32)
   set(OSKAVAL_PC_EXTRA_CFLAGS " -fPIC")
 endif()
 
