@@ -598,3 +598,61 @@ TEST_F(HostileFoldersTest, DocumentThatNoMemoryCanHoldFailsAlone)
         GTEST_SKIP() << result;
     EXPECT_EQ(result, joined({kB + "@2", line213(large)}));
 }
+
+namespace {
+
+// Makes `depth` nested folders named `name` below `root`, each holding the
+// document of the identifier with its level as first group, working from
+// one open folder to the next, so that no path grows past what the system
+// takes. Returns the documents' paths, shallowest first.
+std::vector<std::string> nestedDocuments(const std::string& root, const std::string& name, int depth)
+{
+    std::vector<std::string> paths;
+    std::string path = root;
+    int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 1; level <= depth && folder >= 0; ++level) {
+        EXPECT_EQ(mkdirat(folder, name.c_str(), 0700), 0);
+        const int next = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(folder);
+        folder = next;
+        char id[37];
+        std::snprintf(id, sizeof id, "%08d-0000-4000-8000-000000000000", level);
+        const std::string document = offeringDocument(id, static_cast<unsigned>(level));
+        const int file = openat(folder, (std::string(id) + ".xml").c_str(), O_WRONLY | O_CREAT, 0600);
+        EXPECT_EQ(write(file, document.data(), document.size()), static_cast<ssize_t>(document.size()));
+        close(file);
+        path += "/" + name;
+        paths.push_back(path + "/" + id + ".xml");
+    }
+    if (folder >= 0)
+        close(folder);
+    return paths;
+}
+
+}  // namespace
+
+// A document whose path is PATH_MAX bytes or longer cannot be opened by the
+// system at all: it is never loaded. The walk still lists the first of them
+// (each fails with line 213); below a folder whose path is too long for the
+// walk it lists nothing more, silently. Every shorter document loads.
+TEST_F(HostileFoldersTest, DocumentsPastThePathLengthLimitAreNeverLoaded)
+{
+    UpdateFolder folder;
+    const std::vector<std::string> paths = nestedDocuments(folder.updatePath(), std::string(200, 'n'), 24);
+    ASSERT_EQ(paths.size(), 24u);
+
+    std::vector<std::string> loadable;
+    std::set<std::string> tooLong;
+    for (const std::string& path : paths) {
+        const std::string id = fs::path(path).stem().string();
+        if (path.size() < PATH_MAX)
+            loadable.push_back(id + "@" + std::to_string(std::stoi(id.substr(0, 8))));
+        else
+            tooLong.insert(line213(path));
+    }
+    ASSERT_FALSE(loadable.empty());
+    ASSERT_FALSE(tooLong.empty());
+    EXPECT_EQ(listing(), loadable);
+    for (const std::string& line : m_log.lines())
+        EXPECT_EQ(tooLong.count(line), 1u) << line;
+}
