@@ -54,11 +54,11 @@ bool lookUpUpdateFolder(std::string& path);
 // ---- File names -----------------------------------------------------------
 
 // Returns the path for `narrow` (the system's file-name encoding, up to its
-// first NUL) as QtCore names it.
+// first NUL) as QtCore names it. Throws std::bad_alloc.
 QString fileNameOf(const std::string& narrow);
 
 // Returns `path` in the system's file-name encoding, as a log line or the
-// identifier rule reads it.
+// identifier rule reads it. Throws std::bad_alloc.
 std::string narrowPathOf(const QString& path);
 
 // ---- The folder walk ------------------------------------------------------
@@ -73,7 +73,8 @@ std::string narrowPathOf(const QString& path);
 // may or may not be met.
 class DocumentWalk {
 public:
-    // Starts the walk below `folder` for names matching `pattern`.
+    // Starts the walk below `folder` for names matching `pattern`; nothing
+    // is read before the first next(). Throws std::bad_alloc.
     explicit DocumentWalk(const QString& folder, const QString& pattern = QString::fromLatin1(kDocumentPattern));
     DocumentWalk(const DocumentWalk&) = delete;
     DocumentWalk& operator=(const DocumentWalk&) = delete;
@@ -105,8 +106,8 @@ constexpr bool isPathSeparator(char c)
 // Returns the text that the file at `path` (narrow, as narrowPathOf() gives
 // it) offers as its identifier: the at most 36 bytes after the last
 // separator; the first 36 bytes when the path holds no separator. The view
-// points into `path`.
-std::string_view identifierTextOf(std::string_view path);
+// points into `path`. Throws nothing.
+std::string_view identifierTextOf(std::string_view path) noexcept;
 
 // ---- Reading one document file --------------------------------------------
 

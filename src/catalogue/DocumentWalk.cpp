@@ -43,7 +43,7 @@ bool DocumentWalk::next(QString& path)
     return false;
 }
 
-std::string_view identifierTextOf(std::string_view path)
+std::string_view identifierTextOf(std::string_view path) noexcept
 {
     // A reverse find_if: string_view's find_last_of over a set of two
     // characters measured some 8% slower here.
