@@ -15,6 +15,8 @@
 //   blocking, read whole or not at all.
 //
 // Not installed: only the library, the tool and the tests link it.
+// Ownership: everything returned is a value that belongs to the caller; a
+// DocumentFile holds its content, and no file stays open after a call.
 // Threads: every function may run on any number of threads at once; a
 // DocumentWalk belongs to the thread that made it.
 #pragma once
