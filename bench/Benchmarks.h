@@ -22,4 +22,7 @@ void registerDocumentBenchmarks();
 // The memory of a listing of the largest size, and of one large document.
 void registerMemoryBenchmarks(std::size_t largestSize);
 
+// Listings of deep chains of nested folders, one document per level.
+void registerDepthBenchmarks();
+
 }  // namespace bench

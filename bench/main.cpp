@@ -58,6 +58,7 @@ int main(int argc, char** argv)
     bench::registerMemoryBenchmarks(sizes.back());
     bench::registerDocumentBenchmarks();
     bench::registerQueryBenchmarks(sizes);
+    bench::registerDepthBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::UpdateCorpus::removeAll();

@@ -10,12 +10,20 @@
 // Ownership: the default instance belongs to the suite and lives until the
 // process ends; never delete it.
 // Threads: every member may be called from any thread at once; lines from
-// concurrent callers never interleave.
+// concurrent callers never interleave, and a sink is called for one line at
+// a time.
+//
+// What a sink may do: log (the line comes back to the sink, so it must stop
+// somewhere) and call setSink(), also to replace itself, on its own thread.
+// It must not wait for another thread that logs: that thread waits for the
+// sink to return. An exception it throws leaves logError() and passes on to
+// whoever logged; the catalogue does not catch it, so it leaves the query.
 #pragma once
 
 #include "SuiteExport.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -30,12 +38,15 @@ public:
     virtual ~Logger();
 
     // Records `line` as an error: hands it to the sink, or writes it to
-    // standard error when no sink is set. Returns nothing; an exception thrown
-    // by a sink passes to the caller.
+    // standard error when no sink is set. Throws what the sink throws, and
+    // std::bad_alloc.
     virtual void logError(const std::string& line);
 
     // Sends every later line to `sink` instead of standard error; an empty
-    // sink restores the default. Returns nothing.
+    // sink restores the default. Waits for a sink running on another thread
+    // to return, so once this returns the previous sink is never called
+    // again. Called from within a sink, the running call finishes with the
+    // sink it started with. Throws std::bad_alloc.
     void setSink(Sink sink);
 
     // Returns `line` with control characters escaped as the default output
@@ -53,6 +64,8 @@ protected:
     Logger();
 
 private:
-    std::mutex m_mutex;
-    Sink m_sink;
+    // Recursive, so that a sink may log and set the sink on its own thread.
+    std::recursive_mutex m_mutex;
+    // Shared, so that a call keeps its sink alive when the sink replaces itself.
+    std::shared_ptr<const Sink> m_sink;
 };

@@ -21,9 +21,11 @@ Logger* Logger::getDefaultInstance()
 void Logger::logError(const std::string& line)
 {
     suite_probe::detail::bump(suite_probe::detail::logErrorCalls);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_sink) {
-        m_sink(line);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // A copy: a sink that replaces itself still runs to its end.
+    const std::shared_ptr<const Sink> sink = m_sink;
+    if (sink) {
+        (*sink)(line);
         return;
     }
     // One fwrite of the whole line under the lock: concurrent lines never mix.
@@ -34,8 +36,9 @@ void Logger::logError(const std::string& line)
 
 void Logger::setSink(Sink sink)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_sink = std::move(sink);
+    std::shared_ptr<const Sink> next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_sink.swap(next);
 }
 
 std::string Logger::escapeControlCharacters(const std::string& line)

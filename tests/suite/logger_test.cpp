@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 TEST(LoggerTest, EscapesControlCharactersSoNoLineCanBeForged)
 {
@@ -73,4 +77,54 @@ TEST(LoggerTest, ConcurrentLinesNeverInterleave)
     ASSERT_EQ(seen.size(), 8u * 200u);
     for (const std::string& line : seen)
         EXPECT_EQ(line, std::string(50, line[0]));
+}
+
+namespace {
+
+// A sink that logs once more for "first" and replaces itself on "second".
+// Returns true when every line reached the sink it should.
+bool sinkLogsAndReplacesItself()
+{
+    Logger* logger = Logger::getDefaultInstance();
+    std::vector<std::string> seen;
+    std::vector<std::string> later;
+    logger->setSink([&](const std::string& line) {
+        seen.push_back(line);
+        if (line == "first")
+            logger->logError("from the sink: " + line);
+        if (line == "second") {
+            logger->setSink([&later](const std::string& next) { later.push_back(next); });
+            seen.push_back("still running");
+        }
+    });
+    logger->logError("first");
+    logger->logError("second");
+    logger->logError("third");
+    logger->setSink(nullptr);
+    return seen == std::vector<std::string>{"first", "from the sink: first", "second", "still running"} &&
+           later == std::vector<std::string>{"third"};
+}
+
+}  // namespace
+
+// A sink may log and may set the sink, also to replace itself. Run in a
+// child process with an alarm, so that a sink that waits on the logger
+// fails the test instead of hanging it.
+TEST(LoggerDeathTest, SinkMayLogAndSetTheSink)
+{
+    EXPECT_EXIT((alarm(20), std::exit(sinkLogsAndReplacesItself() ? 0 : 1)), testing::ExitedWithCode(0), "");
+}
+
+// An exception thrown by a sink reaches whoever logged, and leaves the
+// logger usable.
+TEST(LoggerTest, ExceptionFromASinkReachesTheCaller)
+{
+    Logger* logger = Logger::getDefaultInstance();
+    logger->setSink([](const std::string& line) { throw std::runtime_error(line); });
+    EXPECT_THROW(logger->logError("thrown"), std::runtime_error);
+    std::vector<std::string> seen;
+    logger->setSink([&seen](const std::string& line) { seen.push_back(line); });
+    logger->logError("after");
+    logger->setSink(nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{"after"});
 }

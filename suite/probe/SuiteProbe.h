@@ -4,6 +4,9 @@
 // tell whether a library touched them (for example while it is loaded and
 // unloaded). Counting costs one relaxed atomic increment per call.
 //
+// Test hooks only: the suite library carries these functions, but this
+// header is not installed, so a host never sees them.
+//
 // Threads: all functions may be called from any thread at once.
 #pragma once
 
