@@ -3,10 +3,10 @@
 // each one is headed "Oskaval.cpp".
 #include <Oskaval.h>
 
+#include "CatalogueFiles.h"
 #include "ErrorLine.h"
 #include "binding/OfferingBinding.h"
 
-#include <ConfigurationManager.h>
 #include <Logger.h>
 
 #include <QByteArray>
@@ -14,39 +14,7 @@
 
 #include <boost/any.hpp>
 
-#include <algorithm>
-#include <cstring>
 #include <string_view>
-
-namespace {
-
-const char kVarPathKey[] = "Directories/VarPath";
-const char kUpdateFolder[] = "updateinfo/";
-const char kDocumentPattern[] = "*.xml";
-const std::size_t kIdentifierLength = 36;
-
-// Read only, in text mode (every CR is dropped, so CR LF line ends reach the
-// text as LF), and unbuffered: readAll() then reads the file's size straight
-// into its array with one read, where the device's buffer would take a copy
-// and a second read. The text is the same either way.
-const QIODevice::OpenMode kDocumentOpenMode = QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered;
-
-// The document text: the bytes read, up to the first NUL byte.
-std::string documentText(const QByteArray& content)
-{
-    const char* data = content.constData();
-    return std::string(data, strnlen(data, static_cast<std::size_t>(content.size())));
-}
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-// The file name as the system spells it, for a log line or an identifier.
-std::string narrowPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-}  // namespace
 
 Oskaval::Oskaval() : m_logger(Logger::getDefaultInstance()) {}
 
@@ -54,13 +22,8 @@ Oskaval::~Oskaval() {}
 
 Oskaval::Error Oskaval::getUpdatePath(std::string& path)
 {
-    const ConfigurationManager::Scope scope = ConfigurationManager::DEFAULT_SCOPE;
-    ConfigurationManager* configuration = ConfigurationManager::getDefaultInstance(scope);
-    if (configuration->getValue(kVarPathKey, path) == 0) {
-        path += "/";
-        path += kUpdateFolder;
+    if (oskaval::lookUpUpdateFolder(path))
         return SUCCESS;
-    }
     m_logger->logError(OSKAVAL_ERROR_LINE(103, "LIVEUPDATE: Error retrieving UpdatePath"));
     return UPDATE_PATH_ERROR;
 }
@@ -69,14 +32,16 @@ Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, Service
 {
     std::string text;
     {
-        QFile file(path);
-        if (!file.open(kDocumentOpenMode)) {
+        // Closed before the text is examined. A file that is no regular file,
+        // or too large, or that cannot be read whole, fails like one that
+        // cannot be opened.
+        const oskaval::DocumentFile file = oskaval::readDocumentFile(path, oskaval::DocumentReadMode::Text);
+        if (!file.isRead()) {
             m_logger->logError(OSKAVAL_ERROR_LINE(
-                213, "LIVEUPDATE: The file " + narrowPath(path) + " can't be open"));
+                213, "LIVEUPDATE: The file " + oskaval::narrowPathOf(path) + " can't be open"));
             return LOAD_FAILED;
         }
-        text = documentText(file.readAll());
-        file.close();
+        text = oskaval::documentTextOf(file.content);
     }
 
     if (!isValid(text))
@@ -98,7 +63,7 @@ std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()
     if (getUpdatePath(path) != SUCCESS)
         return offerings;
 
-    std::list<QString> files = readDirectoryFileNames(path, kDocumentPattern);
+    std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
     while (!files.empty()) {
         const QString file = files.front();
         ServiceOfferingEntity entity;
@@ -115,7 +80,7 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
     if (getUpdatePath(path) != SUCCESS)
         return UPDATE_PATH_ERROR;
 
-    const std::list<QString> files = readDirectoryFileNames(path, kDocumentPattern);
+    const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
     // The name's first 36 bytes go straight from the encoded path into one
     // identifier that every path reuses: one allocation per path, the
     // encoding, where copies of the whole path would take three more.
@@ -123,12 +88,8 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
     UUId candidate;
     for (const QString& file : files) {
         const QByteArray narrow = QFile::encodeName(file);
-        const std::string_view view(narrow.constData(), static_cast<std::size_t>(narrow.size()));
-        // The name starts after the last slash or backslash; a path without
-        // either is its own name. (A reverse find_if: string_view's
-        // find_last_of over a two-character set measured some 8% slower here.)
-        const auto separator = std::find_if(view.rbegin(), view.rend(), isSeparator);
-        name.assign(view.substr(static_cast<std::size_t>(view.rend() - separator), kIdentifierLength));
+        name.assign(oskaval::identifierTextOf(
+            std::string_view(narrow.constData(), static_cast<std::size_t>(narrow.size()))));
         candidate.setValue(name);
         if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;

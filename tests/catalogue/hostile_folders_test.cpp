@@ -8,6 +8,8 @@
 #include "SanitizerBuild.h"
 #include "TempFolder.h"
 
+#include "catalogue/CatalogueFiles.h"
+
 #include <ConfigurationManager.h>
 #include <IXMLTool.h>
 #include <Logger.h>
@@ -18,13 +20,18 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -172,14 +179,10 @@ TEST_F(HostileFoldersTest, DocumentsThatChangeBetweenTheWalkAndTheReadFailAlone)
 
 namespace {
 
-// Runs `body` as the unprivileged user "nobody" in a child process and
-// returns what it returns. Returns "skip: ..." when this process cannot
-// become that user. When the process already runs unprivileged, runs `body`
-// here.
-std::string asUnprivilegedUser(const std::function<std::string()>& body)
+// Runs `body` in a child process and returns what it returns; "child
+// failed: ..." when the child does not end normally.
+std::string inChildProcess(const std::function<std::string()>& body)
 {
-    if (geteuid() != 0)
-        return body();
     int channel[2];
     if (pipe(channel) != 0)
         return "skip: no pipe";
@@ -188,12 +191,7 @@ std::string asUnprivilegedUser(const std::function<std::string()>& body)
         return "skip: no fork";
     if (child == 0) {
         close(channel[0]);
-        std::string result;
-        const uid_t nobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
-            result = "skip: cannot become nobody";
-        else
-            result = body();
+        const std::string result = body();
         const ssize_t written = write(channel[1], result.data(), result.size());
         _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
     }
@@ -209,6 +207,22 @@ std::string asUnprivilegedUser(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "child failed: " + result;
     return result;
+}
+
+// Runs `body` as the unprivileged user "nobody" in a child process and
+// returns what it returns. Returns "skip: ..." when this process cannot
+// become that user. When the process already runs unprivileged, runs `body`
+// here.
+std::string asUnprivilegedUser(const std::function<std::string()>& body)
+{
+    if (geteuid() != 0)
+        return body();
+    return inChildProcess([&body]() -> std::string {
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            return "skip: cannot become nobody";
+        return body();
+    });
 }
 
 std::string joined(const std::vector<std::string>& parts)
@@ -406,4 +420,181 @@ TEST_F(HostileFoldersTest, QueriesWriteNothing)
     EXPECT_EQ(snapshot(folder.varPath()), before);
     EXPECT_TRUE(snapshot(work.path()).empty());
     fs::current_path(previous);
+}
+
+namespace {
+
+// Guards a test against a reader stuck in open() on a FIFO: when the test
+// still runs after ten seconds, it opens each FIFO for writing and closes it
+// again, every few milliseconds, so that a stuck reader sees an end of file
+// and the test fails instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::vector<std::string> fifos)
+        : m_fifos(std::move(fifos)), m_thread([this] { watch(); })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+
+    // Returns true once a FIFO had to be opened for a stuck reader.
+    bool fired()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
+            return;
+        while (!m_done) {
+            for (const std::string& fifo : m_fifos) {
+                // Succeeds only while some reader has the FIFO open.
+                const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_fired = true;
+                    close(fd);
+                }
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return m_done; });
+        }
+    }
+
+    std::vector<std::string> m_fifos;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// Only regular files are documents. A FIFO, a socket or a device that stands
+// in the folder is not listed, and neither is a link to one: nothing opens,
+// reads, blocks or logs for them, and a lookup of such a name finds nothing.
+TEST_F(HostileFoldersTest, LinksToFifosSocketsAndDevicesAreNotListed)
+{
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}});
+    const std::string fifo = folder.varPath() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder.updatePath() + "/" + kD + ".xml").c_str(), 0600), 0);
+    fs::create_symlink(fifo, folder.updatePath() + "/" + kB + ".xml");
+    fs::create_symlink("/dev/zero", folder.updatePath() + "/" + kC + ".xml");
+    fs::create_symlink("/dev/null", folder.updatePath() + "/null.xml");
+    fs::create_symlink("/dev/tty", folder.updatePath() + "/tty.xml");
+    FifoWatchdog watchdog({fifo, folder.updatePath() + "/" + kD + ".xml"});
+
+    EXPECT_EQ(walk(folder), std::vector<std::string>{folder.updatePath() + "/" + kA + ".xml"});
+    EXPECT_EQ(listing(), std::vector<std::string>{kA + "@1"});
+    EXPECT_EQ(lookup(kB), "error 1");
+    EXPECT_EQ(lookup(kC), "error 1");
+    EXPECT_EQ(lookup(kD), "error 1");
+    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{kLine131, kLine131, kLine131}));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+// A document replaced after the walk by a FIFO, or by a link to an endless
+// device, fails alone as LOAD_FAILED with line 213: the file is opened
+// without blocking and checked before a byte is read.
+TEST_F(HostileFoldersTest, DocumentsReplacedByAFifoOrADeviceAfterTheWalkFailAlone)
+{
+    UpdateFolder folder({{"1/" + kA + ".xml", offeringDocument(kA, 1)},
+                         {"2/" + kB + ".xml", offeringDocument(kB, 2)},
+                         {"3/" + kC + ".xml", offeringDocument(kC, 3)},
+                         {"4/" + kD + ".xml", offeringDocument(kD, 4)}});
+    const std::vector<std::string> order = walk(folder);
+    ASSERT_EQ(order.size(), 4u);
+    FifoWatchdog watchdog({order[1]});
+
+    bool changed = false;
+    suite_probe::setToolFactory([&](const std::string& document, const boost::any& options) -> IXMLTool* {
+        suite_probe::setToolFactory(nullptr);
+        changed = true;
+        fs::remove(order[1]);
+        EXPECT_EQ(mkfifo(order[1].c_str(), 0600), 0);
+        fs::remove(order[2]);
+        fs::create_symlink("/dev/zero", order[2]);
+        return bootStrapCreate(document, options);
+    });
+    const std::list<ServiceOfferingEntity> offerings = m_manager.getServiceOfferings();
+    suite_probe::setToolFactory(nullptr);
+    ASSERT_TRUE(changed);
+
+    std::vector<std::string> loaded;
+    for (const ServiceOfferingEntity& entity : offerings)
+        loaded.push_back(entity.getApplicationID().getValue());
+    const auto idOf = [](const std::string& path) { return fs::path(path).stem().string(); };
+    EXPECT_EQ(loaded, (std::vector<std::string>{idOf(order[0]), idOf(order[3])}));
+    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(order[1]), line213(order[2])}));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+// A document larger than the catalogue reads whole is never read, on any
+// Qt (Qt 5 cannot hold it in one array; Qt 6 would hold it several times
+// over): it fails alone with line 213, and the others still load. The file
+// is sparse, so it takes no disk space.
+TEST_F(HostileFoldersTest, DocumentTooLargeToReadWholeFailsAlone)
+{
+    UpdateFolder folder({{kB + ".xml", offeringDocument(kB, 2)}});
+    const std::string large = folder.add(kA + ".xml", offeringDocument(kA, 1));
+    fs::resize_file(large, static_cast<std::uintmax_t>(oskaval::kLargestDocument) + 1);
+
+    EXPECT_EQ(listing(), std::vector<std::string>{kB + "@2"});
+    EXPECT_EQ(lookup(kA), "error 1");
+    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(large), line213(large), kLine131}));
+}
+
+namespace {
+
+// The process's address space in use now, in bytes.
+std::uint64_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// A document that the process has no memory to hold fails alone with line
+// 213 instead of ending the query: here a child process limits its address
+// space to 256 MiB more than it uses, and a 1 GiB document (sparse) cannot
+// be read into memory; the other document still loads.
+TEST_F(HostileFoldersTest, DocumentThatNoMemoryCanHoldFailsAlone)
+{
+    if (sanitizer_build::kAddress || sanitizer_build::kThread)
+        GTEST_SKIP() << "the sanitizers reserve far more address space than any limit would leave";
+    UpdateFolder folder({{kB + ".xml", offeringDocument(kB, 2)}});
+    const std::string large = folder.add(kA + ".xml", offeringDocument(kA, 1));
+    fs::resize_file(large, std::uintmax_t(1) << 30);
+
+    const std::string result = inChildProcess([this]() -> std::string {
+        LogCapture log;
+        const rlimit limit{addressSpaceInUse() + (256u << 20), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return "skip: cannot limit the address space";
+        try {
+            const std::string listed = joined(listing());
+            return listed + joined(log.lines());
+        } catch (const std::bad_alloc&) {
+            return "the query threw std::bad_alloc";
+        }
+    });
+    if (result.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, joined({kB + "@2", line213(large)}));
 }

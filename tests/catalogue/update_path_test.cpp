@@ -1,10 +1,13 @@
 #include "LogCapture.h"
 #include "OskavalTestPeer.h"
+#include "TempFolder.h"
 
 #include <ConfigurationManager.h>
 #include <SuiteProbe.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 ConfigurationManager* configuration()
@@ -23,7 +26,6 @@ TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
         {"D:\\v", "D:\\v/updateinfo/"},
         {"D:\\v\\", "D:\\v\\/updateinfo/"},
         {"/srv/var/", "/srv/var//updateinfo/"},
-        {"", "/updateinfo/"},
     };
     Oskaval manager;
     LogCapture log;
@@ -38,15 +40,35 @@ TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(UpdatePathTest, MissingKeyLogsLine103Once)
+// An empty value names no folder ("" + "/updateinfo/" would be one below
+// the root): it counts as not configured, however the configuration got it.
+TEST(UpdatePathTest, MissingOrEmptyValueLogsLine103Once)
 {
-    configuration()->removeValue("Directories/VarPath");
+    struct Case {
+        const char* name;
+        std::function<void()> configure;
+    };
+    TempFolder folder;
+    const Case cases[] = {
+        {"key not set", [] {}},
+        {"empty value", [] { configuration()->setValue("Directories/VarPath", ""); }},
+        {"empty value in the INI file",
+         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("empty.ini", "[Directories]\nVarPath=\n"))); }},
+        {"invalid value in the INI file",
+         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("invalid.ini", "[Directories]\nVarPath=@Invalid()\n"))); }},
+    };
     Oskaval manager;
-    LogCapture log;
-    std::string path;
-    EXPECT_EQ(OskavalTestPeer::getUpdatePath(manager, path), Oskaval::UPDATE_PATH_ERROR);
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"Oskaval.cpp[103] -> LIVEUPDATE: Error retrieving UpdatePath"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configuration()->removeValue("Directories/VarPath");
+        c.configure();
+        LogCapture log;
+        std::string path;
+        EXPECT_EQ(OskavalTestPeer::getUpdatePath(manager, path), Oskaval::UPDATE_PATH_ERROR);
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"Oskaval.cpp[103] -> LIVEUPDATE: Error retrieving UpdatePath"});
+    }
+    configuration()->removeValue("Directories/VarPath");
 }
 
 TEST(UpdatePathTest, AsksForTheConfigurationAnewWithScopeZero)

@@ -1,0 +1,153 @@
+// CatalogueFiles.h - where the catalogue looks, what it lists, how it names
+// and how it reads the files of an update folder.
+//
+// These rules stand alone (the archive oskaval_files), apart from the manager,
+// so that the catalogue and the oskaval tool find, name and read documents
+// by the very same code:
+// - the update folder: the configured "Directories/VarPath", then "/" and
+//   "updateinfo/"; an empty value names no folder and counts as not set;
+// - the folder walk: every regular file below the update folder, at any
+//   depth, whose name matches "*.xml" (ignoring case); hidden entries are
+//   left out, links followed, each real folder entered once;
+// - the identifier a file name offers: at most 36 bytes after the path's
+//   last separator ("/"; on Windows "/" or "\");
+// - the reading of one document: regular files only, opened without
+//   blocking, read whole or not at all.
+//
+// Not installed: only the library, the tool and the tests link it.
+// Threads: every function may run on any number of threads at once; a
+// DocumentWalk belongs to the thread that made it.
+#pragma once
+
+#include <QByteArray>
+#include <QDirIterator>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace oskaval {
+
+// ---- The update folder ----------------------------------------------------
+
+// The one configuration value the catalogue reads.
+extern const char kVarPathKey[];        // "Directories/VarPath"
+// The folder below it that holds the documents.
+extern const char kUpdateFolderName[];  // "updateinfo/"
+// The names of offering documents.
+extern const char kDocumentPattern[];   // "*.xml"
+
+// Turns `value`, as "Directories/VarPath" holds it, into the update folder:
+// appends "/" and "updateinfo/" (no separator is trimmed, so "v/" gives
+// "v//updateinfo/") and returns true. Returns false and leaves `value` as it
+// is when it is empty: an empty value names no folder. Throws std::bad_alloc.
+bool appendUpdateFolder(std::string& value);
+
+// Asks the suite's configuration (scope 0) for "Directories/VarPath", writing
+// into `path`, and turns it into the update folder. Returns true on success;
+// returns false when the key is not set or empty (`path` then holds what the
+// lookup left in it). Throws what the configuration service throws.
+bool lookUpUpdateFolder(std::string& path);
+
+// ---- File names -----------------------------------------------------------
+
+// Returns the path for `narrow` (the system's file-name encoding, up to its
+// first NUL) as QtCore names it.
+QString fileNameOf(const std::string& narrow);
+
+// Returns `path` in the system's file-name encoding, as a log line or the
+// identifier rule reads it.
+std::string narrowPathOf(const QString& path);
+
+// ---- The folder walk ------------------------------------------------------
+
+// Walks the folder tree below one folder and yields, in QDirIterator's order,
+// the path (folder joined with the path below it) of every regular file
+// whose name matches one wildcard pattern, ignoring case. Hidden files and
+// folders, FIFOs, sockets, devices and dangling links are left out, also
+// when a link leads to them; links to folders are followed, and a real
+// folder is entered only once, so a link loop ends. A folder that is missing
+// or cannot be read yields nothing. Files that come or go during the walk
+// may or may not be met.
+class DocumentWalk {
+public:
+    // Starts the walk below `folder` for names matching `pattern`.
+    explicit DocumentWalk(const QString& folder, const QString& pattern = QString::fromLatin1(kDocumentPattern));
+    DocumentWalk(const DocumentWalk&) = delete;
+    DocumentWalk& operator=(const DocumentWalk&) = delete;
+
+    // Stores the next file's path in `path` and returns true; returns false
+    // at the end of the walk. Throws std::bad_alloc.
+    bool next(QString& path);
+
+private:
+    QDirIterator m_iterator;
+};
+
+// ---- The identifier a file name offers ------------------------------------
+
+// The length of an identifier in its text form (8-4-4-4-12 with hyphens).
+constexpr std::size_t kIdentifierLength = 36;
+
+// Returns true for a character that separates folders in a path: '/' on every
+// system, and '\\' on Windows too (elsewhere a backslash is part of a name).
+constexpr bool isPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+// Returns the text that the file at `path` (narrow, as narrowPathOf() gives
+// it) offers as its identifier: the at most 36 bytes after the last
+// separator; the first 36 bytes when the path holds no separator. The view
+// points into `path`.
+std::string_view identifierTextOf(std::string_view path);
+
+// ---- Reading one document file --------------------------------------------
+
+// The largest document, in bytes, that is read: the most that one byte array
+// holds on every Qt the catalogue builds with (Qt 5's arrays end just short
+// of 2 GiB), less a margin. A larger document is never read, so that its
+// verdict is the same on every build.
+constexpr std::int64_t kLargestDocument = (std::int64_t(1) << 31) - (std::int64_t(1) << 16);
+
+// How a document's bytes are read: as the catalogue reads them (text mode:
+// every carriage return dropped) or unchanged.
+enum class DocumentReadMode { Text, Bytes };
+
+struct DocumentFile {
+    enum Status {
+        READ,              // `content` holds the whole file
+        NOT_OPENED,        // the file could not be opened (missing, no access, ...)
+        NOT_REGULAR_FILE,  // what the path names is a folder, FIFO, socket or device
+        TOO_LARGE,         // larger than kLargestDocument
+        OUT_OF_MEMORY,     // no memory to hold the whole file
+        NOT_READ_WHOLE     // reading stopped with an error before the end
+    };
+
+    Status status = NOT_OPENED;
+    QByteArray content;  // READ: the file's whole content; otherwise empty
+    std::string reason;  // otherwise: why, in words for a person
+
+    bool isRead() const { return status == READ; }
+};
+
+// Reads the whole file at `path`. Only a regular file is read: what the path
+// names is opened without blocking and checked before a byte is read, so a
+// FIFO, a device or a socket (also one put in the file's place after the
+// walk) fails at once; a document is read whole or not at all. Returns the
+// content with READ, or another status with its reason; the file is closed
+// on return. Throws std::bad_alloc only while composing the reason; memory
+// exhaustion while reading the content is OUT_OF_MEMORY.
+DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode);
+
+// Returns the document text of `content`: its bytes up to the first NUL.
+// Throws std::bad_alloc.
+std::string documentTextOf(const QByteArray& content);
+
+}  // namespace oskaval

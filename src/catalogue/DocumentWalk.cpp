@@ -1,0 +1,54 @@
+// The folder walk, file names and the identifier a name offers.
+#include "CatalogueFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace oskaval {
+
+QString fileNameOf(const std::string& narrow)
+{
+    // Through the platform's file-name encoding, so that a folder whose name
+    // holds non-ASCII characters is found as the system names it.
+    return QFile::decodeName(QByteArray(narrow.c_str(), static_cast<int>(std::strlen(narrow.c_str()))));
+}
+
+std::string narrowPathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// QDir::Files alone: no folders, no hidden or system entries in the folder
+// itself. FollowSymlinks with Subdirectories: links to folders are entered,
+// and QDirIterator enters each real folder once.
+DocumentWalk::DocumentWalk(const QString& folder, const QString& pattern)
+    : m_iterator(folder, QStringList(pattern), QDir::Files,
+                 QDirIterator::FollowSymlinks | QDirIterator::Subdirectories)
+{
+}
+
+bool DocumentWalk::next(QString& path)
+{
+    while (m_iterator.hasNext()) {
+        path = m_iterator.next();
+        // QDir::Files lets a link through when its target exists and is no
+        // folder, whatever else the target is; only a regular file is a
+        // document. The iterator has already looked at the target, so this
+        // costs no further call to the system.
+        if (m_iterator.fileInfo().isFile())
+            return true;
+    }
+    return false;
+}
+
+std::string_view identifierTextOf(std::string_view path)
+{
+    // A reverse find_if: string_view's find_last_of over a set of two
+    // characters measured some 8% slower here.
+    const auto separator = std::find_if(path.rbegin(), path.rend(), isPathSeparator);
+    return path.substr(static_cast<std::size_t>(path.rend() - separator), kIdentifierLength);
+}
+
+}  // namespace oskaval
