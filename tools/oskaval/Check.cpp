@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "ShapeExplainer.h"
+#include "catalogue/CatalogueFiles.h"
 
 #include <ConfigurationManager.h>
 #include <IXMLTool.h>
@@ -26,8 +27,6 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -36,8 +35,6 @@ namespace oskaval::tool {
 const char kStandardInputName[] = "<stdin>";
 
 namespace {
-
-const char kVarPathKey[] = "Directories/VarPath";
 // The copy is read and written in pieces of this size.
 constexpr qint64 kCopyPiece = 1 << 20;
 
@@ -109,62 +106,55 @@ void restoreSignals()
         std::signal(signal, SIG_DFL);
 }
 
-// --- Reading without blocking
+// --- Reading
 
-// Opens `path` for reading when it is a regular file (a link is followed).
-// Returns the open file, or nothing with the reason in `reason`. A FIFO or a
-// device is never waited on: the file is opened without blocking and then
-// looked at.
-std::unique_ptr<QFile> openRegularFile(const QString& path, std::string& reason)
+// Writes `bytes` to `to`; throws std::runtime_error when it cannot.
+void writeCopy(QFile& to, const char* bytes, qint64 size)
 {
-    auto file = std::make_unique<QFile>();
-#ifdef Q_OS_UNIX
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        reason = std::strerror(errno);
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        reason = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
-        ::close(descriptor);
-        return nullptr;
-    }
-    if (!file->open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        reason = file->errorString().toStdString();
-        return nullptr;
-    }
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        reason = info.isDir() ? "it is a folder" : "it is not a regular file";
-        return nullptr;
-    }
-    file->setFileName(path);
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        reason = file->errorString().toStdString();
-        return nullptr;
-    }
-#endif
-    return file;
+    if (to.write(bytes, size) != size)
+        throw std::runtime_error("cannot write the private copy " + fileNameBytes(to.fileName()) + ": " +
+                                 to.errorString().toStdString());
 }
 
-// Copies all of `from` into `to` in pieces. Returns an empty string, or why
-// the source could not be read; throws std::runtime_error when `to` cannot
-// be written.
-std::string copyAll(QIODevice& from, QFile& to)
+// Copies standard input into `to` in pieces, up to one byte more than a
+// document may hold (an endless input stops there). Returns an empty string,
+// or why the input cannot be a document.
+std::string copyStandardInput(QFile& to)
 {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return "the file cannot be opened: " + input.errorString().toStdString();
     std::vector<char> piece(static_cast<std::size_t>(kCopyPiece));
+    qint64 total = 0;
     for (;;) {
-        const qint64 got = from.read(piece.data(), kCopyPiece);
+        const qint64 got = input.read(piece.data(), kCopyPiece);
         if (got < 0)
-            return from.errorString().toStdString();
+            return "reading it failed: " + input.errorString().toStdString();
         if (got == 0)
             return std::string();
-        if (to.write(piece.data(), got) != got)
-            throw std::runtime_error("cannot write the private copy " + fileNameBytes(to.fileName()) + ": " +
-                                     to.errorString().toStdString());
+        total += got;
+        if (total > kLargestDocument)
+            return "it is larger than the " + std::to_string(kLargestDocument) + " bytes a document may hold";
+        writeCopy(to, piece.data(), got);
+    }
+}
+
+// Copies the file at `path` into `to`, read once and as the catalogue would
+// read it (regular files only, whole or not at all). Returns an empty
+// string, or why the catalogue would not read it.
+std::string copyDocumentFile(const QString& path, QFile& to)
+{
+    const DocumentFile document = readDocumentFile(path, DocumentReadMode::Bytes);
+    switch (document.status) {
+    case DocumentFile::READ:
+        writeCopy(to, document.content.constData(), document.content.size());
+        return std::string();
+    case DocumentFile::NOT_OPENED:
+        return "the file cannot be opened: " + document.reason;
+    case DocumentFile::NOT_REGULAR_FILE:
+        return document.reason + "; the catalogue reads only regular files";
+    default:
+        return document.reason;
     }
 }
 
@@ -193,14 +183,27 @@ DocumentVerdict unreadable(const QString& file, const std::string& reason)
     DocumentVerdict verdict;
     verdict.file = file;
     verdict.result = Oskaval::LOAD_FAILED;
-    verdict.message = "the file cannot be opened: " + reason;
+    verdict.message = reason;
     return verdict;
 }
+
+// The bytes of a long line kept on each side of the fault: more than an
+// excerpt shows, however its escapes grow, and never a copy of a whole
+// document that is one long line.
+constexpr std::size_t kLineWindow = 1024;
 
 void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t fileOffset)
 {
     verdict.place = document.placeInFile(fileOffset);
-    verdict.lineText = document.lineInFile(verdict.place->line);
+    const std::size_t lineStart = fileOffset - (verdict.place->column - 1);
+    const std::size_t from = verdict.place->column - 1 > kLineWindow ? fileOffset - kLineWindow : lineStart;
+    const std::string& bytes = document.bytes();
+    std::size_t to = std::min({bytes.find('\n', from), bytes.size(), fileOffset + kLineWindow});
+    verdict.lineText = bytes.substr(from, to - from);
+    verdict.lineText.erase(std::remove(verdict.lineText.begin(), verdict.lineText.end(), '\r'), verdict.lineText.end());
+    verdict.lineColumn = fileOffset - from + 1 - static_cast<std::size_t>(std::count(
+                             bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileOffset, bytes.size())), '\r'));
 }
 
 // Why the catalogue did not take `document`: INVALID_CONTENT when its text
@@ -264,7 +267,7 @@ std::optional<std::string> skippedNameWarning(const QString& file)
 {
     const QFileInfo info(file);
     const QString name = info.fileName();
-    if (info.isFile() && (name.startsWith(QLatin1Char('.')) || !QDir::match(QStringLiteral("*.xml"), name)))
+    if (info.isFile() && (name.startsWith(QLatin1Char('.')) || !QDir::match(QString::fromLatin1(kDocumentPattern), name)))
         return std::string("in an update folder the catalogue would pass over this file: it reads only files "
                            "named *.xml that do not begin with a dot");
     return std::nullopt;
@@ -426,22 +429,11 @@ DocumentVerdict CatalogueCheck::check(const QString& file)
         ~RemovedCopy() { QFile::remove(path); }
     } removedCopy{m_copyPath};
     {
-        std::unique_ptr<QFile> source;
-        std::string reason;
-        if (standardInput) {
-            source = std::make_unique<QFile>();
-            if (!source->open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
-                return unreadable(shownName, source->errorString().toStdString());
-        } else {
-            source = openRegularFile(file, reason);
-            if (!source)
-                return unreadable(shownName, reason);
-        }
         QFile copy(m_copyPath);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error("cannot write the private copy " + fileNameBytes(m_copyPath) + ": " +
                                      copy.errorString().toStdString());
-        reason = copyAll(*source, copy);
+        const std::string reason = standardInput ? copyStandardInput(copy) : copyDocumentFile(file, copy);
         if (!reason.empty())
             return unreadable(shownName, reason);
     }
@@ -473,7 +465,7 @@ DocumentVerdict CatalogueCheck::check(const QString& file)
     }
     offerings.clear();
     if (copyUnopened)
-        return unreadable(shownName, "the catalogue could not open its copy of it");
+        return unreadable(shownName, readDocumentFile(m_copyPath, DocumentReadMode::Bytes).reason);
     return explainRejection(shownName, DocumentText(readCopy(m_copyPath)));
 }
 

@@ -2,21 +2,18 @@
 
 #include "Check.h"
 #include "Output.h"
+#include "catalogue/CatalogueFiles.h"
 
 #include <ConfigurationManager.h>
 #include <Oskaval.h>
 #include <UUId.h>
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 namespace oskaval::tool {
 namespace {
-
-const char kVarPathKey[] = "Directories/VarPath";
-const std::size_t kIdentifierLength = 36;
 
 ConfigurationManager* configuration()
 {
@@ -63,12 +60,10 @@ std::string applyCatalogueOptions(const Invocation& invocation)
 
 UpdateFolder updateFolderOf()
 {
-    std::string varPath;
-    if (configuration()->getValue(kVarPathKey, varPath) != 0)
+    std::string folder;
+    if (!lookUpUpdateFolder(folder))
         return UpdateFolder{std::nullopt, noUpdateFolderMessage()};
-    // Composed as the catalogue composes it.
-    const std::string folder = varPath + "/updateinfo/";
-    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(folder)));
+    const QFileInfo info(fileNameOf(folder));
     if (!info.isDir())
         return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
                                               (info.exists() ? " is not a folder" : " does not exist")};
@@ -78,22 +73,16 @@ UpdateFolder updateFolderOf()
 std::vector<QString> catalogueFiles(const std::string& updateFolder)
 {
     std::vector<QString> files;
-    QDirIterator walk(QFile::decodeName(QByteArray::fromStdString(updateFolder)), {QStringLiteral("*.xml")},
-                      QDir::Files, QDirIterator::FollowSymlinks | QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        files.push_back(walk.next());
+    DocumentWalk walk(fileNameOf(updateFolder));
+    QString file;
+    while (walk.next(file))
+        files.push_back(file);
     return files;
 }
 
 std::string fileNameIdentifier(const QString& file)
 {
-    const std::string path = QFile::encodeName(file).toStdString();
-#ifdef Q_OS_WIN
-    const std::string::size_type separator = path.find_last_of("/\\");
-#else
-    const std::string::size_type separator = path.find_last_of('/');
-#endif
-    return path.substr(separator == std::string::npos ? 0 : separator + 1, kIdentifierLength);
+    return std::string(identifierTextOf(narrowPathOf(file)));
 }
 
 std::string checkCommandFor(const Invocation& invocation)

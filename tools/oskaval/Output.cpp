@@ -269,7 +269,7 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
         text += escapedText(verdict.message);
     text += "\n";
     if (verdict.place)
-        text += excerpt(verdict.lineText, verdict.place->column, indent);
+        text += excerpt(verdict.lineText, verdict.lineColumn, indent);
     for (const std::string& warning : verdict.warnings)
         text += indent + file + ": warning: " + escapedText(warning) + "\n";
     return text;

@@ -93,7 +93,8 @@ struct DocumentVerdict {
     QString file;                                // the file as the user or the walk named it
     Oskaval::Error result = Oskaval::LOAD_FAILED;
     std::optional<DocumentText::Place> place;    // where the fault is, when it has a place
-    std::string lineText;                        // the file's line at `place`, for text output
+    std::string lineText;                        // the file's line at `place` (or its part around it)
+    std::size_t lineColumn = 1;                  // the fault's 1-based byte column in lineText
     std::string message;                         // INVALID_CONTENT, LOAD_FAILED: why
     std::string applicationId;                   // SUCCESS: what the document binds to
     unsigned int versionNumber = 0;
