@@ -63,7 +63,12 @@ UpdateFolder updateFolderOf()
     std::string folder;
     if (!lookUpUpdateFolder(folder))
         return UpdateFolder{std::nullopt, noUpdateFolderMessage()};
-    const QFileInfo info(fileNameOf(folder));
+    // Without the trailing separator, so that a file in the folder's place
+    // is seen as one.
+    QString name = fileNameOf(folder);
+    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    const QFileInfo info(name);
     if (!info.isDir())
         return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
                                               (info.exists() ? " is not a folder" : " does not exist")};

@@ -19,11 +19,15 @@ namespace {
 
 // A piece that a completable text has reached: the pieces before it are
 // whole, and `done`, a proper beginning of this piece (possibly empty), ends
-// the text.
+// the text. Of a run only the last three characters are kept (all that a
+// message looks at), so that a long run of blanks is never copied.
 struct ReachedPiece {
     std::size_t piece;  // index into kShapePieces
     std::string done;
+    bool runHoldsDeclarationEnd = false;  // a run that holds "?>"
 };
+
+constexpr std::size_t kRunTailKept = 3;
 
 // For each piece: the pieces before it, and (unless it is a literal) those
 // pieces followed by a beginning of this one, the former captured.
@@ -107,14 +111,24 @@ std::vector<ReachedPiece> reachedPieces(const char* begin, std::size_t length)
                 const char* start = begin + length - done;
                 if (std::equal(start, begin + length, literal.begin()) &&
                     matches(begin, length - done, matchers[k].before)) {
-                    reached.push_back({k, literal.substr(0, done)});
+                    reached.push_back({k, literal.substr(0, done), false});
                     break;
                 }
             }
         } else {
             boost::cmatch match;
-            if (boost::regex_match(begin, begin + length, match, matchers[k].reach))
-                reached.push_back({k, std::string(match[1].second, begin + length)});
+            if (boost::regex_match(begin, begin + length, match, matchers[k].reach)) {
+                const char* from = match[1].second;
+                const char* end = begin + length;
+                if (piece.kind != PieceKind::Run) {
+                    reached.push_back({k, std::string(from, end), false});
+                } else {
+                    const char declarationEnd[] = "?>";
+                    const bool holdsEnd = std::search(from, end, declarationEnd, declarationEnd + 2) != end;
+                    const std::size_t kept = std::min<std::size_t>(kRunTailKept, static_cast<std::size_t>(end - from));
+                    reached.push_back({k, std::string(end - kept, end), holdsEnd});
+                }
+            }
         }
     }
     // "?>" is made of non-word characters, so a run inside the declaration
@@ -122,7 +136,7 @@ std::vector<ReachedPiece> reachedPieces(const char* begin, std::size_t length)
     // when the text has also got past the declaration, keep only that reading.
     const auto closedInRun = [](const ReachedPiece& r) {
         const ShapePiece& piece = kShapePieces[r.piece];
-        return piece.inDeclaration && piece.kind == PieceKind::Run && r.done.find("?>") != std::string::npos;
+        return piece.inDeclaration && piece.kind == PieceKind::Run && r.runHoldsDeclarationEnd;
     };
     const bool pastDeclaration = std::any_of(reached.begin(), reached.end(), [](const ReachedPiece& r) {
         return !kShapePieces[r.piece].inDeclaration;
