@@ -12,6 +12,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -280,4 +282,63 @@ TEST(ToolCheckTest, AgreesWithListOnGeneratedVariants)
     EXPECT_GT(counts["INVALID_CONTENT"], 0);
     EXPECT_GT(counts["LOAD_FAILED"], 0);
     EXPECT_EQ(check.status, 3);
+}
+
+namespace {
+
+// True when a bold line (.B, .BR, .BI) of the manual page holds `word`.
+bool boldInManual(const std::string& manual, const std::string& word)
+{
+    for (const std::string& line : lines(manual)) {
+        if (line.rfind(".B", 0) != 0)
+            continue;
+        std::size_t at = line.find(' ');
+        while (at != std::string::npos) {
+            const std::size_t start = line.find_first_not_of(" \",", at);
+            if (start == std::string::npos)
+                break;
+            at = line.find_first_of(" \",", start);
+            if (line.substr(start, at == std::string::npos ? std::string::npos : at - start) == word)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The installed manual page and --help name the same commands, options and
+// exit statuses.
+TEST(ToolUsageTest, ManualPageAgreesWithHelp)
+{
+    std::ifstream file(OSKAVAL_INSTALLED_MANUAL);
+    ASSERT_TRUE(file.good()) << OSKAVAL_INSTALLED_MANUAL;
+    std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(manual.rfind(".TH OSKAVAL 1 ", 0), 0u);
+    // troff writes a hyphen of an option as "\-".
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at))
+        manual.erase(at, 1);
+
+    const std::string help = oskaval({"--help"}).out;
+    for (const std::string& line : lines(help)) {
+        if (line.rfind("  -", 0) != 0)
+            continue;
+        // "  -q, --quiet     check: ..." names -q and --quiet.
+        std::size_t at = 2;
+        while (at < line.size() && line[at] == '-') {
+            const std::size_t end = line.find_first_of(", ", at);
+            const std::string option = line.substr(at, end - at);
+            EXPECT_TRUE(boldInManual(manual, option)) << option;
+            at = line.find_first_not_of(", ", end);
+        }
+    }
+    for (const std::string command : {"list", "show", "check", "new"}) {
+        EXPECT_TRUE(contains(help, "oskaval " + command)) << command;
+        EXPECT_TRUE(contains(manual, ".B oskaval " + command)) << command;
+    }
+    const std::string statuses = help.substr(help.find("Exit status:"));
+    for (const std::string status : {"0", "1", "2", "3", "4", "64", "70", "74"}) {
+        EXPECT_TRUE(contains(statuses, status)) << status;
+        EXPECT_TRUE(boldInManual(manual.substr(manual.find(".SH EXIT STATUS")), status)) << status;
+    }
 }
