@@ -14,10 +14,13 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -379,4 +382,36 @@ TEST(ToolDocumentationTest, ExampleConfigurationRunsAsWritten)
     const ToolRun list = oskaval({"list", "--config", "examples/suite.ini", "--json"}, fromSource);
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(json(list.out).array().size(), 5);
+}
+
+// Whatever a path names, check answers at once, as the catalogue would: it
+// reads only regular files, and its walk leaves the rest out.
+TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
+{
+    TempFolder var;
+    const std::string fifo = var.pathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    var.link(fifo, "updateinfo/fifo.xml");
+    var.link("/dev/zero", "updateinfo/zero.xml");
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    var.makeFolder("updateinfo/folder.xml");
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {fifo, "it is not a regular file; the catalogue reads only regular files"},
+        {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files"},
+        {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files"},
+        {var.pathOf("updateinfo/folder.xml"), "it is a folder; the catalogue reads only regular files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun run = oskaval({"check", c.file});
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(lines(run.out).at(0), c.file + ": LOAD_FAILED: " + c.message);
+    }
+    // The walk leaves them out: only the one document is seen.
+    const ToolRun whole = oskaval({"check", "--var-path", var.path()});
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken");
 }
