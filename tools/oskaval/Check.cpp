@@ -452,7 +452,7 @@ DocumentVerdict CatalogueCheck::check(const QString& file)
         if (line.find(copyName) != std::string::npos)
             copyUnopened = true;
         else
-            writeErr(Logger::formatDefaultLine(line));
+            standardErrorSink()(line);
     }
 
     if (!offerings.empty()) {

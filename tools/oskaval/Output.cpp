@@ -164,7 +164,13 @@ void writeErr(const std::string& text) { writeTo(stderr, false, text); }
 
 std::function<void(const std::string&)> standardErrorSink()
 {
-    return [](const std::string& line) { writeErr(Logger::formatDefaultLine(line)); };
+    return [](const std::string& line) {
+        // The logger's own escapes leave C1 and bidirectional controls as
+        // they are; the line feed that ends the line is the only one kept.
+        std::string formatted = Logger::formatDefaultLine(line);
+        formatted.pop_back();
+        writeErr(escapedText(formatted) + "\n");
+    };
 }
 
 std::string escapedText(const std::string& text)

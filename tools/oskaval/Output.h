@@ -59,8 +59,8 @@ void writeOut(const std::string& text);
 void writeErr(const std::string& text);
 
 // Returns the logger sink that writes each line as the suite's default
-// logger would, through writeErr(): a failed write then throws OutputError
-// out of the query that logged.
+// logger would, with escapedText()'s escapes, through writeErr(): a failed
+// write then throws OutputError out of the query that logged.
 std::function<void(const std::string&)> standardErrorSink();
 
 // Returns `text` with control characters escaped: C0 and DEL as the suite's
