@@ -1,0 +1,35 @@
+# The pkg-config file oskaval.pc, for hosts built without CMake:
+#   g++ host.cpp $(pkg-config --cflags --libs oskaval)
+# It requires the QtCore module the library was built against, since the
+# installed headers include QtCore's. The paths in it are the install's own:
+# the file is written when it is installed, so `cmake --install --prefix P`
+# gives a file that names P, and DESTDIR stays out of it.
+
+set(OSKAVAL_PC_QT_CORE Qt${QT_VERSION_MAJOR}Core)
+# Qt 5 is built with reduced relocations: code that includes its headers must
+# be position independent, which its CMake targets require of a host but its
+# pkg-config file does not.
+set(OSKAVAL_PC_EXTRA_CFLAGS "")
+if(QT_VERSION_MAJOR EQUAL 5 AND NOT WIN32)
+  set(OSKAVAL_PC_EXTRA_CFLAGS " -fPIC")
+endif()
+
+set(OSKAVAL_PC_TEMPLATE ${CMAKE_CURRENT_BINARY_DIR}/oskaval.pc.template)
+set(OSKAVAL_PC_FILE ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/oskaval.pc)
+# First pass, now: everything but the paths, which stay @-references for the
+# second pass at install time.
+set(OSKAVAL_PC_PREFIX "@OSKAVAL_PC_PREFIX@")
+foreach(kind LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+    set(OSKAVAL_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+  else()
+    set(OSKAVAL_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+  endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/oskaval.pc.in ${OSKAVAL_PC_TEMPLATE} @ONLY)
+
+install(CODE "
+  set(OSKAVAL_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${OSKAVAL_PC_TEMPLATE}\" \"${OSKAVAL_PC_FILE}\" @ONLY)
+" COMPONENT development)
+install(FILES ${OSKAVAL_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -1,0 +1,62 @@
+# Installs the built project into a staging prefix, then builds the README's
+# host the way a Makefile would, with nothing but the compiler and
+#   pkg-config --cflags --libs oskaval
+# and runs it on the sample update folder.
+#
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DVAR_PATH=...
+#       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
+#       [-DBUILD_TYPE=...] [-DSANITIZE=address,undefined] -P PkgConfigTest.cmake
+
+function(run what output_variable)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${result}):\n${output}${errors}")
+  endif()
+  string(STRIP "${output}" output)
+  set(${output_variable} "${output}" PARENT_SCOPE)
+endfunction()
+
+set(staging ${WORK_DIR}/staging)
+file(REMOVE_RECURSE ${WORK_DIR})
+set(config_arguments)
+if(BUILD_TYPE)
+  list(APPEND config_arguments --config ${BUILD_TYPE})
+endif()
+run("install into the staging prefix" ignored
+  ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${staging} ${config_arguments})
+
+# Only the staging prefix's file may answer: no oskaval.pc elsewhere.
+set(ENV{PKG_CONFIG_PATH} ${staging}/${LIBDIR}/pkgconfig)
+run("pkg-config --modversion" version ${PKG_CONFIG} --modversion oskaval)
+if(NOT version STREQUAL VERSION)
+  message(FATAL_ERROR "pkg-config reports version ${version}, the project is ${VERSION}")
+endif()
+run("pkg-config --variable=prefix" prefix ${PKG_CONFIG} --variable=prefix oskaval)
+if(NOT prefix STREQUAL staging)
+  message(FATAL_ERROR "oskaval.pc names the prefix ${prefix}, it was installed into ${staging}")
+endif()
+run("pkg-config --cflags --libs" flags ${PKG_CONFIG} --cflags --libs oskaval)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+
+# A sanitized library needs its sanitizer runtime loaded first.
+set(sanitize_flags)
+if(SANITIZE)
+  set(sanitize_flags -fsanitize=${SANITIZE})
+endif()
+set(host ${WORK_DIR}/readme_host)
+run("build the host with pkg-config's flags" ignored
+  ${CXX_COMPILER} ${sanitize_flags} ${HOST_SOURCE} ${flags} -o ${host})
+
+run("run the host" output
+  ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${host} ${VAR_PATH})
+# The last line is the version the host was compiled against; the rest is
+# what examples-var.txt holds, in the folder walk's order, which the file
+# system decides.
+string(REPLACE "\n" ";" lines "${output}")
+list(POP_BACK lines version_line)
+list(SORT lines)
+file(STRINGS ${EXPECTED} expected)
+if(NOT version_line STREQUAL "Oskaval ${VERSION}" OR NOT lines STREQUAL expected)
+  message(FATAL_ERROR "the host printed\n${output}\nexpected, in any order, the lines of ${EXPECTED}, then\nOskaval ${VERSION}")
+endif()
+message(STATUS "the pkg-config host listed the sample catalogue")

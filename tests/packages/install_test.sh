@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# tests/packages/install_test.sh WORK_DIR
+# Builds the Debian packages (scripts/package), installs them with
+# `apt-get install ./*.deb`, builds the README's host against the installed
+# system files with find_package(Oskaval) and with pkg-config, runs both on
+# examples/var, runs the installed `oskaval --version`, and removes the
+# packages again. The machine is left as it was, also when a step fails:
+# the packages, and whatever apt installed for them, are purged on exit.
+# Needs root (or sudo) for apt-get.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mkdir -p "${1:?usage: install_test.sh WORK_DIR}" && cd "$1" && pwd)"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+apt_get() { DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@"; }
+installed() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'; }
+fail() { echo "install test: $*" >&2; exit 1; }
+
+packages=(liboskaval1 liboskaval-dev oskaval)
+version="$(sed -n 's/^project(Oskaval VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+for package in "${packages[@]}"; do
+  installed "$package" && fail "$package is installed already; this test would remove it"
+done
+
+"$root/scripts/package" "$work/debs"
+debs=()
+for package in "${packages[@]}"; do
+  debs+=("$(ls "$work/debs/${package}_${version}_"*.deb)")
+done
+
+# What apt would install besides the packages: removed again afterwards.
+extra=()
+while read -r _ name _; do
+  case " ${packages[*]} " in *" $name "*) ;; *) extra+=("$name") ;; esac
+done < <(apt-get -s install "${debs[@]}" 2>/dev/null | grep '^Inst ')
+
+cleanup() {
+  status=$?
+  trap - EXIT
+  echo "== removing ${packages[*]} ${extra[*]}"
+  apt_get purge "${packages[@]}" "${extra[@]}" >/dev/null || status=1
+  for package in "${packages[@]}" "${extra[@]}"; do
+    if installed "$package"; then echo "install test: $package is still installed" >&2; status=1; fi
+  done
+  if ldconfig -p | grep -q 'libOskaval'; then
+    echo "install test: the dynamic loader's cache still names libOskaval" >&2
+    status=1
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+
+echo "== installing ${debs[*]##*/}${extra:+ (and ${extra[*]})}"
+(cd "$work/debs" && apt_get install ./*.deb) >/dev/null
+# The ldconfig trigger has run: the loader finds both libraries by SONAME.
+for soname in libOskaval.so.1 libOskavalSuite.so.1; do
+  ldconfig -p | grep -q "^[[:space:]]*$soname " || fail "ldconfig does not know $soname"
+done
+
+# check_host NAME EXECUTABLE: the host's listing of examples/var, in any
+# order, then the version it was compiled against.
+check_host() {
+  local output
+  output="$("$2" "$root/examples/var")" || fail "the $1 host failed:"$'\n'"$output"
+  diff -u "$root/tests/library/readme-host/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
+    fail "the $1 host listed another catalogue"
+  [ "$(tail -n 1 <<<"$output")" = "Oskaval $version" ] || fail "the $1 host was compiled against another version"
+  echo "the $1 host listed examples/var"
+}
+
+echo "== a host built with find_package(Oskaval)"
+host="$work/cmake-host"
+rm -rf "$host"
+cmake -S "$root/tests/library/readme-host" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+found="$(sed -n 's/^Oskaval_DIR:PATH=//p' "$host/CMakeCache.txt")"
+[ "$found" = "/usr/lib/$multiarch/cmake/Oskaval" ] || fail "find_package found the package in $found"
+cmake --build "$host" >/dev/null
+check_host CMake "$host/readme_host"
+
+echo "== a host built with pkg-config"
+pcdir="$(pkg-config --variable=pcfiledir oskaval)"
+[ "$pcdir" = "/usr/lib/$multiarch/pkgconfig" ] || fail "pkg-config found oskaval.pc in $pcdir"
+# shellcheck disable=SC2046  # the flags are meant to split into words
+g++ "$root/tests/library/readme-host/main.cpp" $(pkg-config --cflags --libs oskaval) -o "$work/pkg-config-host"
+check_host pkg-config "$work/pkg-config-host"
+
+echo "== the installed oskaval"
+[ "$(command -v oskaval)" = /usr/bin/oskaval ] || fail "oskaval is not /usr/bin/oskaval"
+[ "$(oskaval --version)" = "$version" ] || fail "oskaval --version printed $(oskaval --version)"
+oskaval list --var-path "$root/examples/var" >/dev/null || fail "oskaval list failed"
+echo "oskaval --version: $version"
