@@ -17,7 +17,6 @@
 #include <boost/any.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +34,8 @@ namespace oskaval::tool {
 const char kStandardInputName[] = "<stdin>";
 
 namespace {
-// The copy is read and written in pieces of this size.
+
+// Standard input is copied in pieces of this size.
 constexpr qint64 kCopyPiece = 1 << 20;
 
 ConfigurationManager* configuration()
