@@ -11,11 +11,13 @@
 // parsed, from the suite's own XML parser.
 //
 // A copy rather than a link: the catalogue then judges exactly the bytes that
-// the explanation reads, the original is read once (in pieces, so a large
-// file is never held twice by the tool), standard input can be judged like
-// a file, and a file name that the walk would pass over does not change the
-// verdict on the content. Only regular files are copied; anything else (a
-// folder, a FIFO, a device) is opened without blocking and fails alone.
+// the explanation reads, standard input can be judged like a file, and a
+// file name that the walk would pass over does not change the verdict on the
+// content. The original is read once, by the catalogue's own rules (regular
+// files only, opened without blocking, whole or not at all: a folder, a FIFO
+// or a device fails alone), and let go before the catalogue reads the copy;
+// the copy is read back only to explain a rejection. So the tool holds no
+// more than two copies of a large document at any time.
 //
 // While the catalogue runs, the suite's logger lines are held: a line about
 // the private copy means nothing to the user and is answered by the verdict;
