@@ -25,6 +25,7 @@
 
 #include <boost/any.hpp>
 
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -62,7 +63,8 @@ public:
 // what() gives the parser's reason with the line and column (1-based).
 class SUITE_API XMLParseError : public std::runtime_error {
 public:
-    XMLParseError(const std::string& reason, unsigned long line, unsigned long column);
+    XMLParseError(const std::string& reason, unsigned long line, unsigned long column,
+                  std::size_t offset);
     ~XMLParseError() override;
 
     // Returns the parser's reason without the position.
@@ -72,11 +74,16 @@ public:
     // Returns the 1-based column of the fault in the text given, counted in
     // characters as the parser reads them (UTF-8: one per character).
     unsigned long column() const { return m_column; }
+    // Returns the 0-based offset of the fault in the text given, in bytes:
+    // the unit that a place shown under a byte excerpt needs, where column()
+    // counts a multi-byte character once.
+    std::size_t offset() const { return m_offset; }
 
 private:
     std::string m_reason;
     unsigned long m_line;
     unsigned long m_column;
+    std::size_t m_offset;
 };
 
 // Parses `document` and returns a new tool over it, owned by the caller; never

@@ -280,8 +280,12 @@ XmlTree parseXmlTree(const std::string& document)
         const XML_LChar* reason = XML_ErrorString(code);
         const auto position = positionInText(start, XML_GetCurrentLineNumber(parser),
                                               XML_GetCurrentColumnNumber(parser));
+        // Expat counts the byte index from the first byte it was given.
+        const XML_Index index = XML_GetCurrentByteIndex(parser);
+        const std::size_t offset =
+            std::min(document.size(), start.skipped + static_cast<std::size_t>(index < 0 ? 0 : index));
         throw XMLParseError(reason != nullptr ? reason : "unknown XML error", position.first,
-                            position.second);
+                            position.second, offset);
     }
     return threadParser.builder.tree();
 }

@@ -258,6 +258,29 @@ TEST(XmlSerializerTest, MalformedDocumentsThrowWithReasonAndPosition)
     }
 }
 
+// The offset names the very byte that line and column name, counted in
+// bytes where the column counts a multi-byte character once.
+TEST(XmlSerializerTest, MalformedDocumentsGiveTheByteOffsetOfTheirPosition)
+{
+    for (const Malformed& c : kMalformed) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.document;
+        std::size_t offset = 0;
+        for (unsigned long line = 1; line < c.line; ++offset)
+            if (text[offset] == '\n' || (text[offset] == '\r' && text[offset + 1] != '\n'))
+                ++line;
+        for (unsigned long column = 1; column < c.column; ++offset)
+            if ((static_cast<unsigned char>(text[offset + 1]) & 0xC0) != 0x80)
+                ++column;
+        try {
+            parse(text);
+            ADD_FAILURE() << "no exception";
+        } catch (const XMLParseError& error) {
+            EXPECT_EQ(error.offset(), offset);
+        }
+    }
+}
+
 TEST(XmlSerializerTest, EntityAmplificationIsRefused)
 {
     std::string document = "<!DOCTYPE r [\n<!ENTITY e0 \"lollollollollollollollollollol\">\n";

@@ -1,20 +1,19 @@
-// Runs the installed bin/oskaval as a user would: arguments in, exit status,
-// standard output and standard error out. The binary is the one that
-// `cmake --install` put into the staging prefix (the fixture tools.install),
-// started without LD_LIBRARY_PATH, so the installed layout itself must hold.
+// The installed bin/oskaval run as a user would (ToolRun.h): usage, list,
+// show, new, and what every command writes and how.
 #include "DocumentVariants.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -23,63 +22,6 @@ namespace {
 const std::string kIdA = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
 const std::string kIdB = "8a41d6f0-2c7e-4b13-9e58-c0d3a7b6e912";
 const std::string kIdMissing = "00000000-1111-2222-3333-444444444444";
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun oskaval(const std::vector<std::string>& arguments, const std::string& workingFolder = std::string())
-{
-    QStringList list;
-    for (const std::string& a : arguments)
-        list << QString::fromStdString(a);
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
-    process.setProcessEnvironment(environment);
-    if (!workingFolder.empty())
-        process.setWorkingDirectory(QString::fromStdString(workingFolder));
-    process.start(QStringLiteral(OSKAVAL_INSTALLED_TOOL), list);
-    ToolRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        result.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return result;
-}
-
-QJsonDocument json(const std::string& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    return document;
-}
-
-std::set<std::string> keysOf(const QJsonObject& object)
-{
-    std::set<std::string> keys;
-    for (const QString& key : object.keys())
-        keys.insert(key.toStdString());
-    return keys;
-}
 
 // A var folder with two offerings and one document of the wrong shape.
 class ToolTest : public testing::Test {
@@ -131,8 +73,17 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         {{"show", "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a3", "--var-path", folder.path()}, "is not a UUID"},
         {{"show", "{" + kIdA + "}", "--var-path", folder.path()}, "is not a UUID"},
         {{"show", kIdA, kIdB, "--var-path", folder.path()}, "show takes one UUID"},
-        {{"check"}, "check needs at least one FILE"},
         {{"check", config, "--var-path", folder.path()}, "takes no --var-path or --config"},
+        {{"list", "--quiet", "--var-path", folder.path()}, "--quiet is an option of check only"},
+        {{"new"}, "new needs a VERSION"},
+        {{"new", kIdA}, "new needs a VERSION after the UUID"},
+        {{"new", "123456"}, "'123456' is not a VersionNumber"},
+        {{"new", "-1"}, "unknown option -1"},
+        {{"new", "--", "-1"}, "'-1' is not a VersionNumber"},
+        {{"new", "1.5"}, "'1.5' is not a VersionNumber"},
+        {{"new", "not-a-uuid", "1"}, "'not-a-uuid' is not a UUID"},
+        {{"new", kIdA, "1", "2"}, "new takes [UUID] VERSION"},
+        {{"new", "1", "--json"}, "new prints a document and takes no"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -150,7 +101,8 @@ TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
     TempFolder folder;
     const std::string config = folder.write("suite.ini", "[Directories]\nOther=1\n");
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"list"}, {"show", kIdA}, {"list", "--config", config, "--json"}}) {
+         {std::vector<std::string>{"list"}, {"show", kIdA}, {"list", "--config", config, "--json"}, {"check"},
+          {"check", "--var-path", ""}}) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const ToolRun run = oskaval(arguments);
         EXPECT_EQ(run.status, 4);
@@ -164,7 +116,9 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
 {
     const ToolRun table = oskaval({"list", "--var-path", m_var.path()});
     EXPECT_EQ(table.status, 0);
-    EXPECT_EQ(table.err, "");
+    // The document of the wrong shape is counted, with the command that explains it.
+    EXPECT_EQ(table.err, "oskaval: 1 document below " + m_var.path() + "/updateinfo/ was not taken; 'oskaval check "
+                         "--var-path " + m_var.path() + "' says why\n");
     const std::vector<std::string> rows = lines(table.out);
     ASSERT_EQ(rows.size(), 3u) << table.out;
     EXPECT_EQ(rows[0], "APPLICATION ID                        VERSION");
@@ -187,23 +141,29 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
     EXPECT_EQ(offerings, (std::map<std::string, int>{{kIdA, 412}, {kIdB, 27}}));
 }
 
-TEST_F(ToolTest, MissingUpdateFolderGivesTheEmptyResultAndANote)
+TEST_F(ToolTest, MissingUpdateFolderExits4)
 {
     const std::string var = m_var.pathOf("nowhere");
-    const ToolRun table = oskaval({"list", "--var-path", var});
-    EXPECT_EQ(table.status, 0);
-    EXPECT_EQ(table.out, "APPLICATION ID  VERSION\n");
-    EXPECT_TRUE(contains(table.err, var + "/updateinfo/ does not exist")) << table.err;
-
-    const ToolRun asJson = oskaval({"list", "--var-path", var, "--json"});
-    EXPECT_EQ(asJson.status, 0);
-    EXPECT_TRUE(json(asJson.out).isArray());
-    EXPECT_TRUE(json(asJson.out).array().isEmpty());
-
-    const ToolRun show = oskaval({"show", kIdA, "--var-path", var});
-    EXPECT_EQ(show.status, 1);
-    EXPECT_EQ(show.out, "");
-    EXPECT_TRUE(contains(show.err, var + "/updateinfo/ does not exist")) << show.err;
+    const std::string file = m_var.write("file/updateinfo", "");
+    const struct {
+        std::string varPath;
+        std::string message;
+    } folders[] = {
+        {var, var + "/updateinfo/ does not exist"},
+        {m_var.pathOf("file"), m_var.pathOf("file") + "/updateinfo/ is not a folder"},
+    };
+    for (const auto& folder : folders) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"list"}, {"list", "--json"}, {"show", kIdA}, {"check"}}) {
+            std::vector<std::string> withFolder = arguments;
+            withFolder.insert(withFolder.end(), {"--var-path", folder.varPath});
+            SCOPED_TRACE(testing::PrintToString(withFolder));
+            const ToolRun run = oskaval(withFolder);
+            EXPECT_EQ(run.status, 4);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "oskaval: the update folder " + folder.message + "\n");
+        }
+    }
 }
 
 TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
@@ -247,14 +207,14 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     folder.write("malformed.xml", "<serviceOffering>\n<ApplicationId><&&&&&&&-aaaa-bbbb-cccc-dddddddddddd</ApplicationId>"
                                   "<VersionNumber>1</VersionNumber></serviceOffering>");
     const ToolRun run = oskaval({"check", "good.xml", "--json", "wrong-shape.xml", "missing.xml", "./malformed.xml"},
-                            folder.path());
+                                {folder.path()});
     EXPECT_EQ(run.status, 3);
     EXPECT_FALSE(contains(run.err, "LIVEUPDATE")) << run.err;
     const QJsonArray results = json(run.out).array();
     ASSERT_EQ(results.size(), 4);
 
     const QJsonObject good = results[0].toObject();
-    EXPECT_EQ(keysOf(good), (std::set<std::string>{"file", "result", "applicationId", "versionNumber"}));
+    EXPECT_EQ(keysOf(good), (std::set<std::string>{"file", "result", "applicationId", "versionNumber", "warnings"}));
     EXPECT_EQ(good.value("file").toString(), "good.xml");
     EXPECT_EQ(good.value("result").toString(), "SUCCESS");
     EXPECT_EQ(good.value("applicationId").toString().toStdString(), kIdA);
@@ -280,11 +240,11 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     EXPECT_TRUE(malformed.value("message").toString().startsWith("the XML parser says: "));
 
     // The exit status is the highest result; text names the place.
-    const ToolRun text = oskaval({"check", "good.xml", "wrong-shape.xml"}, folder.path());
+    const ToolRun text = oskaval({"check", "good.xml", "wrong-shape.xml"}, {folder.path()});
     EXPECT_EQ(text.status, 2);
     EXPECT_TRUE(contains(text.out, "good.xml: SUCCESS: ApplicationId " + kIdA + ", VersionNumber 7\n")) << text.out;
     EXPECT_TRUE(contains(text.out, "wrong-shape.xml:3:3: INVALID_CONTENT: expected \"<VersionNumber>\"\n")) << text.out;
-    EXPECT_EQ(oskaval({"check", "good.xml"}, folder.path()).status, 0);
+    EXPECT_EQ(oskaval({"check", "good.xml"}, {folder.path()}).status, 0);
 }
 
 // check never disagrees with list: on a few hundred generated variants, the
@@ -322,4 +282,63 @@ TEST(ToolCheckTest, AgreesWithListOnGeneratedVariants)
     EXPECT_GT(counts["INVALID_CONTENT"], 0);
     EXPECT_GT(counts["LOAD_FAILED"], 0);
     EXPECT_EQ(check.status, 3);
+}
+
+namespace {
+
+// True when a bold line (.B, .BR, .BI) of the manual page holds `word`.
+bool boldInManual(const std::string& manual, const std::string& word)
+{
+    for (const std::string& line : lines(manual)) {
+        if (line.rfind(".B", 0) != 0)
+            continue;
+        std::size_t at = line.find(' ');
+        while (at != std::string::npos) {
+            const std::size_t start = line.find_first_not_of(" \",", at);
+            if (start == std::string::npos)
+                break;
+            at = line.find_first_of(" \",", start);
+            if (line.substr(start, at == std::string::npos ? std::string::npos : at - start) == word)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The installed manual page and --help name the same commands, options and
+// exit statuses.
+TEST(ToolUsageTest, ManualPageAgreesWithHelp)
+{
+    std::ifstream file(OSKAVAL_INSTALLED_MANUAL);
+    ASSERT_TRUE(file.good()) << OSKAVAL_INSTALLED_MANUAL;
+    std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(manual.rfind(".TH OSKAVAL 1 ", 0), 0u);
+    // troff writes a hyphen of an option as "\-".
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at))
+        manual.erase(at, 1);
+
+    const std::string help = oskaval({"--help"}).out;
+    for (const std::string& line : lines(help)) {
+        if (line.rfind("  -", 0) != 0)
+            continue;
+        // "  -q, --quiet     check: ..." names -q and --quiet.
+        std::size_t at = 2;
+        while (at < line.size() && line[at] == '-') {
+            const std::size_t end = line.find_first_of(", ", at);
+            const std::string option = line.substr(at, end - at);
+            EXPECT_TRUE(boldInManual(manual, option)) << option;
+            at = line.find_first_not_of(", ", end);
+        }
+    }
+    for (const std::string command : {"list", "show", "check", "new"}) {
+        EXPECT_TRUE(contains(help, "oskaval " + command)) << command;
+        EXPECT_TRUE(contains(manual, ".B oskaval " + command)) << command;
+    }
+    const std::string statuses = help.substr(help.find("Exit status:"));
+    for (const std::string status : {"0", "1", "2", "3", "4", "64", "70", "74"}) {
+        EXPECT_TRUE(contains(statuses, status)) << status;
+        EXPECT_TRUE(boldInManual(manual.substr(manual.find(".SH EXIT STATUS")), status)) << status;
+    }
 }

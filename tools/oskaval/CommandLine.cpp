@@ -1,5 +1,11 @@
 #include "CommandLine.h"
 
+#include "Check.h"
+#include "Commands.h"
+#include "Output.h"
+
+#include <Logger.h>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QUuid>
@@ -7,7 +13,7 @@
 namespace oskaval::tool {
 namespace {
 
-std::string text(const QString& s) { return s.toLocal8Bit().toStdString(); }
+std::string text(const QString& s) { return escapedText(s.toLocal8Bit().toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
 
@@ -17,6 +23,17 @@ bool isUuidText(const QString& s)
 {
     const QUuid uuid = QUuid::fromString(s);
     return s.size() == 36 && uuid.toString(QUuid::WithoutBraces).compare(s, Qt::CaseInsensitive) == 0;
+}
+
+// One to five ASCII digits: the VersionNumber the shape takes.
+bool isVersionText(const QString& s)
+{
+    if (s.isEmpty() || s.size() > 5)
+        return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 ParsedCommandLine failure(const std::string& message) { return ParsedCommandLine{std::nullopt, "oskaval: " + message}; }
@@ -29,9 +46,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption varPath(QStringLiteral("var-path"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, help, version});
+    parser.addOptions({varPath, config, json, quiet, help, version});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -67,10 +85,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     if (invocation.varPath && invocation.config)
         return failure("give either --var-path or --config, not both");
     invocation.json = parser.isSet(json);
+    invocation.quiet = parser.isSet(quiet);
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return failure("no command given; the commands are list, show and check (try 'oskaval --help')");
+        return failure("no command given; the commands are list, show, check and new (try 'oskaval --help')");
     const QString command = positional.takeFirst();
     invocation.arguments = positional;
 
@@ -90,13 +109,30 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                            "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
     } else if (command == QLatin1String("check")) {
         invocation.command = Invocation::Command::Check;
+        if (!positional.isEmpty() && (invocation.varPath || invocation.config))
+            return failure("check FILE... reads each FILE as the catalogue would and takes no --var-path or "
+                           "--config; without FILE it checks the configured catalogue");
+    } else if (command == QLatin1String("new")) {
+        invocation.command = Invocation::Command::New;
+        if (invocation.varPath || invocation.config || invocation.json)
+            return failure("new prints a document and takes no --var-path, --config or --json");
         if (positional.isEmpty())
-            return failure("check needs at least one FILE");
-        if (invocation.varPath || invocation.config)
-            return failure("check reads each FILE as the catalogue would and takes no --var-path or --config");
+            return failure("new needs a VERSION of one to five digits, after an optional UUID");
+        if (positional.size() > 2)
+            return failure("new takes [UUID] VERSION, but " + quoted(positional.at(2)) + " was given too");
+        if (positional.size() == 2 && !isUuidText(positional.first()))
+            return failure(quoted(positional.first()) +
+                           " is not a UUID; give 36 characters in the form "
+                           "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
+        if (positional.size() == 1 && isUuidText(positional.first()))
+            return failure("new needs a VERSION after the UUID");
+        if (!isVersionText(positional.last()))
+            return failure(quoted(positional.last()) + " is not a VersionNumber; give one to five digits");
     } else {
-        return failure("unknown command " + quoted(command) + "; the commands are list, show and check");
+        return failure("unknown command " + quoted(command) + "; the commands are list, show, check and new");
     }
+    if (invocation.quiet && invocation.command != Invocation::Command::Check)
+        return failure("--quiet is an option of check only");
     return ParsedCommandLine{invocation, std::string()};
 }
 
@@ -104,29 +140,78 @@ std::string usageText()
 {
     return "Usage: oskaval list [--var-path DIR | --config FILE] [--json]\n"
            "       oskaval show UUID [--var-path DIR | --config FILE] [--json]\n"
-           "       oskaval check FILE... [--json]\n"
+           "       oskaval check [--var-path DIR | --config FILE] [--json] [--quiet]\n"
+           "       oskaval check FILE... [--json] [--quiet]\n"
+           "       oskaval new [UUID] VERSION\n"
            "\n"
            "Shows what the service offering catalogue sees, and why a document is not taken.\n"
            "\n"
            "Commands:\n"
            "  list          every offering, in the catalogue's order\n"
            "  show UUID     the offering whose document file name begins with UUID\n"
-           "  check FILE... what the catalogue does with each FILE, and why\n"
+           "  check         what the catalogue does with every document below its update folder\n"
+           "  check FILE... what the catalogue does with each FILE (\"-\": standard input), and why\n"
+           "  new [UUID] VERSION\n"
+           "                a valid document for UUID (a new one when left out) and VERSION\n"
            "\n"
            "Options (before or after the arguments):\n"
            "  --var-path DIR  take DIR as \"Directories/VarPath\": the catalogue reads DIR/updateinfo/\n"
            "  --config FILE   load the suite's INI configuration FILE ([Directories] VarPath=DIR)\n"
            "  --json          print JSON instead of text\n"
+           "  -q, --quiet     check: leave out the documents taken without a warning\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and exit\n"
            "\n"
            "check prints SUCCESS with the ApplicationId and VersionNumber a document binds to,\n"
            "INVALID_CONTENT with the line and column where its text leaves the accepted shape,\n"
-           "or LOAD_FAILED with the reason it cannot be read or parsed. Lines and columns are\n"
-           "1-based; columns count bytes.\n"
+           "or LOAD_FAILED with the reason it cannot be read or parsed, then warnings (a file\n"
+           "name that show cannot find, an ApplicationId bound twice, a name the catalogue\n"
+           "passes over) and a last line that sums up. Lines and columns are 1-based; columns\n"
+           "count bytes.\n"
            "\n"
            "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
-           "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured; 64 usage error.\n";
+           "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
+           "exist; 64 usage error; 70 unexpected failure; 74 output could not be written.\n";
+}
+
+int runOskaval(const QStringList& arguments)
+{
+    Logger::getDefaultInstance()->setSink(standardErrorSink());
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    if (!parsed.invocation) {
+        writeErr(parsed.error + "\n");
+        return kExitUsage;
+    }
+    const Invocation& invocation = *parsed.invocation;
+
+    switch (invocation.command) {
+    case Invocation::Command::Help:
+        writeOut(usageText());
+        return 0;
+    case Invocation::Command::Version:
+        writeOut(OSKAVAL_TOOL_VERSION "\n");
+        return 0;
+    case Invocation::Command::New:
+        return runNew(invocation);
+    case Invocation::Command::Check:
+        if (!invocation.arguments.isEmpty())
+            return runCheck(invocation);
+        break;
+    case Invocation::Command::List:
+    case Invocation::Command::Show:
+        break;
+    }
+
+    const std::string optionsError = applyCatalogueOptions(invocation);
+    if (!optionsError.empty()) {
+        writeErr(optionsError + "\n");
+        return kExitUsage;
+    }
+    switch (invocation.command) {
+    case Invocation::Command::List: return runList(invocation);
+    case Invocation::Command::Show: return runShow(invocation);
+    default: return runCheck(invocation);
+    }
 }
 
 }  // namespace oskaval::tool

@@ -4,9 +4,11 @@
 // command, its positional arguments and the options, which may stand before
 // or after the positional arguments ("--" ends the options). Everything that
 // makes the request unusable is found here, before any work starts, and
-// reported as one message that begins "oskaval: ".
+// reported as one message that begins "oskaval: ". runOskaval() then runs
+// the command.
 //
-// Threads: pure functions; any thread.
+// Threads: parseCommandLine() and usageText() are pure functions for any
+// thread; runOskaval() runs on the one thread that uses the catalogue.
 #pragma once
 
 #include <QString>
@@ -18,12 +20,13 @@
 namespace oskaval::tool {
 
 struct Invocation {
-    enum class Command { List, Show, Check, Help, Version };
+    enum class Command { List, Show, Check, New, Help, Version };
     Command command = Command::Help;
     QStringList arguments;          // the positional arguments after the command
     std::optional<QString> varPath; // --var-path DIR
     std::optional<QString> config;  // --config FILE
     bool json = false;              // --json
+    bool quiet = false;             // --quiet (check)
 };
 
 struct ParsedCommandLine {
@@ -33,11 +36,19 @@ struct ParsedCommandLine {
 
 // Parses `arguments` (the program name first, as argv has it). Returns the
 // invocation, or the usage error: an unknown command or option, a missing or
-// extra argument, an option given twice, --var-path with --config, a
-// malformed UUID for show, or an update-folder option given to check.
+// extra argument, an option given twice or to a command that takes none,
+// --var-path with --config, a malformed UUID or VERSION, or an update-folder
+// option given to check with FILE arguments.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // Returns the --help text, ending with a line end.
 std::string usageText();
+
+// Runs the command that `arguments` (argv, program name first) ask for, with
+// the library's error lines going to standard error through the tool's
+// checked writes. Returns the exit status; usage errors give kExitUsage and
+// one "oskaval: " line. Throws OutputError when a write fails, and passes on
+// what the catalogue or the suite throw.
+int runOskaval(const QStringList& arguments);
 
 }  // namespace oskaval::tool

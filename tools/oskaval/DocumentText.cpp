@@ -1,15 +1,29 @@
 #include "DocumentText.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace oskaval::tool {
 
 DocumentText::DocumentText(std::string bytes) : m_bytes(std::move(bytes))
 {
-    m_content.reserve(m_bytes.size());
-    std::remove_copy(m_bytes.begin(), m_bytes.end(), std::back_inserter(m_content), '\r');
-    m_catalogueText = m_content.substr(0, m_content.find('\0'));
+    const std::size_t nul = m_bytes.find('\0');
+    const auto end = nul == std::string::npos ? m_bytes.end() : m_bytes.begin() + static_cast<std::ptrdiff_t>(nul);
+    m_endsAtNul = nul != std::string::npos;
+    m_catalogueText.reserve(static_cast<std::size_t>(end - m_bytes.begin()));
+    std::remove_copy(m_bytes.begin(), end, std::back_inserter(m_catalogueText), '\r');
 }
+
+std::string DocumentText::content() const
+{
+    std::string content;
+    content.reserve(m_bytes.size());
+    std::remove_copy(m_bytes.begin(), m_bytes.end(), std::back_inserter(content), '\r');
+    return content;
+}
+
+bool DocumentText::contentIsEmpty() const { return m_bytes.find_first_not_of('\r') == std::string::npos; }
 
 std::size_t DocumentText::fileOffset(std::size_t contentOffset) const
 {
@@ -43,12 +57,12 @@ std::size_t DocumentText::contentOffset(unsigned long line, unsigned long column
 {
     std::size_t lineStart = 0;
     for (unsigned long l = 1; l < line; ++l) {
-        const std::size_t feed = m_content.find('\n', lineStart);
+        const std::size_t feed = m_catalogueText.find('\n', lineStart);
         if (feed == std::string::npos)
-            return m_content.size();
+            return m_catalogueText.size();
         lineStart = feed + 1;
     }
-    const std::size_t lineEnd = std::min(m_content.find('\n', lineStart), m_content.size());
+    const std::size_t lineEnd = std::min(m_catalogueText.find('\n', lineStart), m_catalogueText.size());
     const std::size_t wanted = lineStart + (column > 0 ? column - 1 : 0);
     return std::min(wanted, lineEnd);
 }

@@ -2,8 +2,8 @@
 //
 // The catalogue opens a document in text mode, which drops every carriage
 // return, and keeps the text up to the first NUL byte. A DocumentText holds
-// the file's bytes as they are, that content and that text, and maps places
-// between them, so that a fault found in the text can be shown where it is
+// the file's bytes as they are and that text (two copies of a large file, no
+// more), and maps places between them, so that a fault found in the text can be shown where it is
 // in the file: a byte offset, a line (lines end with a line feed) and a
 // column (counted in bytes), both 1-based.
 //
@@ -27,13 +27,16 @@ public:
 
     // The file's bytes, unchanged.
     const std::string& bytes() const { return m_bytes; }
-    // The bytes without carriage returns, as a read in text mode gives them.
-    const std::string& content() const { return m_content; }
+    // Returns the bytes without carriage returns, as a read in text mode
+    // gives them: a new copy on every call.
+    std::string content() const;
+    // Returns true when the file holds nothing but carriage returns.
+    bool contentIsEmpty() const;
     // The document text that the catalogue checks and binds: content() up to
     // its first NUL byte.
     const std::string& catalogueText() const { return m_catalogueText; }
     // Returns true when content() holds a NUL byte (at catalogueText().size()).
-    bool endsAtNul() const { return m_catalogueText.size() < m_content.size(); }
+    bool endsAtNul() const { return m_endsAtNul; }
 
     // Returns the offset in bytes() of the character at `contentOffset` in
     // content(); bytes().size() for an offset at or past the end.
@@ -43,9 +46,9 @@ public:
     // (an offset at the end gives the place just past the last byte).
     Place placeInFile(std::size_t fileOffset) const;
 
-    // Returns the offset in content() of the 1-based `line` and `column` (in
-    // bytes) of content(), as a parser of catalogueText() counts them; a
-    // place past the end of its line or of the text is brought back to it.
+    // Returns the offset in catalogueText() of the 1-based `line` and `column`
+    // (in bytes), as a parser of that text counts them; a place past the end
+    // of its line or of the text is brought back to it.
     std::size_t contentOffset(unsigned long line, unsigned long column) const;
 
     // Returns the file's 1-based `line` without its line end and carriage
@@ -54,8 +57,8 @@ public:
 
 private:
     std::string m_bytes;
-    std::string m_content;
     std::string m_catalogueText;
+    bool m_endsAtNul = false;
 };
 
 }  // namespace oskaval::tool

@@ -1,8 +1,9 @@
 #include "ShapeExplainer.h"
 
 #include "ShapePieces.h"
-#include "ShapeProgress.h"
 #include "catalogue/OfferingShape.h"
+
+#include <boost/regex.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +12,143 @@
 
 namespace oskaval::tool {
 namespace {
+
+// --- How far into the shape a text gets, from Boost.Regex alone: partial
+// matching, binary-searched, with the catalogue's expression or expressions
+// built from the pieces with the same settings.
+
+// A piece that a completable text has reached: the pieces before it are
+// whole, and `done`, a proper beginning of this piece (possibly empty), ends
+// the text. Of a run only the last three characters are kept (all that a
+// message looks at), so that a long run of blanks is never copied.
+struct ReachedPiece {
+    std::size_t piece;  // index into kShapePieces
+    std::string done;
+    bool runHoldsDeclarationEnd = false;  // a run that holds "?>"
+};
+
+constexpr std::size_t kRunTailKept = 3;
+
+// For each piece: the pieces before it, and (unless it is a literal) those
+// pieces followed by a beginning of this one, the former captured.
+struct PieceMatchers {
+    boost::regex before;
+    boost::regex reach;
+};
+
+const std::vector<PieceMatchers>& pieceMatchers()
+{
+    static const std::vector<PieceMatchers> matchers = [] {
+        std::vector<PieceMatchers> all;
+        for (std::size_t k = 0; k < kShapePieceCount; ++k) {
+            const std::string before = leadingPiecesPattern(k);
+            const std::string prefix = piecePrefixPattern(k);
+            all.push_back({compileWithShapeSettings(before),
+                           compileWithShapeSettings(prefix.empty() ? std::string()
+                                                                   : "(" + before + ")(?:" + prefix + ")")});
+        }
+        return all;
+    }();
+    return matchers;
+}
+
+bool matches(const char* begin, std::size_t length, const boost::regex& expression)
+{
+    boost::cmatch match;
+    return boost::regex_match(begin, begin + length, match, expression, boost::regex_constants::match_default);
+}
+
+// True when some continuation could make the first `length` characters a
+// whole match of the shape. (Boost reports no partial match for an empty
+// input; every shape text has the empty beginning.)
+bool canBeCompleted(const char* begin, std::size_t length)
+{
+    if (length == 0)
+        return true;
+    boost::cmatch match;
+    return boost::regex_match(begin, begin + length, match, offeringShapeExpression(),
+                              boost::regex_constants::match_default | boost::regex_constants::match_partial);
+}
+
+// Returns true when [begin, begin + length) is a whole match of the shape.
+bool isWholeShape(const char* begin, std::size_t length)
+{
+    return matches(begin, length, offeringShapeExpression());
+}
+
+// Returns the length of the longest beginning of [begin, begin + length)
+// that some continuation could make into a whole match; `length` itself when
+// the whole text can be completed. Beginnings of a completable text are
+// completable too, so a binary search finds the longest.
+std::size_t completableLength(const char* begin, std::size_t length)
+{
+    if (canBeCompleted(begin, length))
+        return length;
+    std::size_t good = 0, bad = length;
+    while (bad - good > 1) {
+        const std::size_t middle = good + (bad - good) / 2;
+        (canBeCompleted(begin, middle) ? good : bad) = middle;
+    }
+    return good;
+}
+
+// Returns every piece that the completable text [begin, begin + length) has
+// reached, in piece order (a text can be read in several ways: a "<" may end
+// a run or begin a tag). When the text has got past the declaration, the
+// readings in which a run of the declaration swallowed its closing "?>" are
+// left out. Returns an empty list for a text that cannot be completed.
+std::vector<ReachedPiece> reachedPieces(const char* begin, std::size_t length)
+{
+    const std::vector<PieceMatchers>& matchers = pieceMatchers();
+    std::vector<ReachedPiece> reached;
+    for (std::size_t k = 0; k < kShapePieceCount; ++k) {
+        const ShapePiece& piece = kShapePieces[k];
+        if (piece.kind == PieceKind::Literal) {
+            // The longest proper beginning of the literal that ends the text,
+            // with the pieces before it making up the rest.
+            const std::string literal = piece.text;
+            for (std::size_t done = std::min(literal.size() - 1, length) + 1; done-- > 0;) {
+                const char* start = begin + length - done;
+                if (std::equal(start, begin + length, literal.begin()) &&
+                    matches(begin, length - done, matchers[k].before)) {
+                    reached.push_back({k, literal.substr(0, done), false});
+                    break;
+                }
+            }
+        } else {
+            boost::cmatch match;
+            if (boost::regex_match(begin, begin + length, match, matchers[k].reach)) {
+                const char* from = match[1].second;
+                const char* end = begin + length;
+                if (piece.kind != PieceKind::Run) {
+                    reached.push_back({k, std::string(from, end), false});
+                } else {
+                    const char declarationEnd[] = "?>";
+                    const bool holdsEnd = std::search(from, end, declarationEnd, declarationEnd + 2) != end;
+                    const std::size_t kept = std::min<std::size_t>(kRunTailKept, static_cast<std::size_t>(end - from));
+                    reached.push_back({k, std::string(end - kept, end), holdsEnd});
+                }
+            }
+        }
+    }
+    // "?>" is made of non-word characters, so a run inside the declaration
+    // can take it and the declaration seems still open. The writer closed it:
+    // when the text has also got past the declaration, keep only that reading.
+    const auto closedInRun = [](const ReachedPiece& r) {
+        const ShapePiece& piece = kShapePieces[r.piece];
+        return piece.inDeclaration && piece.kind == PieceKind::Run && r.runHoldsDeclarationEnd;
+    };
+    const bool pastDeclaration = std::any_of(reached.begin(), reached.end(), [](const ReachedPiece& r) {
+        return !kShapePieces[r.piece].inDeclaration;
+    });
+    if (pastDeclaration && std::any_of(reached.begin(), reached.end(), closedInRun))
+        reached.erase(std::remove_if(reached.begin(), reached.end(),
+                                     [](const ReachedPiece& r) { return kShapePieces[r.piece].inDeclaration; }),
+                      reached.end());
+    return reached;
+}
+
+// --- What the shape expects where the text stops fitting
 
 const char kIdentifierRule[] =
     "the ApplicationId must be 36 characters with dashes at places 9, 14, 19 and 24";
@@ -277,7 +415,7 @@ ShapeFinding explainDocument(const DocumentText& document)
     Seen seen;
     seen.first = first;
     seen.length = end - first;
-    seen.inputEmpty = document.content().empty();
+    seen.inputEmpty = document.contentIsEmpty();
     if (isWholeShape(text.data() + first, seen.length))
         return ShapeFinding{true, 0, std::string()};
     if (document.endsAtNul()) {

@@ -8,8 +8,8 @@
 //
 // The place is the end of the longest beginning of the trimmed text that
 // some continuation could still make into a whole match; the message comes
-// from the pieces of the shape that this beginning has reached
-// (ShapeProgress.h).
+// from the pieces of the shape (ShapePieces.h) that this beginning has
+// reached.
 //
 // Threads: pure functions over their arguments; any number of threads may
 // call them at once (the compiled expressions are built once and shared).

@@ -1,37 +1,58 @@
 // oskaval: the command-line host of the offering catalogue.
+//
+// A write that fails ends the run with a message and exit status 74; a
+// reader that went away (`oskaval check | head`) ends it as a broken pipe
+// does, quietly, once everything that the run made has been removed. Any
+// other exception is an unexpected failure: exit status 70.
+#include "CommandLine.h"
 #include "Commands.h"
+#include "Output.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
+#include <cerrno>
+#include <csignal>
 #include <exception>
 #include <string>
 
 namespace {
 
-void write(std::FILE* stream, const std::string& text)
+// A last word on standard error; when that fails too, the status says it.
+void tryToSay(const std::string& message)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    try {
+        oskaval::tool::writeErr(message);
+    } catch (const oskaval::tool::OutputError&) {
+    }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+#ifdef SIGPIPE
+    // A closed pipe shows as EPIPE from the write, so that the run can clean
+    // up before it ends as SIGPIPE would have ended it.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    oskaval::tool::Outcome outcome;
     try {
-        outcome = oskaval::tool::runOskaval(arguments);
+        return oskaval::tool::runOskaval(arguments);
+    } catch (const oskaval::tool::OutputError& error) {
+#ifdef SIGPIPE
+        if (error.error() == EPIPE) {
+            std::signal(SIGPIPE, SIG_DFL);
+            std::raise(SIGPIPE);
+        }
+#endif
+        tryToSay(std::string("oskaval: ") + error.what() + "\n");
+        return oskaval::tool::kExitOutput;
     } catch (const std::exception& error) {
-        outcome = oskaval::tool::Outcome{oskaval::tool::kExitInternal, std::string(),
-                                         std::string("oskaval: ") + error.what() + "\n"};
+        tryToSay(std::string("oskaval: ") + error.what() + "\n");
+        return oskaval::tool::kExitInternal;
     }
-    write(stdout, outcome.out);
-    write(stderr, outcome.err);
-    return outcome.exitStatus;
 }

@@ -1,0 +1,118 @@
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <spawn.h>
+
+extern char** environ;
+
+namespace {
+
+QProcessEnvironment toolEnvironment(const ToolSetting& setting)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    for (const auto& [name, value] : setting.environment)
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    return environment;
+}
+
+ToolRun run(const QString& program, const QStringList& arguments, const ToolSetting& setting)
+{
+    QProcess process;
+    process.setProcessEnvironment(toolEnvironment(setting));
+    if (!setting.workingFolder.empty())
+        process.setWorkingDirectory(QString::fromStdString(setting.workingFolder));
+    process.start(program, arguments);
+    ToolRun result;
+    if (!process.waitForStarted(30000))
+        return result;
+    process.write(setting.input.data(), static_cast<qint64>(setting.input.size()));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return result;
+    result.signalled = process.exitStatus() != QProcess::NormalExit;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+}  // namespace
+
+std::string toolPath() { return OSKAVAL_INSTALLED_TOOL; }
+
+ToolRun oskaval(const std::vector<std::string>& arguments, const ToolSetting& setting)
+{
+    QStringList list;
+    for (const std::string& a : arguments)
+        list << QString::fromStdString(a);
+    return run(QString::fromStdString(toolPath()), list, setting);
+}
+
+ToolRun shell(const std::string& script)
+{
+    return run(QStringLiteral("/bin/bash"),
+               {QStringLiteral("-c"), QString::fromStdString(script), QString::fromStdString(toolPath())},
+               ToolSetting());
+}
+
+long long peakMemoryOf(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{toolPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return 0;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return 0;
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        result.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return result;
+}
+
+QJsonDocument json(const std::string& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return document;
+}
+
+std::set<std::string> keysOf(const QJsonObject& object)
+{
+    std::set<std::string> keys;
+    for (const QString& key : object.keys())
+        keys.insert(key.toStdString());
+    return keys;
+}

@@ -1,0 +1,417 @@
+// oskaval check as an author and an operator use it, on the installed
+// binary: the whole catalogue, warnings, standard input, byte columns, large
+// files, and a private folder that no signal or closed pipe leaves behind.
+#include "OfferingText.h"
+#include "TempFolder.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kIdA = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
+const std::string kIdB = "8a41d6f0-2c7e-4b13-9e58-c0d3a7b6e912";
+const std::string kIdC = "c59e0a7d-41b8-4f26-8d3c-6e2f9b1a0c75";
+
+std::string wrongShape(const std::string& id)
+{
+    return "<serviceOffering>\n  <ApplicationId>" + id + "</ApplicationId>\n</serviceOffering>\n";
+}
+
+// Names every entry below `folder`, for the check that nothing is left.
+std::vector<std::string> entriesBelow(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    QDirIterator walk(QString::fromStdString(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        entries.push_back(walk.next().toStdString());
+    return entries;
+}
+
+// An update folder with every kind of result, warnings and files that the
+// walk leaves out. Documents that bind kIdA: a/<A>.xml and x/dup.xml (named
+// for no identifier); a lookup of kIdA returns a/<A>.xml.
+class WholeCatalogueTest : public testing::Test {
+protected:
+    WholeCatalogueTest()
+    {
+        m_var.write("updateinfo/a/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+        m_var.write("updateinfo/b/" + kIdB + ".xml", offeringDocument(kIdB, 2));
+        m_var.write("updateinfo/x/dup.xml", offeringDocument(kIdA, 3));
+        m_var.write("updateinfo/b/" + kIdC + ".xml", wrongShape(kIdC));
+        m_var.write("updateinfo/c/broken.xml",
+                    offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
+        m_var.write("updateinfo/.hidden.xml", offeringDocument(kIdB, 9));
+        m_var.write("updateinfo/a/.h/" + kIdB + ".xml", offeringDocument(kIdB, 9));
+        m_var.write("updateinfo/notes.txt", offeringDocument(kIdB, 9));
+    }
+
+    std::string document(const std::string& relative) const { return m_var.pathOf("updateinfo/" + relative); }
+
+    TempFolder m_var;
+};
+
+}  // namespace
+
+TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
+{
+    const ToolRun run = oskaval({"check", "--var-path", m_var.path()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "5 documents seen: 3 taken, 2 not taken (1 INVALID_CONTENT, 1 LOAD_FAILED); 2 warnings");
+
+    std::map<std::string, std::string> results;  // file -> its result line
+    std::vector<std::string> warnings;
+    for (const std::string& line : out) {
+        if (contains(line, ": warning: "))
+            warnings.push_back(line);
+        else if (line.rfind(m_var.path(), 0) == 0)
+            results[line.substr(0, line.find(".xml") + 4)] = line;
+    }
+    EXPECT_EQ(results.size(), 5u) << run.out;
+    EXPECT_TRUE(contains(results[document("a/" + kIdA + ".xml")], ": SUCCESS: ApplicationId " + kIdA));
+    EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:3: INVALID_CONTENT: "));
+    EXPECT_TRUE(contains(results[document("c/broken.xml")], ": LOAD_FAILED: the XML parser says: "));
+
+    EXPECT_EQ(warnings.size(), 2u) << run.out;
+    const std::string misnamed = document("x/dup.xml") + ": warning: the file name does not begin with its "
+                                 "ApplicationId, so 'oskaval show " + kIdA + "' does not find it";
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), misnamed), warnings.end()) << run.out;
+    // Which of the two comes second is the walk's business; either way the
+    // warning names the other and the one that a lookup returns.
+    const std::string winner = "'oskaval show " + kIdA + "' returns " + document("a/" + kIdA + ".xml");
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [&](const std::string& w) {
+                                return contains(w, "ApplicationId " + kIdA + " is also bound by ") &&
+                                       contains(w, winner);
+                            }),
+              1) << run.out;
+
+    // --quiet leaves out only what was taken without a word.
+    const ToolRun quiet = oskaval({"check", "--quiet", "--var-path", m_var.path()});
+    EXPECT_EQ(quiet.status, 3);
+    EXPECT_FALSE(contains(quiet.out, kIdB + ".xml: SUCCESS")) << quiet.out;
+    EXPECT_TRUE(contains(quiet.out, "dup.xml: SUCCESS")) << quiet.out;
+    EXPECT_TRUE(contains(quiet.out, "INVALID_CONTENT: ")) << quiet.out;
+    EXPECT_EQ(lines(quiet.out).back(), out.back());
+}
+
+TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
+{
+    const std::string config = m_var.write("suite.ini", "[Directories]\nVarPath=" + m_var.path() + "\n");
+    const ToolRun run = oskaval({"check", "--json", "--config", config});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "oskaval: 5 documents seen: 3 taken, 2 not taken (1 INVALID_CONTENT, 1 LOAD_FAILED); "
+                       "2 warnings\n");
+    const QJsonArray results = json(run.out).array();
+    ASSERT_EQ(results.size(), 5);
+    std::multiset<std::pair<std::string, int>> taken;
+    int warned = 0;
+    for (const QJsonValue& value : results) {
+        const QJsonObject object = value.toObject();
+        warned += object.value("warnings").toArray().size();
+        if (object.value("result").toString() == "SUCCESS")
+            taken.insert({object.value("applicationId").toString().toStdString(),
+                          object.value("versionNumber").toInt()});
+    }
+    EXPECT_EQ(warned, 2);
+
+    const ToolRun list = oskaval({"list", "--json", "--config", config});
+    EXPECT_EQ(list.status, 0);
+    std::multiset<std::pair<std::string, int>> listed;
+    for (const QJsonValue& value : json(list.out).array())
+        listed.insert({value.toObject().value("applicationId").toString().toStdString(),
+                       value.toObject().value("versionNumber").toInt()});
+    EXPECT_EQ(taken, listed);
+    EXPECT_EQ(list.err, "oskaval: 2 documents below " + m_var.path() + "/updateinfo/ were not taken; 'oskaval check "
+                        "--config " + config + "' says why\n");
+}
+
+TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
+{
+    TempFolder folder;
+    const struct {
+        std::string name;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {kIdA + ".xml", {}},
+        {kIdA + "_old.XML", {}},
+        {"offering.xml", {"the file name does not begin with its ApplicationId, so 'oskaval show " + kIdA +
+                          "' does not find it"}},
+        {"." + kIdA + ".xml", {"the file name does not begin with its ApplicationId, so 'oskaval show " + kIdA +
+                                   "' does not find it",
+                               "in an update folder the catalogue would pass over this file: it reads only files "
+                               "named *.xml that do not begin with a dot"}},
+        {kIdA + ".xml.bak", {"in an update folder the catalogue would pass over this file: it reads only files "
+                             "named *.xml that do not begin with a dot"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(c.name, offeringDocument(kIdA, 4));
+        const ToolRun run = oskaval({"check", "--json", path});
+        EXPECT_EQ(run.status, 0);
+        const QJsonObject result = json(run.out).array().at(0).toObject();
+        std::vector<std::string> warnings;
+        for (const QJsonValue& warning : result.value("warnings").toArray())
+            warnings.push_back(warning.toString().toStdString());
+        EXPECT_EQ(warnings, c.warnings);
+        const ToolRun text = oskaval({"check", path});
+        for (const std::string& warning : c.warnings)
+            EXPECT_TRUE(contains(text.out, path + ": warning: " + warning + "\n")) << text.out;
+    }
+}
+
+TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
+{
+    const ToolRun made = oskaval({"new", kIdB, "00042"});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.out, "<?xml version=\"1.0\"?>\n<serviceOffering>\n    <ApplicationId>" + kIdB +
+                            "</ApplicationId>\n    <VersionNumber>00042</VersionNumber>\n</serviceOffering>\n");
+    ToolSetting input;
+    input.input = made.out;
+    const ToolRun taken = oskaval({"check", "-"}, input);
+    EXPECT_EQ(taken.status, 0);
+    EXPECT_EQ(lines(taken.out).at(0), "<stdin>: SUCCESS: ApplicationId " + kIdB + ", VersionNumber 42");
+
+    // A new identifier each time, in the form a file name begins with.
+    const ToolRun first = oskaval({"new", "7"});
+    const ToolRun second = oskaval({"new", "7"});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(first.out, second.out);
+    input.input = first.out;
+    const QJsonObject checked = json(oskaval({"check", "--json", "-"}, input).out).array().at(0).toObject();
+    EXPECT_EQ(checked.value("result").toString(), "SUCCESS");
+    EXPECT_EQ(checked.value("file").toString(), "<stdin>");
+    EXPECT_EQ(checked.value("applicationId").toString().size(), 36);
+    EXPECT_FALSE(checked.contains("warnings"));
+
+    input.input = wrongShape(kIdA);
+    const ToolRun rejected = oskaval({"check", "-"}, input);
+    EXPECT_EQ(rejected.status, 2);
+    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\"\n")) << rejected.out;
+}
+
+// Columns count bytes from the parser to the caret: after two-byte
+// characters the place and the caret stand at the faulty byte.
+TEST(ToolCheckInputTest, ColumnsCountBytesAfterNonAsciiText)
+{
+    TempFolder folder;
+    const std::string id = "\xC3\xA9\xC3\xA9&12x-6d4a-4e9b-a7c2-1b5e9d0f4a38";  // 36 bytes
+    const std::string path = folder.write("utf8.xml", offeringBody(id, "1"));
+    const ToolRun run = oskaval({"check", path});
+    EXPECT_EQ(run.status, 3);
+    const std::string line = "  <ApplicationId>" + id + "</ApplicationId>";
+    const std::size_t column = line.find("&1") + 2;  // expat points at the "1" that cannot follow "&"
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_GE(out.size(), 3u) << run.out;
+    EXPECT_EQ(out[0], path + ":2:" + std::to_string(column) + ": LOAD_FAILED: the XML parser says: not well-formed "
+                      "(invalid token) at line 2, column " + std::to_string(column));
+    EXPECT_EQ(out[1], "    " + line);
+    // Two two-byte characters take two places on the screen.
+    EXPECT_EQ(out[2], "    " + std::string(column - 1 - 2, ' ') + "^");
+}
+
+// Names, identifiers and explanations come from outside: in text, every
+// control character is written escaped, so none can forge a line, move the
+// cursor or turn the text around; JSON carries them in its own escapes.
+TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
+{
+    TempFolder var;
+    const std::string rlo = "\xE2\x80\xAE";   // U+202E RIGHT-TO-LEFT OVERRIDE
+    const std::string nel = "\xC2\x85";       // U+0085 NEXT LINE, a C1 control
+    const std::string id = rlo + nel + "abc-6d4a-4e9b-a7c2-1b5e9d0f4a38";  // 36 bytes, dashes in place
+    const std::string forged = kIdA + "\n" + kIdA + ": SUCCESS\x1B[2K";
+    var.write("updateinfo/odd.xml", offeringDocument(id, 5));
+    const std::string badName = var.write("updateinfo/" + forged + ".xml", wrongShape(kIdA));
+
+    const ToolRun list = oskaval({"list", "--var-path", var.path()});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(contains(list.out, "\\xE2\\x80\\xAE\\xC2\\x85abc-6d4a")) << list.out;
+    const ToolRun check = oskaval({"check", "--var-path", var.path()});
+    const ToolRun show = oskaval({"show", kIdA, "--var-path", var.path()});
+    EXPECT_EQ(show.status, 1);
+    for (const ToolRun* run : {&list, &check, &show}) {
+        for (const std::string& text : {run->out, run->err}) {
+            EXPECT_FALSE(contains(text, rlo)) << text;
+            EXPECT_FALSE(contains(text, nel)) << text;
+            EXPECT_FALSE(contains(text, "\x1B")) << text;
+            EXPECT_FALSE(contains(text, "\n" + kIdA + ": SUCCESS")) << text;
+        }
+    }
+    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << check.out;
+    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << show.err;
+
+    const QJsonArray results = json(oskaval({"check", "--json", "--var-path", var.path()}).out).array();
+    std::set<std::string> files, ids;
+    for (const QJsonValue& value : results) {
+        files.insert(value.toObject().value("file").toString().toStdString());
+        ids.insert(value.toObject().value("applicationId").toString().toStdString());
+    }
+    EXPECT_EQ(files.count(badName), 1u);
+    EXPECT_EQ(ids.count(id), 1u);
+}
+
+// A write that fails is an error (74, with a message where one can still be
+// written); a reader that goes away ends the run as a broken pipe does,
+// quietly, and with the private folder gone.
+TEST(ToolOutputErrorTest, FailedWritesExit74AndAClosedPipeEndsTheCheck)
+{
+    TempFolder var;
+    TempFolder temporary;
+    for (int i = 0; i < 300; ++i)
+        var.write("updateinfo/d" + std::to_string(i) + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/bad.xml", "");
+    const std::string options = " --var-path '" + var.path() + "'";
+    const struct {
+        std::string script;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"\"$0\" list" + options + " >/dev/full; echo $?", "74\n",
+         "oskaval: cannot write to standard output: No space left on device\n"},
+        {"\"$0\" --help >&-; echo $?", "74\n", "oskaval: cannot write to standard output: Bad file descriptor\n"},
+        {"\"$0\" check" + options + " >&-; echo $?", "74\n",
+         "oskaval: cannot write to standard output: Bad file descriptor\n"},
+        {"\"$0\" list" + options + " 2>/dev/full >/dev/null; echo $?", "74\n", ""},
+        {"TMPDIR='" + temporary.path() + "' \"$0\" check" + options + " | head -n 2 >/dev/null; "
+         "echo ${PIPESTATUS[0]}", "141\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ToolRun run = shell(c.script);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(entriesBelow(temporary.path()), std::vector<std::string>());
+}
+
+TEST(ToolSignalTest, InterruptedChecksLeaveNothingBehind)
+{
+#ifdef SIGHUP
+    const int endings[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+    const int endings[] = {SIGINT, SIGTERM};
+#endif
+    for (const int signal : endings) {
+        SCOPED_TRACE(signal);
+        TempFolder temporary;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+        environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary.path()));
+        process.setProcessEnvironment(environment);
+        // Standard input stays open: the check waits in the middle of its copy.
+        process.start(QString::fromStdString(toolPath()), {QStringLiteral("check"), QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        process.write("<serviceOffering>");
+        bool copying = false;
+        for (int wait = 0; wait < 1000 && !copying; ++wait) {
+            for (const std::string& entry : entriesBelow(temporary.path()))
+                copying = copying || contains(entry, "/updateinfo/document.xml");
+            if (!copying)
+                QThread::msleep(10);
+        }
+        EXPECT_TRUE(copying);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), signal);
+        EXPECT_EQ(entriesBelow(temporary.path()), std::vector<std::string>());
+    }
+}
+
+// check reads a large file once and holds about two copies of it at most:
+// while the catalogue reads its copy, and while the explanation reads it.
+TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
+{
+#ifdef OSKAVAL_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators keep freed memory resident";
+#endif
+    TempFolder folder;
+    const std::size_t padding = 96u << 20;
+    const struct {
+        std::string name;
+        std::string head;
+        std::string tail;
+    } cases[] = {
+        {"taken.xml", offeringDocument(kIdA, 1), ""},
+        {"rejected.xml", "<serviceOffering>", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Written in pieces: the peak of a child started from this process
+        // counts what this process holds when it starts.
+        const std::string path = folder.pathOf(c.name);
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << c.head;
+            const std::string piece(1u << 20, '\n');
+            for (std::size_t written = 0; written < padding; written += piece.size())
+                file << piece;
+            file << c.tail;
+        }
+        const long long peak = peakMemoryOf({"check", path});
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20)) << peak;
+    }
+}
+
+// The README's --config example runs as written, from the project's folder.
+TEST(ToolDocumentationTest, ExampleConfigurationRunsAsWritten)
+{
+    ToolSetting fromSource;
+    fromSource.workingFolder = OSKAVAL_SOURCE_DIR;
+    const ToolRun list = oskaval({"list", "--config", "examples/suite.ini", "--json"}, fromSource);
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(json(list.out).array().size(), 5);
+}
+
+// Whatever a path names, check answers at once, as the catalogue would: it
+// reads only regular files, and its walk leaves the rest out.
+TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
+{
+    TempFolder var;
+    const std::string fifo = var.pathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    var.link(fifo, "updateinfo/fifo.xml");
+    var.link("/dev/zero", "updateinfo/zero.xml");
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    var.makeFolder("updateinfo/folder.xml");
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {fifo, "it is not a regular file; the catalogue reads only regular files"},
+        {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files"},
+        {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files"},
+        {var.pathOf("updateinfo/folder.xml"), "it is a folder; the catalogue reads only regular files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun run = oskaval({"check", c.file});
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(lines(run.out).at(0), c.file + ": LOAD_FAILED: " + c.message);
+    }
+    // The walk leaves them out: only the one document is seen.
+    const ToolRun whole = oskaval({"check", "--var-path", var.path()});
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken");
+}
