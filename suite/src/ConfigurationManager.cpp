@@ -24,6 +24,7 @@ ConfigurationManager* ConfigurationManager::getDefaultInstance(const Scope& scop
 int ConfigurationManager::getValue(const std::string& key, std::string& value)
 {
     suite_probe::detail::bump(suite_probe::detail::configurationLookups);
+    suite_probe::detail::runConfigurationFault();
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_values.find(key);
     if (found == m_values.end())

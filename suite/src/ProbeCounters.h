@@ -25,4 +25,8 @@ inline void bump(std::atomic<long>& counter) { counter.fetch_add(1, std::memory_
 // replacement runs outside any lock and its exceptions pass to the caller.
 bool createWithOverride(const std::string& document, const boost::any& options, IXMLTool*& tool);
 
+// Runs the configuration fault a test has set, if any; passes on what it
+// throws.
+void runConfigurationFault();
+
 }  // namespace suite_probe::detail

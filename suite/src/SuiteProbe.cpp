@@ -1,4 +1,5 @@
 #include "ProbeCounters.h"
+#include "ServiceFaults.h"
 
 #include <memory>
 #include <mutex>
@@ -17,7 +18,22 @@ namespace {
 std::atomic<bool> g_hasOverride{false};
 std::mutex g_overrideMutex;
 std::shared_ptr<const ToolFactory> g_override;
+std::atomic<bool> g_hasConfigurationFault{false};
+std::shared_ptr<const std::function<void()>> g_configurationFault;
 }  // namespace
+
+void runConfigurationFault()
+{
+    if (!g_hasConfigurationFault.load(std::memory_order_acquire))
+        return;
+    std::shared_ptr<const std::function<void()>> fault;
+    {
+        std::lock_guard<std::mutex> lock(g_overrideMutex);
+        fault = g_configurationFault;
+    }
+    if (fault)
+        (*fault)();
+}
 
 bool createWithOverride(const std::string& document, const boost::any& options, IXMLTool*& tool)
 {
@@ -72,6 +88,17 @@ void setToolFactory(ToolFactory factory)
         g_override.reset();
         g_hasOverride.store(false, std::memory_order_release);
     }
+}
+
+void setConfigurationFault(std::function<void()> fault)
+{
+    using namespace detail;
+    std::lock_guard<std::mutex> lock(g_overrideMutex);
+    if (fault)
+        g_configurationFault = std::make_shared<const std::function<void()>>(std::move(fault));
+    else
+        g_configurationFault.reset();
+    g_hasConfigurationFault.store(static_cast<bool>(g_configurationFault), std::memory_order_release);
 }
 
 }  // namespace suite_probe

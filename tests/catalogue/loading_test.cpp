@@ -1,3 +1,4 @@
+#include "FileUse.h"
 #include "LogCapture.h"
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -157,4 +159,29 @@ TEST_F(LoadingTest, TextModeDropsEveryCarriageReturn)
         suite_probe::setToolFactory(nullptr);
         EXPECT_EQ(seen, expected);
     }
+}
+
+// The document's file is closed before anything looks at its text: by the
+// time the binding runs, no descriptor of the process refers to it.
+TEST_F(LoadingTest, FileIsClosedBeforeItsTextIsExamined)
+{
+    if (!fileUseVisible())
+        GTEST_SKIP() << "open files cannot be seen here";
+    const std::string file = m_folder.write("doc.xml", offeringDocument(kId, 1));
+    {
+        std::ifstream held(file);
+        ASSERT_TRUE(isOpenInThisProcess(file));
+    }
+    int bindings = 0;
+    bool openWhileBound = true;
+    suite_probe::setToolFactory([&](const std::string&, const boost::any&) -> IXMLTool* {
+        ++bindings;
+        openWhileBound = isOpenInThisProcess(file);
+        throw std::runtime_error("stop");
+    });
+    ServiceOfferingEntity entity;
+    load(file, entity);
+    suite_probe::setToolFactory(nullptr);
+    EXPECT_EQ(bindings, 1);
+    EXPECT_FALSE(openWhileBound);
 }

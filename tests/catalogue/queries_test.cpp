@@ -1,3 +1,4 @@
+#include "FileUse.h"
 #include "LogCapture.h"
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
@@ -10,6 +11,12 @@
 #include <Oskaval.h>
 
 #include <QFile>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 namespace {
 
@@ -145,4 +152,102 @@ TEST_F(QueriesTest, UnconfiguredUpdateFolderLogsOnlyLine103)
     EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::UPDATE_PATH_ERROR);
     EXPECT_EQ(entity.getVersionNumber(), 5u);
     EXPECT_EQ(m_log.lines(), (std::vector<std::string>{kLine103, kLine103}));
+}
+
+namespace {
+
+// The documents below `folder` in the order of a walk made without Qt: depth
+// first, each folder's entries in the order the file system gives them,
+// hidden names passed over, "*.xml" in any letter case.
+std::vector<std::string> independentWalk(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    fs::recursive_directory_iterator entry(folder, fs::directory_options::follow_directory_symlink);
+    for (; entry != fs::recursive_directory_iterator(); ++entry) {
+        const std::string name = entry->path().filename().string();
+        if (name[0] == '.') {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        std::string extension = entry->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (entry->is_regular_file() && extension == ".xml")
+            files.push_back(entry->path().string());
+    }
+    return files;
+}
+
+}  // namespace
+
+// Files and folders mixed at several depths, so that a listing that sorted
+// its paths, put a folder's files before its subfolders, or went breadth
+// first would differ from the walk.
+TEST_F(QueriesTest, ListingFollowsAWalkMadeWithoutQt)
+{
+    const std::vector<std::string> names = {"q.xml", "m/k.xml", "b/z/a.xml", "c.XML", "m/e/f.xml", "b/d.xml",
+                                            "z.xml", "m/a.xml", ".hidden/h.xml", "b/z/y/x.xml", "a.xml"};
+    UpdateFolder folder;
+    for (const std::string& name : names)
+        folder.add(name, "");
+    const std::vector<std::string> walk = independentWalk(folder.updatePath());
+    ASSERT_EQ(walk.size(), names.size() - 1);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        const std::string id = "00000000-0000-4000-8000-" + std::string(12 - std::to_string(i).size(), '0')
+                               + std::to_string(i);
+        std::ofstream(walk[i], std::ios::binary | std::ios::trunc) << offeringDocument(id, static_cast<unsigned>(i));
+        expected.push_back(id + "@" + std::to_string(i));
+    }
+    EXPECT_EQ(ids(m_manager.getServiceOfferings()), expected);
+}
+
+// Four files carry the identifier: in walk order one that fails, then three
+// that load. The second wins; the third and fourth are never opened.
+TEST_F(QueriesTest, LookupStopsAtTheFirstCandidateThatLoads)
+{
+    if (!fileUseVisible())
+        GTEST_SKIP() << "opens cannot be watched here";
+    UpdateFolder folder({{"1/" + kA + ".xml", ""}, {"2/" + kA + ".xml", ""}, {"3/" + kA + "_new.xml", ""},
+                         {kA + ".xml", ""}, {"2/" + kB + ".xml", offeringDocument(kB, 9)}});
+    std::vector<std::string> candidates;
+    for (const std::string& file : independentWalk(folder.updatePath()))
+        if (file.find(kA) != std::string::npos)
+            candidates.push_back(file);
+    ASSERT_EQ(candidates.size(), 4u);
+    std::ofstream(candidates[0], std::ios::binary | std::ios::trunc) << "<serviceOffering/>";
+    for (unsigned i = 1; i < 4; ++i)
+        std::ofstream(candidates[i], std::ios::binary | std::ios::trunc) << offeringDocument(kA, i);
+
+    OpenWatch watch(candidates);
+    ServiceOfferingEntity entity;
+    EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::SUCCESS);
+    EXPECT_EQ(entity.getVersionNumber(), 1u);
+    const std::vector<int> opens = {watch.opens(candidates[0]), watch.opens(candidates[1]),
+                                    watch.opens(candidates[2]), watch.opens(candidates[3])};
+    EXPECT_EQ(opens, (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+// Every candidate fails in its own way; the lookup tries each once, opens no
+// file of another name, and logs line 131 once at the end.
+TEST_F(QueriesTest, Line131IsLoggedOncePerLookupHoweverManyCandidatesFailed)
+{
+    UpdateFolder folder({{"1/" + kA + ".xml", ""},
+                         {"2/" + kA + ".xml", "<serviceOffering>not an offering</serviceOffering>"},
+                         {"3/" + kA + "_old.xml", offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1")},
+                         {"4/" + kB + ".xml", offeringDocument(kB, 2)}});
+    const std::vector<std::string> files = independentWalk(folder.updatePath());
+    std::unique_ptr<OpenWatch> watch;
+    if (fileUseVisible())
+        watch = std::make_unique<OpenWatch>(files);
+
+    ServiceOfferingEntity entity;
+    EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::NOT_FOUND);
+    EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        if (watch)
+            EXPECT_EQ(watch->opens(file), file.find(kA) != std::string::npos ? 1 : 0);
+    }
 }
