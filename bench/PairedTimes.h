@@ -4,6 +4,8 @@
 // times the query and its reference back to back (alternating which goes
 // first) and keeps their ratio; the counters report the median ratio and the
 // median reference time, which a stall in one iteration does not move.
+// runBesideTwo() times a query beside two references at once, for a query
+// whose ratio is reported against both.
 //
 // Threads: one benchmark thread.
 #pragma once
@@ -44,6 +46,24 @@ public:
         }
         add(queryTime, referenceTime);
         return queryTime;
+    }
+
+    // Times `query`, `first` and `second` once each, starting with a
+    // different one from call to call; keeps the query's ratio to `first`
+    // here and to `second` in `besideSecond`, and returns the query's
+    // seconds.
+    template <class Query, class First, class Second>
+    double runBesideTwo(PairedTimes& besideSecond, Query&& query, First&& first, Second&& second)
+    {
+        double times[3] = {0, 0, 0};
+        const std::size_t start = m_ratios.size() % 3;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::size_t which = (start + i) % 3;
+            times[which] = which == 0 ? secondsOf(query) : which == 1 ? secondsOf(first) : secondsOf(second);
+        }
+        add(times[0], times[1]);
+        besideSecond.add(times[0], times[2]);
+        return times[0];
     }
 
     void add(double queryTime, double referenceTime)

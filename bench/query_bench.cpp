@@ -1,8 +1,11 @@
-// The two queries, each beside its floor: the listing beside the floor walk
-// that reads every document, a lookup beside the bare floor walk.
+// The two queries, each beside the QtCore calls it must make and beside its
+// floor: the listing beside the catalogue's own walk and reads (x_qt) and
+// the floor walk that reads every document (x_floor), a lookup beside the
+// catalogue's own walk (x_qt_walk) and the bare floor walk (x_walk).
 #include "Benchmarks.h"
 #include "FloorWalk.h"
 #include "PairedTimes.h"
+#include "QtFloor.h"
 #include "UpdateCorpus.h"
 
 #include "OskavalTestPeer.h"
@@ -36,6 +39,7 @@ void floorRead(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
     FloorWalk floor;
+    const QtFloor qt;
     for (auto _ : state) {
         const std::size_t bytes = floor.readAll(corpus.updatePath());
         if (bytes != corpus.documentBytes()) {
@@ -50,6 +54,7 @@ void floorWalk(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
     FloorWalk floor;
+    const QtFloor qt;
     for (auto _ : state) {
         if (floor.walk(corpus.updatePath()) != documents) {
             state.SkipWithError("the floor found another number of documents");
@@ -59,24 +64,32 @@ void floorWalk(benchmark::State& state, std::size_t documents)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
 }
 
+// The listing beside the QtCore walk and reads it cannot do without (x_qt:
+// what the catalogue's own work per document adds to them) and beside the
+// floor.
 void listing(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
     corpus.select();
     Oskaval* catalogue = Singleton<Oskaval>::instance();
     FloorWalk floor;
-    PairedTimes times;
+    const QtFloor qt;
+    PairedTimes besideQt;
+    PairedTimes besideFloor;
     for (auto _ : state) {
         std::list<ServiceOfferingEntity> offerings;
-        const double seconds = times.run([&] { offerings = catalogue->getServiceOfferings(); },
-                                         [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+        const double seconds = besideQt.runBesideTwo(
+            besideFloor, [&] { offerings = catalogue->getServiceOfferings(); },
+            [&] { benchmark::DoNotOptimize(qt.readAll(corpus.updatePath())); },
+            [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
         if (offerings.size() != documents) {
             state.SkipWithError("the listing returned another number of offerings");
             break;
         }
         state.SetIterationTime(seconds);
     }
-    times.report(state, "x_floor", "floor_ms");
+    besideQt.report(state, "x_qt", "qt_ms");
+    besideFloor.report(state, "x_floor", "floor_ms");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
 }
 
@@ -88,36 +101,38 @@ void lookup(benchmark::State& state, std::size_t documents, bool present)
     const UUId id(present ? lastListedIdentifier(corpus.updatePath()) : kAbsentIdentifier);
     const Oskaval::Error expected = present ? Oskaval::SUCCESS : Oskaval::NOT_FOUND;
     FloorWalk floor;
-    PairedTimes times;
+    const QtFloor qt;
+    PairedTimes besideQt;
+    PairedTimes besideFloor;
     for (auto _ : state) {
         ServiceOfferingEntity entity;
         Oskaval::Error result = Oskaval::SUCCESS;
-        const double seconds = times.run([&] { result = catalogue->getServiceOfferingEntity(id, entity); },
-                                         [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
+        const double seconds = besideQt.runBesideTwo(
+            besideFloor, [&] { result = catalogue->getServiceOfferingEntity(id, entity); },
+            [&] { benchmark::DoNotOptimize(qt.walk(corpus.updatePath())); },
+            [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
         if (result != expected || (present && entity.getApplicationID() != id)) {
             state.SkipWithError("the lookup gave another result");
             break;
         }
         state.SetIterationTime(seconds);
     }
-    times.report(state, "x_walk", "walk_ms");
+    besideQt.report(state, "x_qt_walk", "qt_walk_ms");
+    besideFloor.report(state, "x_walk", "walk_ms");
 }
 
-// The catalogue's own walk (QDirIterator) beside the floor walk: the part of
-// a lookup that no change in the catalogue can remove.
+// The QtCore walk (QDirIterator) beside the floor walk: the part of a lookup
+// that no change in the catalogue can remove.
 void qtWalk(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
-    Oskaval* catalogue = Singleton<Oskaval>::instance();
     FloorWalk floor;
+    const QtFloor qt;
     PairedTimes times;
     for (auto _ : state) {
         std::size_t listed = 0;
-        const double seconds = times.run(
-            [&] {
-                listed = OskavalTestPeer::readDirectoryFileNames(*catalogue, corpus.updatePath(), "*.xml").size();
-            },
-            [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
+        const double seconds = times.run([&] { listed = qt.walk(corpus.updatePath()); },
+                                         [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
         if (listed != documents) {
             state.SkipWithError("the walk found another number of documents");
             break;
@@ -127,27 +142,19 @@ void qtWalk(benchmark::State& state, std::size_t documents)
     times.report(state, "x_walk", "walk_ms");
 }
 
-// The catalogue's own walk and reads (QDirIterator, then QFile in the
-// catalogue's open mode and readAll() for each document) beside the floor:
-// what a listing costs before any document is checked or bound.
+// The QtCore walk and reads (QDirIterator, then QFile in the catalogue's
+// open mode and readAll() for each document) beside the floor: what a
+// listing costs before any document is checked or bound.
 void qtRead(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
-    Oskaval* catalogue = Singleton<Oskaval>::instance();
     FloorWalk floor;
+    const QtFloor qt;
     PairedTimes times;
     for (auto _ : state) {
         std::size_t bytes = 0;
-        const double seconds = times.run(
-            [&] {
-                for (const QString& path :
-                     OskavalTestPeer::readDirectoryFileNames(*catalogue, corpus.updatePath(), "*.xml")) {
-                    QFile file(path);
-                    if (file.open(QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered))
-                        bytes += static_cast<std::size_t>(file.readAll().size());
-                }
-            },
-            [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+        const double seconds = times.run([&] { bytes = qt.readAll(corpus.updatePath()); },
+                                         [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
         if (bytes == 0) {
             state.SkipWithError("nothing was read");
             break;
@@ -165,6 +172,7 @@ void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large
     const UpdateCorpus& largeCorpus = UpdateCorpus::withDocuments(large);
     Oskaval* catalogue = Singleton<Oskaval>::instance();
     FloorWalk floor;
+    const QtFloor qt;
     PairedTimes listings;
     PairedTimes floors;
     for (auto _ : state) {

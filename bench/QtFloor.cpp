@@ -1,0 +1,41 @@
+#include "QtFloor.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+
+namespace bench {
+
+namespace {
+
+template <class Visit>
+void visitDocuments(const std::string& folder, Visit&& visit)
+{
+    QDirIterator walk(QFile::decodeName(QByteArray::fromStdString(folder)), QStringList(QStringLiteral("*.xml")),
+                      QDir::Files, QDirIterator::FollowSymlinks | QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        visit(walk.next());
+}
+
+}  // namespace
+
+std::size_t QtFloor::walk(const std::string& folder) const
+{
+    std::size_t documents = 0;
+    visitDocuments(folder, [&documents](const QString&) { ++documents; });
+    return documents;
+}
+
+std::size_t QtFloor::readAll(const std::string& folder) const
+{
+    std::size_t bytes = 0;
+    visitDocuments(folder, [&bytes](const QString& path) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered))
+            bytes += static_cast<std::size_t>(file.readAll().size());
+    });
+    return bytes;
+}
+
+}  // namespace bench

@@ -1,0 +1,29 @@
+// QtFloor.h - the QtCore calls that a query cannot do without, and nothing else.
+//
+// The catalogue must walk the update folder with QDirIterator and read each
+// document with QFile; this floor makes the same calls with the same flags
+// (a "*.xml" name filter, QDir::Files, following links into subfolders;
+// ReadOnly | Text | Unbuffered and readAll()) and does nothing with what they
+// return. A query's time over this floor is what the catalogue's own work
+// adds to QtCore. It calls Qt directly, not the catalogue's code, so that a
+// slower walk in the catalogue shows instead of moving the floor with it.
+//
+// Threads: a QtFloor holds nothing; any thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+class QtFloor {
+public:
+    // Returns how many documents QDirIterator lists below `folder`.
+    std::size_t walk(const std::string& folder) const;
+
+    // Returns the bytes that QFile reads from the documents listed below
+    // `folder`; a document that fails to open adds nothing.
+    std::size_t readAll(const std::string& folder) const;
+};
+
+}  // namespace bench
