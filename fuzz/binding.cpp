@@ -27,7 +27,7 @@ namespace {
 }
 
 // Asks the tool everything a binding could ask it.
-void askEverything(const IXMLTool& tool)
+void askEverything(IXMLTool& tool)
 {
     const std::string root = tool.getRootElementName();
     const char* const paths[] = {"", "__nonevalue", "ApplicationId", "ApplicationId\\__nonevalue", "VersionNumber",

@@ -33,30 +33,31 @@
 
 class SUITE_API IXMLTool {
 public:
-    virtual ~IXMLTool();
-
     // Returns the name of the document's root element.
-    virtual std::string getRootElementName() const = 0;
+    virtual std::string getRootElementName() = 0;
 
     // Returns (true, text) when the document holds a value at `path`:
     // "X\__nonevalue" for the text content of an element X, or the path of an
     // element without child elements for its text content. Returns
     // (false, "") otherwise.
-    virtual std::pair<bool, std::string> getElementValue(const std::string& path) const = 0;
+    virtual std::pair<bool, std::string> getElementValue(const std::string& path) = 0;
 
     // Replaces the contents of `attributes` with the attributes (name to
     // value, references decoded) of the element at `path` and returns true;
     // returns false and leaves the map as it was when there is no such element.
     virtual bool getElementAttributes(const std::string& path,
-                                      std::map<std::string, std::string>& attributes) const = 0;
+                                      std::map<std::string, std::string>& attributes) = 0;
 
     // Returns true when an element exists at `path` ("" is the root).
-    virtual bool containsElement(const std::string& path) const = 0;
+    virtual bool containsElement(const std::string& path) = 0;
 
     // Returns the number of values the document holds: one per element below
     // the root that has no child elements. A document whose every value was
     // looked up once gives as many successful lookups.
-    virtual int getValueCount() const = 0;
+    virtual int getValueCount() = 0;
+
+    // Releases the tool and everything it holds.
+    virtual ~IXMLTool();
 };
 
 // Thrown by bootStrapCreate() for a text that is not a well-formed document.

@@ -8,12 +8,12 @@ XmlTool::XmlTool(XmlTree tree) : m_tree(std::move(tree)) {}
 
 XmlTool::~XmlTool() = default;
 
-std::string XmlTool::getRootElementName() const
+std::string XmlTool::getRootElementName()
 {
     return std::string(m_tree.view(m_tree.elements.at(0).name));
 }
 
-std::pair<bool, std::string> XmlTool::getElementValue(const std::string& path) const
+std::pair<bool, std::string> XmlTool::getElementValue(const std::string& path)
 {
     bool textMarker = false;
     const Element* element = m_tree.find(path, textMarker);
@@ -24,7 +24,7 @@ std::pair<bool, std::string> XmlTool::getElementValue(const std::string& path) c
 }
 
 bool XmlTool::getElementAttributes(const std::string& path,
-                                   std::map<std::string, std::string>& attributes) const
+                                   std::map<std::string, std::string>& attributes)
 {
     bool textMarker = false;
     const Element* element = m_tree.find(path, textMarker);
@@ -40,12 +40,12 @@ bool XmlTool::getElementAttributes(const std::string& path,
     return true;
 }
 
-bool XmlTool::containsElement(const std::string& path) const
+bool XmlTool::containsElement(const std::string& path)
 {
     bool textMarker = false;
     return m_tree.find(path, textMarker) != nullptr;
 }
 
-int XmlTool::getValueCount() const { return m_tree.valueCount; }
+int XmlTool::getValueCount() { return m_tree.valueCount; }
 
 }  // namespace suite_xml

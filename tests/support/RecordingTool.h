@@ -26,12 +26,12 @@ public:
     explicit RecordingTool(ToolScript& script) : m_script(script) {}
     ~RecordingTool() override { m_script.calls.push_back("delete"); }
 
-    std::string getRootElementName() const override
+    std::string getRootElementName() override
     {
         m_script.calls.push_back("root");
         return m_script.rootName;
     }
-    std::pair<bool, std::string> getElementValue(const std::string& path) const override
+    std::pair<bool, std::string> getElementValue(const std::string& path) override
     {
         m_script.calls.push_back("value:" + path);
         if (path == m_script.throwOnPath)
@@ -41,17 +41,17 @@ public:
             return {false, ""};
         return {true, found->second};
     }
-    bool getElementAttributes(const std::string& path, std::map<std::string, std::string>&) const override
+    bool getElementAttributes(const std::string& path, std::map<std::string, std::string>&) override
     {
         m_script.calls.push_back("attributes:" + path);
         return true;
     }
-    bool containsElement(const std::string& path) const override
+    bool containsElement(const std::string& path) override
     {
         m_script.calls.push_back("contains:" + path);
         return m_script.values.count(path) != 0;
     }
-    int getValueCount() const override
+    int getValueCount() override
     {
         m_script.calls.push_back("count");
         return m_script.valueCount;
