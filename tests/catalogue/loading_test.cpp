@@ -49,6 +49,10 @@ TEST_F(LoadingTest, ResultsOfDocumentFiles)
         {"NUL inside the document", doc.substr(0, 30) + std::string("\0", 1) + doc.substr(30), Oskaval::INVALID_CONTENT},
         {"empty file", "", Oskaval::INVALID_CONTENT},
         {"wrong shape", "<offering/>", Oskaval::INVALID_CONTENT},
+        // The shape lets the declaration run on to the second "?>"; XML ends
+        // it at the first, and the stray "?>" before the root is no XML.
+        {"a second ?> after the declaration", "<?xml version=\"1.0\"?>?>" + doc.substr(doc.find('\n')),
+         Oskaval::LOAD_FAILED},
         {"shape right, XML malformed", "<serviceOffering><ApplicationId>" + std::string("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd") +
                                            "</ApplicationId><VersionNumber>1</VersionNumber></serviceOffering>",
          Oskaval::LOAD_FAILED},
