@@ -1,31 +1,55 @@
 #include "XmlDeclaration.h"
 
-#include <boost/regex.hpp>
-
 #include <cstring>
-#include <locale>
+#include <string_view>
 
 namespace suite_xml {
 
 namespace {
 
-// The loose declaration. The run before "?>" is lazy so that the
-// declaration ends at its first "?>", as XML reads it: a comment that holds
-// "?>" after the declaration stays part of the document.
-const char kDeclarationPattern[] = R"(<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*?\?>)";
-
-const boost::regex& declarationExpression()
+// Word characters are ASCII letters, digits and "_", whatever the host's
+// locale; every other byte, NUL included, is a non-word character.
+bool isWordCharacter(char c)
 {
-    // Built once and shared: a compiled expression is immutable and safe to
-    // match from many threads. The classic locale fixes \W to everything but
-    // ASCII letters, digits and "_", whatever the host's global locale.
-    static const boost::regex expression = [] {
-        boost::regex e;
-        e.imbue(std::locale::classic());
-        e.assign(kDeclarationPattern, boost::regex_constants::normal);
-        return e;
-    }();
-    return expression;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Returns the end of the loose declaration <\?\W*xml\W*version="D(.D)?(.D)?"\W*?\?>
+// that starts at `p`, or nullptr when none starts there. Each part of the
+// form admits one reading only (a run of non-word characters stops at the
+// word that follows it; the lazy run before "?>" stops at the first "?>"),
+// so one pass decides.
+const char* declarationEnd(const char* p, const char* end)
+{
+    const auto take = [&p, end](std::string_view literal) {
+        if (static_cast<std::size_t>(end - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()) != 0)
+            return false;
+        p += literal.size();
+        return true;
+    };
+    const auto skipNonWord = [&p, end] {
+        while (p != end && !isWordCharacter(*p))
+            ++p;
+    };
+    if (!take("<?"))
+        return nullptr;
+    skipNonWord();
+    if (!take("xml"))
+        return nullptr;
+    skipNonWord();
+    if (!take("version=\"") || p == end || !isDigit(*p))
+        return nullptr;
+    ++p;
+    for (int part = 0; part < 2 && end - p >= 2 && p[0] == '.' && isDigit(p[1]); ++part)
+        p += 2;
+    if (!take("\""))
+        return nullptr;
+    for (; p != end && !isWordCharacter(*p); ++p)
+        if (end - p >= 2 && p[0] == '?' && p[1] == '>')
+            return p + 2;
+    return nullptr;
 }
 
 bool isLeadingWhiteSpace(char c)
@@ -44,14 +68,10 @@ DocumentStart readDocumentStart(const char* begin, const char* end)
         ++rest;
 
     DocumentStart start;
-    if (end - rest >= 2 && rest[0] == '<' && rest[1] == '?') {
-        using namespace boost::regex_constants;
-        boost::cmatch match;
-        if (boost::regex_search(rest, end, match, declarationExpression(), match_default | match_continuous)
-            && std::memchr(rest, '\0', static_cast<std::size_t>(match.length(0))) == nullptr) {
-            rest += match.length(0);
-            start.declarationSkipped = true;
-        }
+    const char* const declaration = declarationEnd(rest, end);
+    if (declaration != nullptr && std::memchr(rest, '\0', static_cast<std::size_t>(declaration - rest)) == nullptr) {
+        rest = declaration;
+        start.declarationSkipped = true;
     }
     start.skipped = static_cast<std::size_t>(rest - begin);
 

@@ -24,8 +24,7 @@ struct DocumentStart {
 // Returns what lies before the part of [begin, end) that the parser reads:
 // the leading white space, followed by a loose declaration if the text has
 // one there. A declaration ends at the first "?>" after its version; one that
-// holds a NUL character is not taken as such. Throws only what the regular
-// expression library throws (std::bad_alloc, std::runtime_error).
+// holds a NUL character is not taken as such. Throws nothing.
 DocumentStart readDocumentStart(const char* begin, const char* end);
 
 // Returns the 1-based (line, column) in the whole text of a position that
