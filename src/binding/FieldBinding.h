@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace oskaval {
 
@@ -92,7 +93,9 @@ bool bindRow(XMLDocumentReader& reader, typename SetterTraits<decltype(Setter)>:
         static_assert(!HasBindingDescription<Value>::value, "attribute rows take plain values");
         result = reader.readValueWithAttributes(path, value, object.*AttributeMember);
     }
-    (object.*Setter)(value);
+    // The value is not used again: a setter that takes its own copy gets it
+    // by move.
+    (object.*Setter)(std::move(value));
     return result;
 }
 

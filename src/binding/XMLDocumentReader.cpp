@@ -29,13 +29,13 @@ bool XMLDocumentReader::exists(const std::string& path)
 
 bool XMLDocumentReader::readValue(const std::string& path, std::string& out)
 {
-    const std::pair<bool, std::string> value = m_tool->getElementValue(path);
+    std::pair<bool, std::string> value = m_tool->getElementValue(path);
     if (!value.first) {
         ++m_missing;
         return false;
     }
     ++m_found;
-    out = value.second;
+    out = std::move(value.second);
     return true;
 }
 
