@@ -66,10 +66,13 @@ std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()
     std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
     while (!files.empty()) {
         const QString file = files.front();
-        ServiceOfferingEntity entity;
+        // The fresh record is made in its place at the end of the result and
+        // taken out again when its document does not load: a record that
+        // loads is kept without a copy.
+        offerings.emplace_back();
         files.pop_front();
-        if (createServiceOfferingEntity(file, entity) == SUCCESS)
-            offerings.push_back(entity);
+        if (createServiceOfferingEntity(file, offerings.back()) != SUCCESS)
+            offerings.pop_back();
     }
     return offerings;
 }
