@@ -29,12 +29,14 @@ std::size_t QtFloor::walk(const std::string& folder) const
 
 std::size_t QtFloor::readAll(const std::string& folder) const
 {
+    QStringList paths;
+    visitDocuments(folder, [&paths](const QString& path) { paths.append(path); });
     std::size_t bytes = 0;
-    visitDocuments(folder, [&bytes](const QString& path) {
+    for (const QString& path : paths) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered))
             bytes += static_cast<std::size_t>(file.readAll().size());
-    });
+    }
     return bytes;
 }
 

@@ -3,7 +3,8 @@
 // The catalogue must walk the update folder with QDirIterator and read each
 // document with QFile; this floor makes the same calls with the same flags
 // (a "*.xml" name filter, QDir::Files, following links into subfolders;
-// ReadOnly | Text | Unbuffered and readAll()) and does nothing with what they
+// ReadOnly | Text | Unbuffered and readAll()), in the same order (the whole
+// walk into a list first, then the reads), and does nothing with what they
 // return. A query's time over this floor is what the catalogue's own work
 // adds to QtCore. It calls Qt directly, not the catalogue's code, so that a
 // slower walk in the catalogue shows instead of moving the floor with it.
@@ -22,7 +23,8 @@ public:
     std::size_t walk(const std::string& folder) const;
 
     // Returns the bytes that QFile reads from the documents listed below
-    // `folder`; a document that fails to open adds nothing.
+    // `folder`, once the walk has listed them all; a document that fails to
+    // open adds nothing.
     std::size_t readAll(const std::string& folder) const;
 };
 
