@@ -5,17 +5,36 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder()
+namespace {
+
+// A new folder below the system's temporary folder, that no one else made.
+std::string makeTemporaryFolder()
 {
+#if defined(_WIN32)
+    // No mkdtemp: a random name, taken only if creating it makes it new.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder = fs::temp_directory_path() / ("oskaval-test-" + std::to_string(random()));
+        if (fs::create_directory(folder))
+            return folder.string();
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+#else
     std::string pattern = (fs::temp_directory_path() / "oskaval-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
+    return pattern;
+#endif
 }
+
+}  // namespace
+
+TempFolder::TempFolder() : m_path(makeTemporaryFolder()) {}
 
 TempFolder::~TempFolder()
 {
