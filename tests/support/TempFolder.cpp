@@ -2,6 +2,9 @@
 
 #include <ConfigurationManager.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +69,22 @@ void TempFolder::link(const std::string& target, const std::string& relative) co
     const fs::path at = pathOf(relative);
     fs::create_directories(at.parent_path());
     fs::create_symlink(target, at);
+}
+
+bool TempFolder::canLink()
+{
+    static const bool works = [] {
+        const TempFolder folder;
+        std::error_code error;
+        fs::create_directory_symlink(folder.path(), folder.pathOf("link"), error);
+        return !error;
+    }();
+    return works;
+}
+
+std::string asListed(const std::string& path)
+{
+    return QFile::encodeName(QDir::fromNativeSeparators(QFile::decodeName(path.c_str()))).toStdString();
 }
 
 UpdateFolder::UpdateFolder(const Documents& documents)
