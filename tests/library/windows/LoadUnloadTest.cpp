@@ -262,6 +262,11 @@ TEST_F(LoadUnload, VersionResourceReadsBackFromTheLoadedDll)
     ASSERT_NE(text, nullptr);
     const std::string manifestText(text, SizeofResource(module, manifest));
     EXPECT_NE(manifestText.find("level=\"asInvoker\" uiAccess=\"false\""), std::string::npos) << manifestText;
+#if defined(__MINGW32__)
+    // The runtime, msvcrt.dll, is a part of Windows and no side-by-side
+    // assembly: a named one that the machine lacked would fail the load.
+    EXPECT_EQ(manifestText.find("dependentAssembly"), std::string::npos) << manifestText;
+#endif
 
     EXPECT_TRUE(FreeLibrary(module));
 }
