@@ -72,7 +72,11 @@ std::string Logger::formatDefaultLine(const std::string& line)
     const std::time_t seconds = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
+#if defined(_WIN32)
+    gmtime_s(&utc, &seconds);  // Windows has no gmtime_r; its own takes the arguments swapped
+#else
     gmtime_r(&seconds, &utc);
+#endif
     char stamp[64];  // room for any int the fields could hold
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,

@@ -29,7 +29,12 @@ namespace fs = std::filesystem;
 using Record = std::pair<std::string, unsigned>;  // (ApplicationId, VersionNumber)
 
 constexpr int kReaders = 16;
+#if defined(_WIN32)
+// Under Wine every file operation is a round trip to its server: a tenth.
+const int kRoundsPerReader = 150;
+#else
 const int kRoundsPerReader = sanitizer_build::scaled(1500);
+#endif
 
 // Identifiers whose documents the writer keeps changing, and one whose
 // document lies untouched in a folder of its own.
@@ -82,14 +87,14 @@ public:
         case 0: {
             const std::string temporary = document + ".part";
             writeFile(temporary, nextVersion(id));
-            fs::rename(temporary, document);
+            change([&](std::error_code& error) { fs::rename(temporary, document, error); });
             break;
         }
         case 1:
             writeFile(document, nextVersion(id));
             break;
         case 2:
-            fs::remove(document);
+            change([&](std::error_code& error) { fs::remove(document, error); });
             break;
         case 3:
             writeFile(pathOf(slot, id + "_copy.xml"), nextVersion(id));
@@ -116,6 +121,27 @@ private:
         const Record record{id, ++m_version};
         m_written.add(record);
         return offeringDocument(record.first, record.second);
+    }
+
+    // Makes one change of a document. On Windows a document that a query
+    // holds open cannot be renamed over or removed until the query closes
+    // it: the writer tries again, as any writer there must.
+    template <class Change>
+    static void change(Change&& makeChange)
+    {
+        for (int attempt = 0;; ++attempt) {
+            std::error_code error;
+            makeChange(error);
+            if (!error)
+                return;
+#if defined(_WIN32)
+            if (attempt < 100000) {
+                std::this_thread::yield();
+                continue;
+            }
+#endif
+            throw fs::filesystem_error("cannot change a document", error);
+        }
     }
 
     static void writeFile(const std::string& path, const std::string& contents)
@@ -229,7 +255,7 @@ TEST(ConcurrentHostsTest, QueriesWhileTheFolderChangesReturnOnlyWrittenRecords)
     // The only lines: lookups that found nothing, and documents that vanished
     // between the walk and the read.
     const std::string line131 = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
-    const std::string line213 = "Oskaval.cpp[213] -> LIVEUPDATE: The file " + folder.updatePath() + "/group";
+    const std::string line213 = "Oskaval.cpp[213] -> LIVEUPDATE: The file " + asListed(folder.updatePath()) + "/group";
     for (const std::string& line : capture.lines())
         EXPECT_TRUE(line == line131 || line.rfind(line213, 0) == 0) << line;
 }

@@ -19,10 +19,11 @@ protected:
     {
         Oskaval manager;
         std::vector<std::string> relative;
+        const std::string listedDir = asListed(dir);
         for (const QString& file : OskavalTestPeer::readDirectoryFileNames(manager, dir, "*.xml")) {
             const std::string path = QFile::encodeName(file).toStdString();
-            EXPECT_EQ(path.compare(0, dir.size(), dir), 0) << path;
-            relative.push_back(path.substr(dir.size()));
+            EXPECT_EQ(path.compare(0, listedDir.size(), listedDir), 0) << path;
+            relative.push_back(path.substr(listedDir.size()));
         }
         return relative;
     }
@@ -59,6 +60,8 @@ TEST_F(FileWalkTest, MissingFolderGivesNothingAndLogsNothing)
 
 TEST_F(FileWalkTest, FollowsLinksToFoldersAndFiles)
 {
+    if (!TempFolder::canLink())
+        GTEST_SKIP() << "this system makes no symbolic links";
     const std::string elsewhere = m_folder.write("elsewhere/far.xml", "");
     m_folder.write("root/near.xml", "");
     m_folder.link(m_folder.pathOf("elsewhere"), "root/linked");
@@ -71,6 +74,8 @@ TEST_F(FileWalkTest, FollowsLinksToFoldersAndFiles)
 
 TEST_F(FileWalkTest, EndsOnALinkLoop)
 {
+    if (!TempFolder::canLink())
+        GTEST_SKIP() << "this system makes no symbolic links";
     m_folder.write("root/a.xml", "");
     m_folder.write("root/sub/b.xml", "");
     m_folder.link(m_folder.pathOf("root"), "root/sub/loop");

@@ -14,7 +14,14 @@
 
 TEST(ManyFilesTest, HundredThousandEmptyFilesLoadNothingAndLogNothing)
 {
+#if defined(_WIN32)
+    // Under Wine each open looks its name up case-insensitively by reading
+    // the folder, so a folder's worth of opens costs its size squared: the
+    // same behaviour with fewer files.
+    constexpr int kFiles = 3000;
+#else
     constexpr int kFiles = 100000;
+#endif
     UpdateFolder folder;
     for (int i = 0; i < kFiles; ++i) {
         char name[64];

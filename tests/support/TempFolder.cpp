@@ -2,20 +2,42 @@
 
 #include <ConfigurationManager.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder()
+namespace {
+
+// A new folder below the system's temporary folder, that no one else made.
+std::string makeTemporaryFolder()
 {
+#if defined(_WIN32)
+    // No mkdtemp: a random name, taken only if creating it makes it new.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder = fs::temp_directory_path() / ("oskaval-test-" + std::to_string(random()));
+        if (fs::create_directory(folder))
+            return folder.string();
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+#else
     std::string pattern = (fs::temp_directory_path() / "oskaval-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
+    return pattern;
+#endif
 }
+
+}  // namespace
+
+TempFolder::TempFolder() : m_path(makeTemporaryFolder()) {}
 
 TempFolder::~TempFolder()
 {
@@ -47,6 +69,22 @@ void TempFolder::link(const std::string& target, const std::string& relative) co
     const fs::path at = pathOf(relative);
     fs::create_directories(at.parent_path());
     fs::create_symlink(target, at);
+}
+
+bool TempFolder::canLink()
+{
+    static const bool works = [] {
+        const TempFolder folder;
+        std::error_code error;
+        fs::create_directory_symlink(folder.path(), folder.pathOf("link"), error);
+        return !error;
+    }();
+    return works;
+}
+
+std::string asListed(const std::string& path)
+{
+    return QFile::encodeName(QDir::fromNativeSeparators(QFile::decodeName(path.c_str()))).toStdString();
 }
 
 UpdateFolder::UpdateFolder(const Documents& documents)

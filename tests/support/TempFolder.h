@@ -32,6 +32,10 @@ public:
     // Makes a symbolic link at `relative` pointing at `target` (as given).
     void link(const std::string& target, const std::string& relative) const;
 
+    // Returns true when this system lets the process make symbolic links
+    // (Windows asks for a privilege; Wine makes none).
+    static bool canLink();
+
 private:
     std::string m_path;
 };
@@ -55,3 +59,8 @@ public:
 private:
     TempFolder m_root;
 };
+
+// Returns `path` spelled as the folder walk lists paths below it: on Windows
+// Qt writes "/" between the folder names whatever separators the folder was
+// given with; elsewhere `path` itself.
+std::string asListed(const std::string& path);

@@ -126,7 +126,8 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
     EXPECT_EQ(listed, (std::set<std::string>{kIdA + "      412", kIdB + "       27"}));
 
     // The options before the command, and the value read from an INI file.
-    const std::string config = m_var.write("suite.ini", "[Directories]\nVarPath=" + m_var.path() + "\n");
+    // (An INI value takes "\" as an escape: a Windows folder is written with "/".)
+    const std::string config = m_var.write("suite.ini", "[Directories]\nVarPath=" + asListed(m_var.path()) + "\n");
     const ToolRun asJson = oskaval({"--json", "--config", config, "list"});
     EXPECT_EQ(asJson.status, 0);
     const QJsonDocument document = json(asJson.out);
@@ -230,7 +231,12 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     const QJsonObject missing = results[2].toObject();
     EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "message"}));
     EXPECT_EQ(missing.value("result").toString(), "LOAD_FAILED");
+#if defined(_WIN32)
+    // The system's own words follow, in the system's language.
+    EXPECT_TRUE(missing.value("message").toString().startsWith("the file cannot be opened: "));
+#else
     EXPECT_EQ(missing.value("message").toString(), "the file cannot be opened: No such file or directory");
+#endif
 
     const QJsonObject malformed = results[3].toObject();
     EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "message"}));

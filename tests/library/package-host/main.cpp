@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <list>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +40,16 @@ void check(bool condition, const std::string& what)
 int main()
 {
     namespace fs = std::filesystem;
-    std::string varPath = (fs::temp_directory_path() / "oskaval-host-XXXXXX").string();
-    if (!mkdtemp(varPath.data())) {
+    // A fresh folder of its own (mkdtemp is POSIX only): a random name, taken
+    // only if creating it makes it new.
+    std::string varPath;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && varPath.empty(); ++attempt) {
+        const fs::path folder = fs::temp_directory_path() / ("oskaval-host-" + std::to_string(random()));
+        if (fs::create_directory(folder))
+            varPath = folder.string();
+    }
+    if (varPath.empty()) {
         std::cerr << "package host: cannot make a temporary folder\n";
         return EXIT_FAILURE;
     }

@@ -1,0 +1,106 @@
+// The built Oskaval.dll, read as a file: a 32-bit DLL whose export directory
+// holds the library's export table and nothing else, that needs no Boost
+// library, and that carries the version marker once with a pointer to it in
+// writable data.
+#include "ExportTable.h"
+#include "PeImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMarker = "NVL_VERSION:1.1.1.485";
+
+PeImage readLibrary()
+{
+    std::ifstream in(OSKAVAL_LIBRARY_FILE, std::ios::binary);
+    return PeImage(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+std::string demangled(const std::string& name)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && text ? std::string(text.get()) : name;
+}
+
+TEST(DllImage, IsA32BitDllNamedForItsVersionResource)
+{
+    const PeImage image = readLibrary();
+    EXPECT_EQ(image.machine(), 0x14C);                 // IMAGE_FILE_MACHINE_I386
+    EXPECT_NE(image.characteristics() & 0x2000, 0);   // IMAGE_FILE_DLL
+    EXPECT_EQ(fs::path(OSKAVAL_LIBRARY_FILE).filename(), "Oskaval.dll");
+}
+
+// The Itanium ABI's complete and base variants of each constructor and
+// destructor are two exports with one demangled name: the comparison is of
+// the set of names.
+TEST(DllImage, ExportDirectoryHoldsExactlyTheTable)
+{
+    std::uint32_t addresses = 0;
+    std::set<std::string> exported;
+    for (const PeExport& entry : readLibrary().exports(&addresses)) {
+        EXPECT_FALSE(entry.forwarded) << entry.name;
+        exported.insert(export_table::normalisedName(demangled(entry.name)));
+    }
+    for (const std::string& name : export_table::names())
+        EXPECT_TRUE(exported.count(name)) << "not exported: " << name;
+    for (const std::string& name : exported)
+        EXPECT_TRUE(export_table::names().count(name)) << "exported but not in the table: " << name;
+    EXPECT_EQ(readLibrary().exports().size(), addresses) << "an export without a name";
+}
+
+// Boost.Regex and boost::mutex are header-only here: the DLL imports no Boost
+// library, only the suite, QtCore and the compiler's and system's runtime.
+TEST(DllImage, ImportsNoBoostLibrary)
+{
+    const std::vector<std::string> imported = readLibrary().importedLibraries();
+    EXPECT_FALSE(imported.empty());
+    for (const std::string& name : imported)
+        EXPECT_EQ(name.find("boost"), std::string::npos) << name;
+}
+
+TEST(DllImage, MarkerTextLiesOnceInReadOnlyDataAndIsPointedToFromWritableData)
+{
+    const PeImage image = readLibrary();
+    const std::string& bytes = image.bytes();
+    const std::string::size_type at = bytes.find(kMarker);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.find(kMarker, at + 1), std::string::npos) << "the marker text is there twice";
+    ASSERT_LT(at + kMarker.size(), bytes.size());
+    EXPECT_EQ(bytes[at + kMarker.size()], '\0') << "the marker text is not NUL-terminated";
+
+    const PeSection* text = image.sectionAtFileOffset(at);
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->isWritable()) << "the marker text lies in " << text->name;
+    // The pointer holds the text's address at the image's preferred base.
+    const std::uint32_t address = image.imageBase() + text->address + static_cast<std::uint32_t>(at - text->fileOffset);
+    const std::string pointer{static_cast<char>(address), static_cast<char>(address >> 8),
+                              static_cast<char>(address >> 16), static_cast<char>(address >> 24)};
+    int pointers = 0;
+    for (const PeSection& section : image.sections()) {
+        if (!section.isWritable())
+            continue;
+        const std::string data = bytes.substr(section.fileOffset, section.fileSize);
+        for (std::string::size_type p = data.find(pointer); p != std::string::npos; p = data.find(pointer, p + 1))
+            if (p % 4 == 0)
+                ++pointers;
+    }
+    EXPECT_EQ(pointers, 1) << "pointers to the marker text in writable data";
+}
+
+}  // namespace
