@@ -2,6 +2,7 @@
 #include "CatalogueFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <new>
@@ -39,8 +40,12 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
     // Nothing that a folder walk meets on Windows blocks an open; what was
     // opened is checked before it is read.
     file.setFileName(path);
-    if (!file.open(mode))
+    if (!file.open(mode)) {
+        // Windows refuses to open a folder ("Access denied"); say what it is.
+        if (QFileInfo(path).isDir())
+            return failed(DocumentFile::NOT_REGULAR_FILE, "it is a folder");
         return failed(DocumentFile::NOT_OPENED, file.errorString().toStdString());
+    }
     if (file.isSequential())
         return failed(DocumentFile::NOT_REGULAR_FILE, "it is not a regular file");
     if (file.size() > kLargestDocument)

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 
 QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
+#ifndef _WIN32
 // Makes a listening-free UNIX socket file at `path`; returns false when the
 // path is too long for a socket address.
 bool makeSocketFile(const std::string& path)
@@ -38,6 +41,7 @@ bool makeSocketFile(const std::string& path)
         close(fd);
     return bound;
 }
+#endif
 
 }  // namespace
 
@@ -98,14 +102,16 @@ TEST(CatalogueFilesTest, ReadingEachKindOfFile)
     TempFolder folder;
     const std::string regular = folder.write("doc.xml", "<doc/>");
     const std::string empty = folder.write("empty.xml", "");
+    const std::string large = folder.write("large.xml", "<serviceOffering/>");
+    fs::resize_file(large, static_cast<std::uintmax_t>(oskaval::kLargestDocument) + 1);  // sparse: no disk used
+#ifndef _WIN32
     const std::string fifo = folder.pathOf("fifo.xml");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string socketFile = folder.pathOf("s.xml");
     const bool haveSocket = makeSocketFile(socketFile);
     folder.link(fifo, "fifo-link.xml");
     folder.link("/dev/zero", "zero.xml");
-    const std::string large = folder.write("large.xml", "<serviceOffering/>");
-    fs::resize_file(large, static_cast<std::uintmax_t>(oskaval::kLargestDocument) + 1);  // sparse: no disk used
+#endif
 
     using S = oskaval::DocumentFile;
     struct Case {
@@ -116,16 +122,23 @@ TEST(CatalogueFilesTest, ReadingEachKindOfFile)
     std::vector<Case> cases = {
         {regular, S::READ, ""},
         {empty, S::READ, ""},
-        {folder.pathOf("missing.xml"), S::NOT_OPENED, "No such file"},
         {folder.path(), S::NOT_REGULAR_FILE, "it is a folder"},
+        {large, S::TOO_LARGE, "it is larger than the 2147418112 bytes"},
+#ifdef _WIN32
+        // The system's own words follow, in the system's language.
+        {folder.pathOf("missing.xml"), S::NOT_OPENED, ""},
+#else
+        {folder.pathOf("missing.xml"), S::NOT_OPENED, "No such file"},
         {fifo, S::NOT_REGULAR_FILE, "it is not a regular file"},
         {folder.pathOf("fifo-link.xml"), S::NOT_REGULAR_FILE, "it is not a regular file"},
         {folder.pathOf("zero.xml"), S::NOT_REGULAR_FILE, "it is not a regular file"},
         {"/dev/null", S::NOT_REGULAR_FILE, "it is not a regular file"},
-        {large, S::TOO_LARGE, "it is larger than the 2147418112 bytes"},
+#endif
     };
+#ifndef _WIN32
     if (haveSocket)
         cases.push_back({socketFile, S::NOT_OPENED, "No such device"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const S file = oskaval::readDocumentFile(qpath(c.path), oskaval::DocumentReadMode::Text);
