@@ -17,6 +17,7 @@
 #include <boost/any.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,10 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace oskaval::tool {
@@ -121,21 +126,25 @@ void writeCopy(QFile& to, const char* bytes, qint64 size)
 // or why the input cannot be a document.
 std::string copyStandardInput(QFile& to)
 {
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return "the file cannot be opened: " + input.errorString().toStdString();
+#ifdef Q_OS_WIN
+    // The document's bytes as they come: no CR LF translation.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     std::vector<char> piece(static_cast<std::size_t>(kCopyPiece));
     qint64 total = 0;
     for (;;) {
-        const qint64 got = input.read(piece.data(), kCopyPiece);
-        if (got < 0)
-            return "reading it failed: " + input.errorString().toStdString();
-        if (got == 0)
+        // The C library's reading, not QFile's: on Windows QFile's read of a
+        // piped standard input fails at the pipe's end instead of ending.
+        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stdin);
+        if (got == 0) {
+            if (std::ferror(stdin))
+                return std::string("reading it failed: ") + std::strerror(errno);
             return std::string();
-        total += got;
+        }
+        total += static_cast<qint64>(got);
         if (total > kLargestDocument)
             return "it is larger than the " + std::to_string(kLargestDocument) + " bytes a document may hold";
-        writeCopy(to, piece.data(), got);
+        writeCopy(to, piece.data(), static_cast<qint64>(got));
     }
 }
 

@@ -209,16 +209,30 @@ std::string fileNameBytes(const QString& file) { return QFile::encodeName(file).
 
 std::string shellQuoted(const std::string& argument)
 {
-    const bool safe = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
+#ifdef Q_OS_WIN
+    // As cmd.exe and the C runtime read a command line back: "\" is a plain
+    // character, and double quotes hold the rest (a Windows name holds no
+    // double quote). Backslashes before the closing quote are doubled, or
+    // the runtime would read the last of them as escaping the quote.
+    const char* const safeMarks = "@%+=:,./_-\\";
+#else
+    const char* const safeMarks = "@%+=:,./_-";
+#endif
+    const bool safe = !argument.empty() && std::all_of(argument.begin(), argument.end(), [&](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::strchr("@%+=:,./_-", c) != nullptr;
+               std::strchr(safeMarks, c) != nullptr;
     });
     if (safe)
         return argument;
+#ifdef Q_OS_WIN
+    const std::size_t kept = argument.find_last_not_of('\\') + 1;
+    return "\"" + argument + std::string(argument.size() - kept, '\\') + "\"";
+#else
     std::string quoted = "'";
     for (const char c : argument)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+#endif
 }
 
 std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)

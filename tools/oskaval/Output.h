@@ -72,8 +72,9 @@ std::string escapedText(const std::string& text);
 // Returns the file name as the system spells it (bytes), unescaped.
 std::string fileNameBytes(const QString& file);
 
-// Returns `argument` as a POSIX shell reads it back: unchanged when it holds
-// only safe characters, otherwise in single quotes.
+// Returns `argument` as the system's shell reads it back: unchanged when it
+// holds only safe characters, otherwise in single quotes (POSIX shells) or
+// double quotes (cmd.exe on Windows).
 std::string shellQuoted(const std::string& argument);
 
 // --- Offerings
