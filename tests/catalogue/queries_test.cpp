@@ -87,9 +87,14 @@ TEST_F(QueriesTest, LooksUpByTheFileNamesFirst36Characters)
         {"upper-case request", {{kA + ".xml", offeringDocument(kA, 4)}}, "11111111-AAAA-4AAA-8AAA-AAAAAAAAAAAA",
          Oskaval::SUCCESS, kA, 4},
         {"suffix after the id", {{"deep/" + kA + "_old.xml", offeringDocument(kA, 5)}}, kA, Oskaval::SUCCESS, kA, 5},
+#ifdef _WIN32
+        // A backslash separates folders as "/" does.
+        {"backslash before the name", {{"odd\\" + kA + ".xml", offeringDocument(kA, 3)}}, kA, Oskaval::SUCCESS, kA, 3},
+#else
         // Only "/" separates folders here: a backslash is part of the name.
         {"backslash in the name", {{"odd\\" + kA + ".xml", offeringDocument(kA, 3)}}, kA, Oskaval::NOT_FOUND, "kept", 99},
         {"id before a backslash", {{kA + "\\x.xml", offeringDocument(kA, 3)}}, kA, Oskaval::SUCCESS, kA, 3},
+#endif
         {"document holds another id", {{kA + ".xml", offeringDocument(kB, 6)}}, kA, Oskaval::SUCCESS, kB, 6},
         {"no such file", {{kB + ".xml", offeringDocument(kB, 1)}}, kA, Oskaval::NOT_FOUND, "kept", 99},
         {"only candidate broken", {{kA + ".xml", "<broken/>"}}, kA, Oskaval::NOT_FOUND, "kept", 99},

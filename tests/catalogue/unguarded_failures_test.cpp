@@ -129,6 +129,10 @@ TEST_F(UnguardedFailuresTest, LogSinkFailureReachesTheHost)
 // allowed, the document loads.
 TEST_F(UnguardedFailuresTest, ShapeCheckFailureReachesTheHost)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a replaced operator new serves only its own module on Windows: the strings' "
+                    "allocations are made inside the C++ runtime's DLL";
+#endif
     const std::size_t kLarge = 1024 * 1024;
     UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1) + std::string(2 * kLarge, '\n')}});
     for (const auto& query : {listing(), lookup(kA)}) {

@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 TEST(LoggerTest, EscapesControlCharactersSoNoLineCanBeForged)
 {
@@ -105,6 +107,17 @@ bool sinkLogsAndReplacesItself()
            later == std::vector<std::string>{"third"};
 }
 
+// Ends this process after `seconds` where the system has alarms; on Windows
+// the test runner's time limit ends a child that hangs.
+void armAlarm(unsigned seconds)
+{
+#ifndef _WIN32
+    alarm(seconds);
+#else
+    (void)seconds;
+#endif
+}
+
 }  // namespace
 
 // A sink may log and may set the sink, also to replace itself. Run in a
@@ -112,7 +125,7 @@ bool sinkLogsAndReplacesItself()
 // fails the test instead of hanging it.
 TEST(LoggerDeathTest, SinkMayLogAndSetTheSink)
 {
-    EXPECT_EXIT((alarm(20), std::exit(sinkLogsAndReplacesItself() ? 0 : 1)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT((armAlarm(20), std::exit(sinkLogsAndReplacesItself() ? 0 : 1)), testing::ExitedWithCode(0), "");
 }
 
 // An exception thrown by a sink reaches whoever logged, and leaves the

@@ -6,12 +6,14 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <spawn.h>
 
 extern char** environ;
+#endif
 
 namespace {
 
@@ -42,6 +44,12 @@ ToolRun run(const QString& program, const QStringList& arguments, const ToolSett
     result.status = process.exitCode();
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
+#if defined(_WIN32)
+    // The tool writes text: on Windows each line ends in CR LF.
+    for (std::string* text : {&result.out, &result.err})
+        for (std::size_t at = text->find("\r\n"); at != std::string::npos; at = text->find("\r\n", at))
+            text->erase(at, 1);
+#endif
     return result;
 }
 
@@ -57,6 +65,7 @@ ToolRun oskaval(const std::vector<std::string>& arguments, const ToolSetting& se
     return run(QString::fromStdString(toolPath()), list, setting);
 }
 
+#ifndef _WIN32
 ToolRun shell(const std::string& script)
 {
     return run(QStringLiteral("/bin/bash"),
@@ -86,6 +95,7 @@ long long peakMemoryOf(const std::vector<std::string>& arguments)
         return 0;
     return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
+#endif
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -35,6 +35,7 @@ std::string toolPath();
 // Runs the tool with `arguments`; returns how it ended.
 ToolRun oskaval(const std::vector<std::string>& arguments, const ToolSetting& setting = ToolSetting());
 
+#ifndef _WIN32
 // Runs `script` with bash, the tool's path as $0 (so "$0" list ... runs
 // it), the environment as oskaval() sets it; returns how bash ended.
 ToolRun shell(const std::string& script);
@@ -42,6 +43,7 @@ ToolRun shell(const std::string& script);
 // Runs the tool with `arguments` and returns its peak resident memory in
 // bytes, or 0 when it did not exit normally.
 long long peakMemoryOf(const std::vector<std::string>& arguments);
+#endif
 
 bool contains(const std::string& text, const std::string& part);
 std::vector<std::string> lines(const std::string& text);

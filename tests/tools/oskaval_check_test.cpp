@@ -62,7 +62,8 @@ protected:
         m_var.write("updateinfo/notes.txt", offeringDocument(kIdB, 9));
     }
 
-    std::string document(const std::string& relative) const { return m_var.pathOf("updateinfo/" + relative); }
+    // The path as check names it: the walk's spelling.
+    std::string document(const std::string& relative) const { return asListed(m_var.pathOf("updateinfo/" + relative)); }
 
     TempFolder m_var;
 };
@@ -83,7 +84,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     for (const std::string& line : out) {
         if (contains(line, ": warning: "))
             warnings.push_back(line);
-        else if (line.rfind(m_var.path(), 0) == 0)
+        else if (line.rfind(asListed(m_var.path()), 0) == 0)
             results[line.substr(0, line.find(".xml") + 4)] = line;
     }
     EXPECT_EQ(results.size(), 5u) << run.out;
@@ -116,7 +117,8 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
 
 TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
 {
-    const std::string config = m_var.write("suite.ini", "[Directories]\nVarPath=" + m_var.path() + "\n");
+    // (An INI value takes "\" as an escape: a Windows folder is written with "/".)
+    const std::string config = m_var.write("suite.ini", "[Directories]\nVarPath=" + asListed(m_var.path()) + "\n");
     const ToolRun run = oskaval({"check", "--json", "--config", config});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "oskaval: 5 documents seen: 3 taken, 2 not taken (1 INVALID_CONTENT, 1 LOAD_FAILED); "
@@ -141,7 +143,7 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
         listed.insert({value.toObject().value("applicationId").toString().toStdString(),
                        value.toObject().value("versionNumber").toInt()});
     EXPECT_EQ(taken, listed);
-    EXPECT_EQ(list.err, "oskaval: 2 documents below " + m_var.path() + "/updateinfo/ were not taken; 'oskaval check "
+    EXPECT_EQ(list.err, "oskaval: 2 documents below " + asListed(m_var.path()) + "/updateinfo/ were not taken; 'oskaval check "
                         "--config " + config + "' says why\n");
 }
 
@@ -240,7 +242,10 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
     const std::string id = rlo + nel + "abc-6d4a-4e9b-a7c2-1b5e9d0f4a38";  // 36 bytes, dashes in place
     const std::string forged = kIdA + "\n" + kIdA + ": SUCCESS\x1B[2K";
     var.write("updateinfo/odd.xml", offeringDocument(id, 5));
+#ifndef _WIN32
+    // Windows names hold no control characters: there only the text forges.
     const std::string badName = var.write("updateinfo/" + forged + ".xml", wrongShape(kIdA));
+#endif
 
     const ToolRun list = oskaval({"list", "--var-path", var.path()});
     EXPECT_EQ(list.status, 0);
@@ -256,8 +261,10 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
             EXPECT_FALSE(contains(text, "\n" + kIdA + ": SUCCESS")) << text;
         }
     }
+#ifndef _WIN32
     EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << check.out;
     EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << show.err;
+#endif
 
     const QJsonArray results = json(oskaval({"check", "--json", "--var-path", var.path()}).out).array();
     std::set<std::string> files, ids;
@@ -265,9 +272,16 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
         files.insert(value.toObject().value("file").toString().toStdString());
         ids.insert(value.toObject().value("applicationId").toString().toStdString());
     }
+#ifndef _WIN32
     EXPECT_EQ(files.count(badName), 1u);
+#endif
     EXPECT_EQ(ids.count(id), 1u);
 }
+
+#ifndef _WIN32
+// POSIX only from here to the README example: the cases need a shell with
+// /dev/full and closed descriptors, signals sent to another process, and the
+// child's peak memory from wait4().
 
 // A write that fails is an error (74, with a message where one can still be
 // written); a reader that goes away ends the run as a broken pipe does,
@@ -374,6 +388,8 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
     }
 }
 
+#endif
+
 // The README's --config example runs as written, from the project's folder.
 TEST(ToolDocumentationTest, ExampleConfigurationRunsAsWritten)
 {
@@ -384,6 +400,8 @@ TEST(ToolDocumentationTest, ExampleConfigurationRunsAsWritten)
     EXPECT_EQ(json(list.out).array().size(), 5);
 }
 
+#ifndef _WIN32
+// FIFOs and devices exist on POSIX systems only.
 // Whatever a path names, check answers at once, as the catalogue would: it
 // reads only regular files, and its walk leaves the rest out.
 TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
@@ -415,3 +433,4 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken");
 }
+#endif
