@@ -91,9 +91,32 @@ protected:
         return out;
     }
 
+    // Lists the folder while the binding of the first document read runs
+    // `change` once (between the walk and the reads of the others); returns
+    // the identifiers listed, in order.
+    std::vector<std::string> listWhileChanging(const std::function<void()>& change)
+    {
+        bool changed = false;
+        suite_probe::setToolFactory([&](const std::string& document, const boost::any& options) -> IXMLTool* {
+            suite_probe::setToolFactory(nullptr);
+            changed = true;
+            change();
+            return bootStrapCreate(document, options);
+        });
+        const std::list<ServiceOfferingEntity> offerings = m_manager.getServiceOfferings();
+        suite_probe::setToolFactory(nullptr);
+        EXPECT_TRUE(changed);
+        std::vector<std::string> loaded;
+        for (const ServiceOfferingEntity& entity : offerings)
+            loaded.push_back(entity.getApplicationID().getValue());
+        return loaded;
+    }
+
     Oskaval m_manager;
     LogCapture m_log;
 };
+
+std::string idOf(const std::string& path) { return fs::path(path).stem().string(); }
 
 }  // namespace
 
@@ -156,23 +179,11 @@ TEST_F(HostileFoldersTest, DocumentsThatChangeBetweenTheWalkAndTheReadFailAlone)
     const std::vector<std::string> order = walk(folder);
     ASSERT_EQ(order.size(), 4u);
 
-    bool changed = false;
-    suite_probe::setToolFactory([&](const std::string& document, const boost::any& options) -> IXMLTool* {
-        suite_probe::setToolFactory(nullptr);
-        changed = true;
+    const std::vector<std::string> loaded = listWhileChanging([&] {
         fs::remove(order[1]);
         fs::create_directory(order[1]);
         fs::remove(order[2]);
-        return bootStrapCreate(document, options);
     });
-    const std::list<ServiceOfferingEntity> offerings = m_manager.getServiceOfferings();
-    suite_probe::setToolFactory(nullptr);
-    ASSERT_TRUE(changed);
-
-    std::vector<std::string> loaded;
-    for (const ServiceOfferingEntity& entity : offerings)
-        loaded.push_back(entity.getApplicationID().getValue());
-    const auto idOf = [](const std::string& path) { return fs::path(path).stem().string(); };
     EXPECT_EQ(loaded, (std::vector<std::string>{idOf(order[0]), idOf(order[3])}));
     EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(order[1]), line213(order[2])}));
 }
@@ -519,24 +530,12 @@ TEST_F(HostileFoldersTest, DocumentsReplacedByAFifoOrADeviceAfterTheWalkFailAlon
     ASSERT_EQ(order.size(), 4u);
     FifoWatchdog watchdog({order[1]});
 
-    bool changed = false;
-    suite_probe::setToolFactory([&](const std::string& document, const boost::any& options) -> IXMLTool* {
-        suite_probe::setToolFactory(nullptr);
-        changed = true;
+    const std::vector<std::string> loaded = listWhileChanging([&] {
         fs::remove(order[1]);
         EXPECT_EQ(mkfifo(order[1].c_str(), 0600), 0);
         fs::remove(order[2]);
         fs::create_symlink("/dev/zero", order[2]);
-        return bootStrapCreate(document, options);
     });
-    const std::list<ServiceOfferingEntity> offerings = m_manager.getServiceOfferings();
-    suite_probe::setToolFactory(nullptr);
-    ASSERT_TRUE(changed);
-
-    std::vector<std::string> loaded;
-    for (const ServiceOfferingEntity& entity : offerings)
-        loaded.push_back(entity.getApplicationID().getValue());
-    const auto idOf = [](const std::string& path) { return fs::path(path).stem().string(); };
     EXPECT_EQ(loaded, (std::vector<std::string>{idOf(order[0]), idOf(order[3])}));
     EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(order[1]), line213(order[2])}));
     EXPECT_FALSE(watchdog.fired());
