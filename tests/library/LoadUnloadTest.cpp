@@ -8,6 +8,8 @@
 // object as its first argument: that is how the Itanium C++ ABI passes `this`.
 #include "AllocationWatch.h"
 
+#include "LoadUnloadHost.h"
+
 #include <ConfigurationManager.h>
 #include <Logger.h>
 #include <ServiceOfferingEntity.h>
@@ -21,10 +23,7 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,28 +32,10 @@ class Oskaval;
 namespace {
 
 namespace fs = std::filesystem;
-
-const char kInstance[] = "_ZN9SingletonI7OskavalE8instanceEv";
-const char kInstancePointer[] = "_ZN9SingletonI7OskavalE10m_instanceE";
-const char kMutex[] = "_ZN9SingletonI7OskavalE7m_mutexE";
-const char kGetEntity[] = "_ZN7Oskaval24getServiceOfferingEntityERK4UUIdR21ServiceOfferingEntity";
+using namespace load_unload;
 
 using InstanceFunction = Oskaval* (*)();
 using GetEntityFunction = int (*)(Oskaval*, const UUId&, ServiceOfferingEntity&);
-const int kNotFound = 1;
-
-const char kLine131[] = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
-
-// The counters as one comparable text, so that a mismatch shows every field.
-std::string describe(const suite_probe::Counts& c)
-{
-    std::ostringstream out;
-    out << "logger instances " << c.loggerInstanceCalls << ", logError " << c.logErrorCalls
-        << ", configuration instances " << c.configurationInstanceCalls << " (last scope "
-        << c.lastConfigurationScope << "), lookups " << c.configurationLookups << ", tools "
-        << c.toolsCreated;
-    return out.str();
-}
 
 // True when the library is mapped in the process right now.
 bool isLoaded()
@@ -79,36 +60,13 @@ void startAndEndThreads()
         ASSERT_EQ(pthread_join(thread, nullptr), 0);
 }
 
-// Every error line, captured from the suite's logger; an empty update folder
-// configured as the var path. Both are set up before the library is loaded.
-class LoadUnload : public ::testing::Test {
+// The host's fixture: nothing of the library is loaded when a test starts.
+class LoadUnload : public LoadUnloadHost {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "oskaval-load-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_varPath = pattern;
-        fs::create_directory(m_varPath / "updateinfo");
-        ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
-            ->setValue("Directories/VarPath", m_varPath.string());
-        Logger::getDefaultInstance()->setSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.push_back(line);
-        });
+        LoadUnloadHost::SetUp();
         ASSERT_FALSE(isLoaded());
-    }
-
-    void TearDown() override
-    {
-        Logger::getDefaultInstance()->setSink(nullptr);
-        std::error_code ignored;
-        fs::remove_all(m_varPath, ignored);
-    }
-
-    std::vector<std::string> lines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
     }
 
     template <class T>
@@ -119,9 +77,6 @@ protected:
         return reinterpret_cast<T>(address);
     }
 
-    fs::path m_varPath;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
 };
 
 TEST_F(LoadUnload, LoadingAndUnloadingAsksNothingOfTheHost)

@@ -11,6 +11,8 @@
 // Windows each DLL binds operator new to the runtime DLL it imports, not to a
 // replacement in the program. The suite's probe counters, the log and the
 // heap's own view of a block stand in.
+#include "LoadUnloadHost.h"
+
 #include <ConfigurationManager.h>
 #include <Logger.h>
 #include <ServiceOfferingEntity.h>
@@ -25,9 +27,6 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
-#include <mutex>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,27 +35,10 @@ class Oskaval;
 namespace {
 
 namespace fs = std::filesystem;
-
-const char kInstance[] = "_ZN9SingletonI7OskavalE8instanceEv";
-const char kInstancePointer[] = "_ZN9SingletonI7OskavalE10m_instanceE";
-const char kMutex[] = "_ZN9SingletonI7OskavalE7m_mutexE";
-const char kGetEntity[] = "_ZN7Oskaval24getServiceOfferingEntityERK4UUIdR21ServiceOfferingEntity";
+using namespace load_unload;
 
 using InstanceFunction = Oskaval* (*)();
 using GetEntityFunction = int(__attribute__((thiscall)) *)(Oskaval*, const UUId&, ServiceOfferingEntity&);
-const int kNotFound = 1;
-
-const char kLine131[] = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
-
-std::string describe(const suite_probe::Counts& c)
-{
-    std::ostringstream out;
-    out << "logger instances " << c.loggerInstanceCalls << ", logError " << c.logErrorCalls
-        << ", configuration instances " << c.configurationInstanceCalls << " (last scope "
-        << c.lastConfigurationScope << "), lookups " << c.configurationLookups << ", tools "
-        << c.toolsCreated;
-    return out.str();
-}
 
 bool isLoaded() { return GetModuleHandleW(L"Oskaval.dll") != nullptr; }
 
@@ -88,33 +70,13 @@ std::wstring versionString(const std::vector<char>& block, const std::wstring& k
     return std::wstring(static_cast<const wchar_t*>(value));
 }
 
-class LoadUnload : public ::testing::Test {
+// The host's fixture: nothing of the library is loaded when a test starts.
+class LoadUnload : public LoadUnloadHost {
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        m_varPath = fs::temp_directory_path() / ("oskaval-load-" + std::to_string(random()));
-        ASSERT_TRUE(fs::create_directories(m_varPath / "updateinfo"));
-        ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
-            ->setValue("Directories/VarPath", m_varPath.string());
-        Logger::getDefaultInstance()->setSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.push_back(line);
-        });
+        LoadUnloadHost::SetUp();
         ASSERT_FALSE(isLoaded());
-    }
-
-    void TearDown() override
-    {
-        Logger::getDefaultInstance()->setSink(nullptr);
-        std::error_code ignored;
-        fs::remove_all(m_varPath, ignored);
-    }
-
-    std::vector<std::string> lines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
     }
 
     template <class T>
@@ -125,9 +87,6 @@ protected:
         return reinterpret_cast<T>(address);
     }
 
-    fs::path m_varPath;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
 };
 
 TEST_F(LoadUnload, LoadingAndUnloadingAsksNothingOfTheHost)
