@@ -131,8 +131,9 @@ private:
     int m_valueCount = 0;
 };
 
-// One expat parser per thread, reset for each document. Any parse may leave
-// it in any state (finished, failed, stopped); resetting makes it new again.
+// One expat parser per thread (per document on Windows, see parseXmlTree),
+// reset for each document. Any parse may leave it in any state (finished,
+// failed, stopped); resetting makes it new again.
 //
 // Expat salts its hash tables against flooding with a fresh random value per
 // document, which costs a system call each time: a fifth or more of the work
@@ -248,7 +249,15 @@ XmlTree parseXmlTree(const std::string& document)
     const char* const begin = document.data();
     const DocumentStart start = readDocumentStart(begin, begin + document.size());
 
+#if defined(_WIN32)
+    // MinGW-w64 frees a thread's emulated thread-local storage before it
+    // runs the destructors of the thread_local objects in it, so a parser
+    // kept per thread would be freed from reused memory at thread exit. On
+    // Windows each document gets a parser of its own.
+    ThreadParser threadParser;
+#else
     thread_local ThreadParser threadParser;
+#endif
     XML_Parser parser = threadParser.fresh(start.declarationSkipped ? "UTF-8" : nullptr);
     if (const unsigned long salt = threadParser.nextSalt())
         XML_SetHashSalt(parser, salt);

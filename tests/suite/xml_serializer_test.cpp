@@ -320,6 +320,25 @@ TEST(XmlSerializerTest, FailuresLeaveLaterParsesIntact)
         thread.join();
 }
 
+// Threads that parse and end, while others still parse and allocate:
+// whatever a thread kept for parsing is released at its end without
+// touching memory that another thread now uses.
+TEST(XmlSerializerTest, ThreadsThatParseAndEndLeaveTheOthersIntact)
+{
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([i] {
+                for (int n = 0; n <= i * 4; ++n) {
+                    EXPECT_THROW(parse(kMalformed[0].document), XMLParseError);
+                    EXPECT_EQ(parse(kCatalog)->getValueCount(), 8);
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+}
+
 // Expat reads a long document in pieces; references, multi-byte characters
 // and tags cut at a piece's end, and positions far into the text, come out as
 // from one piece.
