@@ -76,7 +76,6 @@ protected:
         EXPECT_NE(address, nullptr) << name << ": " << dlerror();
         return reinterpret_cast<T>(address);
     }
-
 };
 
 TEST_F(LoadUnload, LoadingAndUnloadingAsksNothingOfTheHost)

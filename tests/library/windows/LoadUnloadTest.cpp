@@ -86,7 +86,6 @@ protected:
         EXPECT_NE(address, nullptr) << name << ": error " << GetLastError();
         return reinterpret_cast<T>(address);
     }
-
 };
 
 TEST_F(LoadUnload, LoadingAndUnloadingAsksNothingOfTheHost)
