@@ -118,6 +118,16 @@ protected:
 
 std::string idOf(const std::string& path) { return fs::path(path).stem().string(); }
 
+// Four valid documents, each in a folder of its own; a test reads their
+// order from the walk.
+UpdateFolder::Documents fourDocumentsApart()
+{
+    return {{"1/" + kA + ".xml", offeringDocument(kA, 1)},
+            {"2/" + kB + ".xml", offeringDocument(kB, 2)},
+            {"3/" + kC + ".xml", offeringDocument(kC, 3)},
+            {"4/" + kD + ".xml", offeringDocument(kD, 4)}};
+}
+
 }  // namespace
 
 // QDirIterator follows links to folders but enters each real folder once: a
@@ -172,10 +182,7 @@ TEST_F(HostileFoldersTest, DanglingLinksAreNotListed)
 // the fourth still loads.
 TEST_F(HostileFoldersTest, DocumentsThatChangeBetweenTheWalkAndTheReadFailAlone)
 {
-    UpdateFolder folder({{"1/" + kA + ".xml", offeringDocument(kA, 1)},
-                         {"2/" + kB + ".xml", offeringDocument(kB, 2)},
-                         {"3/" + kC + ".xml", offeringDocument(kC, 3)},
-                         {"4/" + kD + ".xml", offeringDocument(kD, 4)}});
+    UpdateFolder folder(fourDocumentsApart());
     const std::vector<std::string> order = walk(folder);
     ASSERT_EQ(order.size(), 4u);
 
@@ -522,10 +529,7 @@ TEST_F(HostileFoldersTest, LinksToFifosSocketsAndDevicesAreNotListed)
 // without blocking and checked before a byte is read.
 TEST_F(HostileFoldersTest, DocumentsReplacedByAFifoOrADeviceAfterTheWalkFailAlone)
 {
-    UpdateFolder folder({{"1/" + kA + ".xml", offeringDocument(kA, 1)},
-                         {"2/" + kB + ".xml", offeringDocument(kB, 2)},
-                         {"3/" + kC + ".xml", offeringDocument(kC, 3)},
-                         {"4/" + kD + ".xml", offeringDocument(kD, 4)}});
+    UpdateFolder folder(fourDocumentsApart());
     const std::vector<std::string> order = walk(folder);
     ASSERT_EQ(order.size(), 4u);
     FifoWatchdog watchdog({order[1]});
