@@ -12,6 +12,12 @@
 // getServiceOfferingEntity() fills the caller's record.
 // Threads: after construction the manager holds only a logger pointer, so any
 // number of threads may run queries on it at once.
+// Exceptions: a query throws std::bad_alloc when memory runs out other than
+// while one document is read (that document alone fails), and passes on what
+// a log sink throws. Nothing else leaves it: one document, whatever its text,
+// fails alone. The shape check in particular costs time linear in a text and
+// stays within Boost.Regex's limits on steps and memory, so the library's
+// std::runtime_error for a match that exceeds them cannot reach a host.
 #pragma once
 
 #include "OskavalExport.h"
