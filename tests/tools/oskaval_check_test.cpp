@@ -434,3 +434,32 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
     EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken");
 }
 #endif
+
+#ifdef __linux__
+// Regular files that report a size of 0 and yield more (the page map without
+// end): check reads each no further than one byte past its size, alone and
+// in the whole catalogue, as the catalogue does.
+TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAlone)
+{
+    TempFolder var;
+    var.link("/proc/self/pagemap", "updateinfo/pagemap.xml");
+    var.link("/proc/self/status", "updateinfo/status.xml");
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {var.pathOf("updateinfo/pagemap.xml"), "reading it failed: Invalid argument"},
+        {var.pathOf("updateinfo/status.xml"), "it holds more than the 0 bytes its size said when it was opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun run = oskaval({"check", c.file});
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(lines(run.out).at(0), c.file + ": LOAD_FAILED: " + c.message);
+    }
+    const ToolRun whole = oskaval({"check", "--var-path", var.path()});
+    EXPECT_EQ(whole.status, 3);
+    EXPECT_EQ(lines(whole.out).back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
+}
+#endif
