@@ -1,5 +1,6 @@
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
+#include "ReferenceShape.h"
 
 #include "catalogue/OfferingShape.h"
 
@@ -110,34 +111,6 @@ const std::vector<ShapeCase>& shapeCases()
     return cases;
 }
 
-// The shape as it was first written, character for character. Its language
-// is the catalogue's, but its declaration's run may end at any "?>" it holds,
-// so a text that fails after such a run is tried again at each of them.
-const char kReferencePattern[] =
-    R"((<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*\?>)?(\W*)<serviceOffering>(\W*))"
-    R"(<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\W*)<VersionNumber>)"
-    R"(([0-9]{1,5})</VersionNumber>(\W*)</serviceOffering>)";
-
-const boost::regex& referenceExpression()
-{
-    static const boost::regex expression = oskaval::compileWithShapeSettings(kReferencePattern);
-    return expression;
-}
-
-// The reference's verdict on `text`, reached as the shape check is described:
-// both ends trimmed, matched as a C string, the match covering the whole
-// trimmed text. Throws std::runtime_error where the reference gives up.
-bool referenceVerdict(const boost::regex& reference, const std::string& text)
-{
-    const std::size_t last = text.find_last_not_of(oskaval::kShapeWhitespace);
-    if (last == std::string::npos)
-        return false;
-    const std::string trimmed = text.substr(0, last + 1).substr(text.find_first_not_of(oskaval::kShapeWhitespace));
-    boost::cmatch match;
-    return boost::regex_match(trimmed.c_str(), match, reference) &&
-           static_cast<std::size_t>(match.length(0)) == trimmed.size();
-}
-
 // True when some continuation makes the first `length` bytes of `text` a
 // whole match of `expression`.
 bool canBeCompleted(const boost::regex& expression, const std::string& text, std::size_t length)
@@ -208,21 +181,21 @@ std::string generatedText(std::mt19937& random)
 
 TEST(ShapeCheckTest, ReferenceIsTheShapeAsFirstWritten)
 {
-    EXPECT_EQ(sizeof kReferencePattern - 1, 212u);
+    EXPECT_EQ(sizeof reference_shape::kPattern - 1, 212u);
     // The catalogue's pattern differs from it only in how the declaration ends.
-    EXPECT_NE(std::string(oskaval::kOfferingShapePattern), kReferencePattern);
+    EXPECT_NE(std::string(oskaval::kOfferingShapePattern), reference_shape::kPattern);
 }
 
 TEST(ShapeCheckTest, AgreesWithTheReferenceOnGeneratedTexts)
 {
-    const boost::regex& reference = referenceExpression();
+    const boost::regex& reference = reference_shape::expression();
     std::mt19937 random(20261224);
     std::size_t compared = 0, accepted = 0, prefixes = 0, completable = 0;
     for (int i = 0; i < 30000; ++i) {
         const std::string text = generatedText(random);
         int expected = -1;
         try {
-            expected = referenceVerdict(reference, text) ? 1 : 0;
+            expected = reference_shape::verdict(text) ? 1 : 0;
         } catch (const std::runtime_error&) {
             continue;  // beyond the reference's limits: nothing to compare
         }
