@@ -12,7 +12,8 @@
 // - the identifier a file name offers: at most 36 bytes after the path's
 //   last separator ("/"; on Windows "/" or "\");
 // - the reading of one document: regular files only, opened without
-//   blocking, read whole or not at all.
+//   blocking, read whole or not at all, and no further than the size its
+//   open file reports.
 //
 // Not installed: only the library, the tool and the tests link it.
 // Ownership: everything returned is a value that belongs to the caller; a
