@@ -463,3 +463,33 @@ TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAlone)
     EXPECT_EQ(lines(whole.out).back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
 }
 #endif
+
+// A document whose declaration's end is repeated 100,000 times before a root
+// that breaks off (195 KiB) is explained like any other, in the whole
+// catalogue and in JSON, beside a document that is taken.
+TEST(ToolCheckInputTest, ADocumentThatIsHardToMatchIsExplainedLikeAnyOther)
+{
+    TempFolder var;
+    std::string hard = "<?xml version=\"1\"";
+    for (int i = 0; i < 100000; ++i)
+        hard += "?>";
+    hard += " <serviceOffering>x";
+    const std::string file = var.write("updateinfo/hard.xml", hard);
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 2);
+    const QJsonArray results = json(run.out).array();
+    ASSERT_EQ(results.size(), 2);
+    for (const QJsonValue& value : results) {
+        const QJsonObject object = value.toObject();
+        if (object.value("file").toString().toStdString() != asListed(file)) {
+            EXPECT_EQ(object.value("result").toString(), "SUCCESS");
+            continue;
+        }
+        EXPECT_EQ(object.value("result").toString(), "INVALID_CONTENT");
+        EXPECT_EQ(object.value("line").toInt(), 1);
+        EXPECT_EQ(object.value("column").toInt(), static_cast<int>(hard.size()));  // the "x"
+        EXPECT_EQ(object.value("message").toString().toStdString(),
+                  "word characters are not allowed between tags; expected \"<ApplicationId>\"");
+    }
+}
