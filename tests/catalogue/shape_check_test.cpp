@@ -1,3 +1,4 @@
+#include "HardShapeTexts.h"
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "ReferenceShape.h"
@@ -120,15 +121,6 @@ bool canBeCompleted(const boost::regex& expression, const std::string& text, std
                               boost::regex_constants::match_default | boost::regex_constants::match_partial);
 }
 
-std::string repeated(const std::string& unit, std::size_t size)
-{
-    std::string text;
-    text.reserve(size + unit.size());
-    while (text.size() < size)
-        text += unit;
-    return text;
-}
-
 // A text made of the shape's parts, most of them whole and in order, with
 // runs of the characters the declaration's end is made of, then changed in a
 // few random places (a part dropped or repeated, a byte inserted, replaced or
@@ -233,31 +225,17 @@ TEST(ShapeCheckTest, AgreesWithTheReferenceOnGeneratedTexts)
 
 TEST(ShapeCheckTest, HardTextsFailWithoutThrowing)
 {
-    // Texts of 8 MiB that made the reference backtrack at every "?>" of a run
-    // or at every character of a long run before a tail that fails.
-    const std::string declaration = "<?xml version=\"1.0\"";
+    // Runs of 8 MiB that made the reference backtrack at every place of the
+    // run where a part of the shape could end.
     const std::size_t size = std::size_t(8) << 20;
-    const std::string tail = " <serviceOffering>x";
-    const struct {
-        const char* name;
-        std::string text;
-    } cases[] = {
-        {"repeated ?>", declaration + repeated("?>", size) + tail},
-        {"repeated blank and ?>", declaration + repeated(" ?>", size) + tail},
-        {"repeated ?", declaration + repeated("?", size) + tail},
-        {"repeated <?", declaration + repeated("<?", size) + "?>" + tail},
-        {"blanks before the root", repeated(" -", size) + tail},
-        {"blanks inside the root", "<serviceOffering>" + repeated("\xC3\xA9 ", size) + "<ApplicationId>x"},
-        {"blanks before the end", body().substr(0, body().size() - 18) + repeated("\n", size) + "</serviceOffering>x"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const hard_shape_texts::HardText& hard : hard_shape_texts::kHardTexts) {
+        SCOPED_TRACE(hard.name);
         bool valid = true;
-        EXPECT_NO_THROW(valid = OskavalTestPeer::isValid(c.text));
+        EXPECT_NO_THROW(valid = OskavalTestPeer::isValid(hard.make(size)));
         EXPECT_FALSE(valid);
     }
-    // The same runs in a text that passes.
-    EXPECT_TRUE(OskavalTestPeer::isValid(declaration + repeated("?>", size) + body()));
+    // The same run in a text that passes.
+    EXPECT_TRUE(OskavalTestPeer::isValid("<?xml version=\"1\"" + hard_shape_texts::repeated("?>", size) + body()));
 }
 
 TEST(ShapeCheckTest, Verdicts)

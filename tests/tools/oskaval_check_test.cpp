@@ -421,6 +421,12 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
         {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files"},
         {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files"},
         {var.pathOf("updateinfo/folder.xml"), "it is a folder; the catalogue reads only regular files"},
+#ifdef __linux__
+        // Regular files that report a size of 0 and yield more (the page map
+        // without end): read no further than one byte past their size.
+        {"/proc/self/pagemap", "reading it failed: Invalid argument"},
+        {"/proc/self/status", "it holds more than the 0 bytes its size said when it was opened"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -436,31 +442,21 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
 #endif
 
 #ifdef __linux__
-// Regular files that report a size of 0 and yield more (the page map without
-// end): check reads each no further than one byte past its size, alone and
-// in the whole catalogue, as the catalogue does.
-TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAlone)
+// The whole catalogue reads such files no further than one byte past their
+// size either: each fails alone.
+TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAloneInTheCatalogue)
 {
     TempFolder var;
     var.link("/proc/self/pagemap", "updateinfo/pagemap.xml");
     var.link("/proc/self/status", "updateinfo/status.xml");
     var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
-    const struct {
-        std::string file;
-        std::string message;
-    } cases[] = {
-        {var.pathOf("updateinfo/pagemap.xml"), "reading it failed: Invalid argument"},
-        {var.pathOf("updateinfo/status.xml"), "it holds more than the 0 bytes its size said when it was opened"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const ToolRun run = oskaval({"check", c.file});
-        EXPECT_EQ(run.status, 3);
-        EXPECT_EQ(lines(run.out).at(0), c.file + ": LOAD_FAILED: " + c.message);
-    }
     const ToolRun whole = oskaval({"check", "--var-path", var.path()});
     EXPECT_EQ(whole.status, 3);
-    EXPECT_EQ(lines(whole.out).back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
+    const std::vector<std::string> out = lines(whole.out);
+    EXPECT_NE(std::find(out.begin(), out.end(),
+                        var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument"),
+              out.end());
+    EXPECT_EQ(out.back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
 }
 #endif
 
