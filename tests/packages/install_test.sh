@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # tests/packages/install_test.sh WORK_DIR
+# tests/packages/install_test.sh --check-clean
 # Builds the Debian packages (scripts/package), installs them with
 # `apt-get install ./*.deb`, builds the README's host against the installed
 # system files with find_package(Oskaval) and with pkg-config, runs both on
 # examples/var, runs the installed `oskaval --version`, and removes the
 # packages again. The machine is left as it was, also when a step fails:
 # the packages, and whatever apt installed for them, are purged on exit.
-# Needs root (or sudo) for apt-get.
+# Needs root (or sudo) for apt-get. With --check-clean it only checks that
+# none of the packages is installed (the test would remove it), so that a
+# longer run can stop before its first step rather than at its end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-work="$(mkdir -p "${1:?usage: install_test.sh WORK_DIR}" && cd "$1" && pwd)"
+usage="usage: install_test.sh WORK_DIR | --check-clean"
+[ $# -eq 1 ] || { echo "$usage" >&2; exit 64; }
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 apt_get() { DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@"; }
@@ -18,10 +22,15 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 packages=(liboskaval1 liboskaval-dev oskaval)
 version="$(sed -n 's/^project(Oskaval VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
-multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 for package in "${packages[@]}"; do
-  installed "$package" && fail "$package is installed already; this test would remove it"
+  if installed "$package"; then
+    fail "$package is installed already; this test would remove it." \
+      "Remove the packages first ($SUDO${SUDO:+ }apt-get purge ${packages[*]}), then run it again."
+  fi
 done
+[ "$1" = "--check-clean" ] && exit 0
+work="$(mkdir -p "$1" && cd "$1" && pwd)"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 
 "$root/scripts/package" "$work/debs"
 debs=()
