@@ -2,7 +2,7 @@
 # tests/packages/install_test.sh WORK_DIR
 # tests/packages/install_test.sh --check-clean
 # Builds the Debian packages (scripts/package), installs them with
-# `apt-get install ./*.deb`, builds the README's host against the installed
+# `apt-get install ./*.deb`, builds the example host against the installed
 # system files with find_package(Oskaval) and with pkg-config, runs both on
 # examples/var, runs the installed `oskaval --version`, and removes the
 # packages again. The machine is left as it was, also when a step fails:
@@ -72,7 +72,7 @@ done
 check_host() {
   local output
   output="$("$2" "$root/examples/var")" || fail "the $1 host failed:"$'\n'"$output"
-  diff -u "$root/tests/library/readme-host/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
+  diff -u "$root/tests/library/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
     fail "the $1 host listed another catalogue"
   [ "$(tail -n 1 <<<"$output")" = "Oskaval $version" ] || fail "the $1 host was compiled against another version"
   echo "the $1 host listed examples/var"
@@ -81,17 +81,19 @@ check_host() {
 echo "== a host built with find_package(Oskaval)"
 host="$work/cmake-host"
 rm -rf "$host"
-cmake -S "$root/tests/library/readme-host" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Asking for C++14: the package's targets raise it to what the headers need.
+cmake -S "$root/examples/host" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF >/dev/null
 found="$(sed -n 's/^Oskaval_DIR:PATH=//p' "$host/CMakeCache.txt")"
 [ "$found" = "/usr/lib/$multiarch/cmake/Oskaval" ] || fail "find_package found the package in $found"
 cmake --build "$host" >/dev/null
-check_host CMake "$host/readme_host"
+check_host CMake "$host/example_host"
 
 echo "== a host built with pkg-config"
 pcdir="$(pkg-config --variable=pcfiledir oskaval)"
 [ "$pcdir" = "/usr/lib/$multiarch/pkgconfig" ] || fail "pkg-config found oskaval.pc in $pcdir"
 # shellcheck disable=SC2046  # the flags are meant to split into words
-g++ "$root/tests/library/readme-host/main.cpp" $(pkg-config --cflags --libs oskaval) -o "$work/pkg-config-host"
+g++ -std=c++14 "$root/examples/host/main.cpp" $(pkg-config --cflags --libs oskaval) -o "$work/pkg-config-host"
 check_host pkg-config "$work/pkg-config-host"
 
 echo "== the installed oskaval"
