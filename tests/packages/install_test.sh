@@ -4,7 +4,8 @@
 # Builds the Debian packages (scripts/package), installs them with
 # `apt-get install ./*.deb`, builds the example host against the installed
 # system files with find_package(Oskaval) and with pkg-config, runs both on
-# examples/var, runs the installed `oskaval --version`, and removes the
+# examples/var, runs the installed `oskaval --version`, validates what
+# `oskaval new` writes against the installed schema, and removes the
 # packages again. The machine is left as it was, also when a step fails:
 # the packages, and whatever apt installed for them, are purged on exit.
 # Needs root (or sudo) for apt-get. With --check-clean it only checks that
@@ -101,3 +102,14 @@ echo "== the installed oskaval"
 [ "$(oskaval --version)" = "$version" ] || fail "oskaval --version printed $(oskaval --version)"
 oskaval list --var-path "$root/examples/var" >/dev/null || fail "oskaval list failed"
 echo "oskaval --version: $version"
+
+echo "== the format reference and the schema"
+for page in /usr/share/man/man1/oskaval.1.gz /usr/share/man/man5/oskaval-document.5.gz; do
+  [ -f "$page" ] || fail "$page is not installed"
+done
+schema=/usr/share/oskaval/oskaval-document.xsd
+[ -f "$schema" ] || fail "$schema is not installed"
+oskaval new 1 >"$work/new.xml"
+xmllint --noout --schema "$schema" "$work/new.xml" 2>/dev/null ||
+  fail "the installed schema refuses what oskaval new writes"
+echo "oskaval-document(5) and $schema are installed"
