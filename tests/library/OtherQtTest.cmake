@@ -8,15 +8,8 @@
 
 set(staging ${WORK_DIR}/staging)
 file(REMOVE_RECURSE ${WORK_DIR})
-set(config_arguments)
-if(BUILD_TYPE)
-  list(APPEND config_arguments --config ${BUILD_TYPE})
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${staging} ${config_arguments}
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "install into the staging prefix failed (${result}):\n${output}")
-endif()
+set(STAGING_DIR ${staging})
+include(${CMAKE_CURRENT_LIST_DIR}/../tools/StageInstall.cmake)
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${WORK_DIR}/host -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${staging} -DOTHER_QT_MAJOR=${OTHER_QT_MAJOR}
