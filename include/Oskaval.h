@@ -12,12 +12,17 @@
 // getServiceOfferingEntity() fills the caller's record.
 // Threads: after construction the manager holds only a logger pointer, so any
 // number of threads may run queries on it at once.
-// Exceptions: a query throws std::bad_alloc when memory runs out other than
-// while one document is read (that document alone fails), and passes on what
-// a log sink throws. Nothing else leaves it: one document, whatever its text,
-// fails alone. The shape check in particular costs time linear in a text and
-// stays within Boost.Regex's limits on steps and memory, so the library's
-// std::runtime_error for a match that exceeds them cannot reach a host.
+// Exceptions: a query reports what is wrong with the folder or a document
+// through its result and the log, never by throwing. It throws only what it
+// cannot report that way, and the host catches it around the call:
+// - whatever a log sink set with Logger::setSink throws, unchanged;
+// - std::bad_alloc when memory runs out, except while a document is read
+//   whole (that document then fails with LOAD_FAILED and line 213).
+// No document's text can make a query throw anything else: the shape check
+// costs time linear in the text and stays within Boost.Regex's limits on
+// steps and memory, so the library's std::runtime_error for a match that
+// exceeds them never comes.
+// The manager keeps no state of a query, so it stays usable after either.
 #pragma once
 
 #include "OskavalExport.h"
@@ -51,14 +56,16 @@ public:
 
     // Returns a copy of every offering whose document loads, in the order of
     // the folder walk. Returns an empty list when the update folder cannot be
-    // resolved (after logging line 103) or when nothing loads.
+    // resolved (after logging line 103) or when nothing loads. Throws only
+    // what the opening paragraph names.
     std::list<ServiceOfferingEntity> getServiceOfferings();
 
     // Fills `entity` from the first document, in walk order, whose file name
     // starts with `id` and which loads, and returns SUCCESS. Returns NOT_FOUND
     // (after logging line 131) when none loads, and UPDATE_PATH_ERROR when the
     // update folder cannot be resolved. Failed attempts may leave values of
-    // their own document in `entity`.
+    // their own document in `entity`. Throws only what the opening paragraph
+    // names.
     Error getServiceOfferingEntity(const UUId& id, ServiceOfferingEntity& entity);
 
 private:
