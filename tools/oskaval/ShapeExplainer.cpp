@@ -130,7 +130,7 @@ private:
 // still fits: the farthest character it reads either ends the longest
 // completable beginning or is the first character that no reading takes
 // (a reading that is a whole shape fails on the text's end without reading
-// what follows). The guess is confirmed with at most three more matches,
+// what follows). The guess is confirmed with at most two more matches,
 // which cost no more than the first; should it ever be wrong, a binary search
 // finds the length. So the search costs a few matches of the text, not one
 // per halving.
