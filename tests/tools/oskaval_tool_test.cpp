@@ -112,6 +112,25 @@ TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
     }
 }
 
+// "\0" in an INI value is a NUL. The folder before it holds the update
+// folder, but the value names none, and the tool says why.
+TEST_F(ToolTest, ValueWithANulNamesNoFolderAndExits4)
+{
+    const std::string config = m_var.write("nul.ini", "[Directories]\nVarPath=\"" + asListed(m_var.path()) + "\\0junk\"\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"list"}, {"show", kIdA}, {"check"}}) {
+        std::vector<std::string> withConfig = arguments;
+        withConfig.insert(withConfig.end(), {"--config", config});
+        SCOPED_TRACE(testing::PrintToString(withConfig));
+        const ToolRun run = oskaval(withConfig);
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("oskaval: no update folder is configured: \"Directories/VarPath\" holds a NUL", 0), 0u)
+            << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+    }
+}
+
 TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
 {
     const ToolRun table = oskaval({"list", "--var-path", m_var.path()});

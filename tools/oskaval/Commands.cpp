@@ -20,10 +20,20 @@ ConfigurationManager* configuration()
     return ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE);
 }
 
-std::string noUpdateFolderMessage()
+std::string noUpdateFolderMessage(const std::string& why = std::string())
 {
-    return "oskaval: no update folder is configured; give --var-path DIR (the catalogue reads "
-           "DIR/updateinfo/), or --config FILE with \"VarPath=DIR\" under \"[Directories]\"";
+    return "oskaval: no update folder is configured" + why +
+           "; give --var-path DIR (the catalogue reads DIR/updateinfo/), or --config FILE with "
+           "\"VarPath=DIR\" under \"[Directories]\"";
+}
+
+// Why a value that is set names no folder, when it is not merely empty.
+std::string whyValueNamesNoFolder()
+{
+    std::string value;
+    if (configuration()->getValue(kVarPathKey, value) == 0 && value.find('\0') != std::string::npos)
+        return ": \"" + std::string(kVarPathKey) + "\" holds a NUL character, which no folder name can hold";
+    return std::string();
 }
 
 // Why no document named for `id` loads, for show's message.
@@ -62,7 +72,7 @@ UpdateFolder updateFolderOf()
 {
     std::string folder;
     if (!lookUpUpdateFolder(folder))
-        return UpdateFolder{std::nullopt, noUpdateFolderMessage()};
+        return UpdateFolder{std::nullopt, noUpdateFolderMessage(whyValueNamesNoFolder())};
     // Without the trailing separator, so that a file in the folder's place
     // is seen as one.
     QString name = fileNameOf(folder);
