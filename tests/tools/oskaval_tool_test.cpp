@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -180,6 +181,47 @@ TEST_F(ToolTest, ConfigurationThatNoProgramWritesIsRefusedWithTheReason)
         EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
     }
     EXPECT_FALSE(watchdog.fired());
+}
+
+// An update folder that may not be listed (mode 311), or one below a var
+// folder that may not be entered (mode 000): the catalogue's walk finds
+// nothing and says nothing, so the tool says what is wrong. Run with an
+// ordinary user's rights, which root would pass over.
+TEST_F(ToolTest, UpdateFolderThatCannotBeReadExits4)
+{
+    namespace fs = std::filesystem;
+    ToolSetting unprivileged;
+    unprivileged.unprivileged = true;
+    unprivileged.workingFolder = "/";
+    // The temporary folder is its owner's alone; let others through.
+    fs::permissions(m_var.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    if (oskaval({"--version"}, unprivileged).status != 0)
+        GTEST_SKIP() << "the tool cannot run as an unprivileged user here: as root it runs as \"nobody\", "
+                        "who must be able to reach the installed tool";
+
+    const std::string update = m_var.pathOf("updateinfo");
+    const struct {
+        std::string folder;
+        fs::perms mode;
+    } cases[] = {
+        {update, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec},
+        {m_var.path(), fs::perms::none},
+    };
+    for (const auto& c : cases) {
+        const fs::perms before = fs::status(c.folder).permissions();
+        fs::permissions(c.folder, c.mode);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"list"}, {"show", kIdA}, {"check"}}) {
+            std::vector<std::string> withFolder = arguments;
+            withFolder.insert(withFolder.end(), {"--var-path", m_var.path()});
+            SCOPED_TRACE(c.folder + " " + testing::PrintToString(withFolder));
+            const ToolRun run = oskaval(withFolder, unprivileged);
+            EXPECT_EQ(run.status, 4);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "oskaval: the update folder " + update + "/ cannot be read: Permission denied\n");
+        }
+        fs::permissions(c.folder, before);
+    }
 }
 #endif
 
