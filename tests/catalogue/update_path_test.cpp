@@ -62,7 +62,7 @@ TEST(UpdatePathTest, MissingEmptyOrNulValueLogsLine103Once)
          [] { configuration()->setValue("Directories/VarPath", std::string("/srv/var\0junk", 13)); }},
         {"NUL after the root", [] { configuration()->setValue("Directories/VarPath", std::string("/\0", 2)); }},
         {"NUL escaped in the INI file",
-         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("nul.ini", "[Directories]\nVarPath=\"/srv\\0junk\"\n"))); }},
+         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("nul-value.ini", "[Directories]\nVarPath=\"/srv\\0junk\"\n"))); }},
     };
     Oskaval manager;
     for (const Case& c : cases) {

@@ -157,8 +157,8 @@ TEST_F(ConfigurationTest, RefusesWhatIsNoConfigurationFileWithAReason)
         std::string reason;
     };
     const std::string tooLarge = "it holds more than 1048576 bytes (1 MiB)";
-    std::unique_ptr<FifoWatchdog> watchdog;
 #ifndef _WIN32
+    std::unique_ptr<FifoWatchdog> watchdog;
     std::unique_ptr<PipeWriter> endless;
 #endif
     const Case cases[] = {
@@ -195,10 +195,10 @@ TEST_F(ConfigurationTest, RefusesWhatIsNoConfigurationFileWithAReason)
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         std::string value;
         EXPECT_NE(configuration()->getValue("Directories/VarPath", value), 0) << value;
+#ifndef _WIN32
         if (watchdog)
             EXPECT_FALSE(watchdog->fired());
         watchdog.reset();
-#ifndef _WIN32
         endless.reset();
 #endif
     }

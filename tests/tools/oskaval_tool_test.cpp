@@ -125,7 +125,7 @@ TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
 // folder, but the value names none, and the tool says why.
 TEST_F(ToolTest, ValueWithANulNamesNoFolderAndExits4)
 {
-    const std::string config = m_var.write("nul.ini", "[Directories]\nVarPath=\"" + asListed(m_var.path()) + "\\0junk\"\n");
+    const std::string config = m_var.write("nul-value.ini", "[Directories]\nVarPath=\"" + asListed(m_var.path()) + "\\0junk\"\n");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"list"}, {"show", kIdA}, {"check"}}) {
         std::vector<std::string> withConfig = arguments;
