@@ -215,6 +215,13 @@ void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t
                              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileOffset, bytes.size())), '\r'));
 }
 
+std::string hexByte(char c)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    return std::string("0x") + hex[byte >> 4] + hex[byte & 0x0F];
+}
+
 // Why the catalogue did not take `document`: INVALID_CONTENT when its text
 // leaves the shape, otherwise LOAD_FAILED with the suite XML parser's reason
 // and place (or, if the parser takes the text, that the binding failed).
@@ -238,9 +245,21 @@ DocumentVerdict explainRejection(const QString& file, const DocumentText& docume
         const std::unique_ptr<IXMLTool> tool(bootStrapCreate(document.catalogueText(), boost::any(0)));
         verdict.message = "the suite's XML serializer reads the document, but it does not bind into a record";
     } catch (const XMLParseError& error) {
-        placeAt(verdict, document, document.fileOffset(error.offset()));
-        verdict.message = "the XML parser says: " + error.reason() + " at line " +
-                          std::to_string(verdict.place->line) + ", column " + std::to_string(verdict.place->column);
+        // The parser reads UTF-8 and stops at the first byte outside it with
+        // "invalid token"; the author needs to hear which byte, and why.
+        const std::size_t notUtf8 = firstNonUtf8Byte(document.catalogueText());
+        if (notUtf8 <= error.offset()) {
+            placeAt(verdict, document, document.fileOffset(notUtf8));
+            verdict.message = "the text is not UTF-8: the byte " + hexByte(document.catalogueText()[notUtf8]) +
+                              " at line " + std::to_string(verdict.place->line) + ", column " +
+                              std::to_string(verdict.place->column) +
+                              " is no part of a UTF-8 character; save the file as UTF-8";
+        } else {
+            placeAt(verdict, document, document.fileOffset(error.offset()));
+            verdict.message = "the XML parser says: " + error.reason() + " at line " +
+                              std::to_string(verdict.place->line) + ", column " +
+                              std::to_string(verdict.place->column);
+        }
     } catch (const std::exception& error) {
         verdict.message = std::string("the suite's XML serializer fails: ") + error.what();
     }

@@ -27,42 +27,6 @@ void writeTo(std::FILE* stream, bool toStandardOutput, const std::string& text)
                       toStandardOutput, error);
 }
 
-// The length of the well-formed UTF-8 sequence at text[i], 0 when none
-// starts there (overlong forms, surrogates and values past U+10FFFF
-// included).
-std::size_t utf8Length(const std::string& text, std::size_t i)
-{
-    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length;
-    unsigned long value;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 unsigned long utf8Value(const std::string& text, std::size_t i, std::size_t length)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -75,7 +39,7 @@ unsigned long utf8Value(const std::string& text, std::size_t i, std::size_t leng
 bool isHiddenControl(unsigned long c)
 {
     return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 void appendEscapedBytes(std::string& out, const std::string& text, std::size_t from, std::size_t length)
@@ -132,9 +96,14 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
 {
     std::size_t cut = std::min<std::size_t>(column - 1, line.size());
-    // A fault inside a multi-byte character is shown under that character.
-    while (cut > 0 && cut < line.size() && isContinuationByte(line[cut]))
-        --cut;
+    // A fault inside a multi-byte character is shown under that character; a
+    // continuation byte that no character holds is shown where it is.
+    if (cut < line.size() && isContinuationByte(line[cut]))
+        for (std::size_t back = 1; back <= 3 && back <= cut; ++back)
+            if (utf8SequenceLength(line, cut - back) > back) {
+                cut -= back;
+                break;
+            }
     std::string before = escapedText(line.substr(0, cut));
     std::string after = escapedText(line.substr(cut));
     std::string lead, tail;
@@ -190,7 +159,7 @@ std::string escapedText(const std::string& text)
             ++i;
             continue;
         }
-        const std::size_t length = utf8Length(text, i);
+        const std::size_t length = utf8SequenceLength(text, i);
         if (length == 0 || isHiddenControl(utf8Value(text, i, length))) {
             const std::size_t bad = length == 0 ? 1 : length;
             out.append(text, plainFrom, i - plainFrom);
