@@ -461,6 +461,59 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
     }
 }
 
+// A FILE or DIR argument is a file name, byte for byte: a name that is not
+// valid in the file-name encoding is opened, and shown with those bytes
+// escaped; in JSON each such byte is the lone surrogate U+DC80 + (byte - 0x80).
+TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
+{
+    // The script itself goes to bash as text: bytes outside ASCII as $'\xNN'.
+    const auto word = [](const std::string& bytes) {
+        static const char hex[] = "0123456789abcdef";
+        std::string quoted = "$'";
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x80 || c == '\'' || c == '\\')
+                quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 0x0F];
+            else
+                quoted += c;
+        }
+        return quoted + "'";
+    };
+    TempFolder folder;
+    const std::string file = folder.write("a\xFF.xml", offeringBody(kIdA, "1"));
+    folder.write("v/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    folder.write("v\xFF/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const std::string config = folder.write("c\xFF.ini", "[Directories]\nVarPath=" + folder.pathOf("v") + "\n");
+    const std::string shown = folder.pathOf("a\\xFF.xml");
+    const struct {
+        std::string script;
+        std::string out;  // a part of standard output and standard error
+    } cases[] = {
+        {"\"$0\" check " + word(file) + "; echo $?",
+         shown + ": SUCCESS: ApplicationId " + kIdA + ", VersionNumber 1\n"},
+        {"\"$0\" check " + word(file) + "; echo $?",
+         shown + ": warning: in an update folder the catalogue would pass over this file: its name is not valid in "
+                 "the system's file-name encoding\n"},
+        {"\"$0\" check " + word(folder.pathOf("b\xFE.xml")) + "; echo $?",
+         folder.pathOf("b\\xFE.xml") + ": LOAD_FAILED: the file cannot be opened: No such file or directory\n"},
+        {"\"$0\" list --config " + word(config) + "; echo $?", kIdA + "        1\n0\n"},
+        {"\"$0\" list --var-path " + word(folder.pathOf("v\xFF")) + " 2>&1; echo $?",
+         "oskaval: the update folder " + folder.pathOf("v\\xFF") + "/updateinfo/ cannot be read: its name is not "
+         "valid in the system's file-name encoding\n4\n"},
+        {"\"$0\" list " + word("zz\xFF") + " 2>&1; echo $?",
+         "oskaval: list takes no arguments, but 'zz\\xFF' was given\n64\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ToolRun run = shell(c.script);
+        EXPECT_TRUE(contains(run.out + run.err, c.out)) << run.out << run.err;
+        EXPECT_FALSE(contains(run.out + run.err, "\xEF\xBF\xBD")) << "U+FFFD in " << run.out << run.err;
+    }
+    const QJsonObject result = json(shell("\"$0\" check --json " + word(file)).out).array().at(0).toObject();
+    EXPECT_EQ(result.value("result").toString(), "SUCCESS");
+    EXPECT_EQ(result.value("file").toString(), QString::fromStdString(folder.pathOf("a")) + QChar(0xDCFF) + ".xml");
+}
+
 #endif
 
 // The README's --config example runs as written, from the project's folder.

@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include "Commands.h"
+#include "FileNames.h"
 #include "ShapeExplainer.h"
 #include "catalogue/CatalogueFiles.h"
 
@@ -153,7 +154,7 @@ std::string copyStandardInput(QFile& to)
 // string, or why the catalogue would not read it.
 std::string copyDocumentFile(const QString& path, QFile& to)
 {
-    const DocumentFile document = readDocumentFile(path, DocumentReadMode::Bytes);
+    const DocumentFile document = readDocumentFile(systemFileName(path), DocumentReadMode::Bytes);
     switch (document.status) {
     case DocumentFile::READ:
         writeCopy(to, document.content.constData(), document.content.size());
@@ -293,9 +294,13 @@ std::string foldedIdentifier(const std::string& id)
 // only names matching "*.xml" and leaves hidden ones out.
 std::optional<std::string> skippedNameWarning(const QString& file)
 {
-    const QFileInfo info(file);
-    const QString name = info.fileName();
-    if (info.isFile() && (name.startsWith(QLatin1Char('.')) || !QDir::match(QString::fromLatin1(kDocumentPattern), name)))
+    const QString name = QFileInfo(file).fileName();
+    if (!namesRegularFile(file))
+        return std::nullopt;
+    if (holdsUndecodableBytes(name))
+        return std::string("in an update folder the catalogue would pass over this file: its name is not valid in "
+                           "the system's file-name encoding");
+    if (name.startsWith(QLatin1Char('.')) || !QDir::match(QString::fromLatin1(kDocumentPattern), name))
         return std::string("in an update folder the catalogue would pass over this file: it reads only files "
                            "named *.xml that do not begin with a dot");
     return std::nullopt;

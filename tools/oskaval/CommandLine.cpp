@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "Commands.h"
+#include "FileNames.h"
 #include "Output.h"
 
 #include <Logger.h>
@@ -13,7 +14,7 @@
 namespace oskaval::tool {
 namespace {
 
-std::string text(const QString& s) { return escapedText(s.toLocal8Bit().toStdString()); }
+std::string text(const QString& s) { return escapedText(systemFileName(s).toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
 

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Check.h"
+#include "FileNames.h"
 #include "Output.h"
 #include "catalogue/CatalogueFiles.h"
 
@@ -93,10 +94,10 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id)
 std::string applyCatalogueOptions(const Invocation& invocation)
 {
     if (invocation.varPath)
-        configuration()->setValue(kVarPathKey, QFile::encodeName(*invocation.varPath).toStdString());
+        configuration()->setValue(kVarPathKey, systemFileName(*invocation.varPath).toStdString());
     if (invocation.config) {
         std::string reason;
-        if (!configuration()->loadFile(QFile::encodeName(*invocation.config).toStdString(), &reason))
+        if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason))
             return "oskaval: " + escapedText(reason);
     }
     return std::string();
@@ -110,6 +111,12 @@ UpdateFolder updateFolderOf()
     // Without the trailing separator, so that a file in the folder's place
     // is seen as one.
     QString name = fileNameOf(folder);
+    // The catalogue names its folder through QtCore, which cannot hold a
+    // byte that does not decode.
+    if (QFile::encodeName(name).toStdString() != folder)
+        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
+                                              " cannot be read: its name is not valid in the system's file-name "
+                                              "encoding"};
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
 #ifndef _WIN32
@@ -135,7 +142,7 @@ std::vector<QString> catalogueFiles(const std::string& updateFolder)
 
 std::string fileNameIdentifier(const QString& file)
 {
-    return std::string(identifierTextOf(narrowPathOf(file)));
+    return std::string(identifierTextOf(systemFileName(file).toStdString()));
 }
 
 std::string checkCommandFor(const Invocation& invocation)

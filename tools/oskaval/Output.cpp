@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "FileNames.h"
+
 #include <Logger.h>
 
 #include <QFile>
@@ -174,7 +176,7 @@ std::string escapedText(const std::string& text)
     return out;
 }
 
-std::string fileNameBytes(const QString& file) { return QFile::encodeName(file).toStdString(); }
+std::string fileNameBytes(const QString& file) { return systemFileName(file).toStdString(); }
 
 std::string shellQuoted(const std::string& argument)
 {
