@@ -6,7 +6,7 @@
 # the DLLs a host ships beside its program, Oskaval.dll loaded from another
 # folder, and the example manifest that makes a host's code page UTF-8.
 # WORK is a scratch folder; no BUILD_PATH (the build's own folders) may
-# appear in the project's release files. Runs the programs under Wine with
+# appear in a release file. Runs the programs under Wine with
 # the caller's WINEPREFIX; exits 1 at the first failed check.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -56,11 +56,12 @@ for name in "${own[@]}"; do
     fail "bin/$name has no debug link"
   [ "$(tr '\0' '\n' <"$work/debuglink" | head -n 1)" = "$name.debug" ] || fail "bin/$name links another debug file"
   $triplet-objdump -h "$debug" | grep -q ' \.debug_info ' || fail "bin/.debug/$name.debug holds no debug information"
-  for path in "${build_paths[@]}"; do
-    ! grep -q -a -F "$path" "$file" "$debug" || fail "bin/$name or its debug file names the build folder $path"
-  done
 done
-echo "bin/ holds Windows files only; the DLLs are stripped, the project's own with debug files"
+for path in "${build_paths[@]}"; do
+  named="$(grep -r -l -a -F "$path" "$sdk" || true)"
+  [ -z "$named" ] || fail "these files name the build folder $path:"$'\n'"$named"
+done
+echo "bin/ holds Windows files only; the DLLs are stripped, the project's own with debug files; no file names a build folder"
 
 echo "== licenses"
 # folder/file: a phrase its text must hold
