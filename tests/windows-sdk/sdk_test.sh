@@ -110,17 +110,17 @@ commands="$(awk '/<!-- scripts\/windows runs the commands below as they stand --
                  inside { print }' "$root/README.md")"
 [ -n "$commands" ] || fail "the README's marked host commands are not found"
 paste="$work/paste"
-mkdir -p "$paste/build/windows" "$paste/host"
+mkdir -p "$paste/build/windows" "$paste/examples"
 ln -s "$unpacked" "$paste/build/windows/sdk"
-cp "$root/tests/library/readme-host/CMakeLists.txt" "$root/tests/library/readme-host/main.cpp" "$paste/host/"
+cp -r "$root/examples/host" "$paste/examples/"
 (cd "$paste" && bash -euo pipefail -c "$commands") >"$work/commands.log" 2>&1 ||
   { tail -n 20 "$work/commands.log" >&2; fail "the README's host commands failed (see $work/commands.log)"; }
 found="$(sed -n 's/^Oskaval_DIR:PATH=//p' "$paste/build-host/CMakeCache.txt")"
 [ "$found" = "$unpacked/lib/cmake/Oskaval" ] || fail "the README's host found the package in $found"
-host_exe="$paste/build-host/readme_host.exe"
+host_exe="$paste/build-host/example_host.exe"
 output="$(cd "$work" && run_windows "$host_exe" "$(windows_path "$root/examples/var")")" ||
   fail "the README's host failed: $output $(cat "$work/stderr")"
-diff -u "$root/tests/library/readme-host/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
+diff -u "$root/tests/library/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
   fail "the README's host listed another catalogue"
 [ "$(tail -n 1 <<<"$output")" = "Oskaval $version" ] || fail "the README's host was compiled against another version"
 echo "the README's host listed examples/var with the DLLs beside it"
@@ -133,7 +133,7 @@ for name in "${dlls[@]}"; do
   for dll in "${dlls[@]}"; do
     [ "$dll" = "$name" ] || cp "$unpacked/bin/$dll" "$shipped/"
   done
-  if output="$(cd "$work" && run_windows "$shipped/readme_host.exe" "$(windows_path "$root/examples/var")")"; then
+  if output="$(cd "$work" && run_windows "$shipped/example_host.exe" "$(windows_path "$root/examples/var")")"; then
     fail "the host ran without $name beside it"
   fi
   [ -z "$output" ] || fail "the host without $name printed: $output"
