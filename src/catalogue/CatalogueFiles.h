@@ -10,8 +10,8 @@
 // - the folder walk: every regular file below the update folder, at any
 //   depth, whose name matches "*.xml" (ignoring case); hidden entries are
 //   left out, links followed, each real folder entered once;
-// - the identifier a file name offers: at most 36 bytes after the path's
-//   last separator ("/"; on Windows "/" or "\");
+// - the identifier a file name offers: the at most 36 characters after the
+//   path's last separator ("/"; on Windows "/" or "\");
 // - the reading of one document: regular files only, opened without
 //   blocking, read whole or not at all, and no further than the size its
 //   open file reports.
@@ -31,7 +31,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace oskaval {
 
@@ -100,20 +99,22 @@ constexpr std::size_t kIdentifierLength = 36;
 
 // Returns true for a character that separates folders in a path: '/' on every
 // system, and '\\' on Windows too (elsewhere a backslash is part of a name).
-constexpr bool isPathSeparator(char c)
+inline bool isPathSeparator(QChar c)
 {
 #ifdef _WIN32
-    return c == '/' || c == '\\';
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
 #else
-    return c == '/';
+    return c == QLatin1Char('/');
 #endif
 }
 
-// Returns the text that the file at `path` (narrow, as narrowPathOf() gives
-// it) offers as its identifier: the at most 36 bytes after the last
-// separator; the first 36 bytes when the path holds no separator. The view
-// points into `path`. Throws nothing.
-std::string_view identifierTextOf(std::string_view path) noexcept;
+// Returns the text that the file at `path` (as the walk lists it) offers as
+// its identifier: the at most 36 characters of the name after the path's
+// last separator (the first 36 of the path when it holds none), in the
+// system's file-name encoding. The separator is looked for among characters,
+// not bytes: in a double-byte code page (932, 950) the second byte of a
+// character such as U+30BD may be a backslash. Throws std::bad_alloc.
+std::string identifierTextOf(const QString& path);
 
 // ---- Reading one document file --------------------------------------------
 

@@ -9,7 +9,10 @@
 #include <new>
 #include <system_error>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,11 +52,19 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
             return failed(DocumentFile::NOT_REGULAR_FILE, "it is a folder");
         return failed(DocumentFile::NOT_OPENED, file.errorString().toStdString());
     }
-    if (file.isSequential())
+    // What was opened is asked through its handle. QFile::size() would ask
+    // Windows for the file's whole information, its name included, which
+    // under Wine costs a round trip to the mount manager; the type and the
+    // size are two cheap queries.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (GetFileType(handle) != FILE_TYPE_DISK)
         return failed(DocumentFile::NOT_REGULAR_FILE, "it is not a regular file");
-    size = file.size();
-    if (size > kLargestDocument)
+    LARGE_INTEGER reported{};
+    if (!GetFileSizeEx(handle, &reported))
+        return failed(DocumentFile::NOT_OPENED, std::system_category().message(static_cast<int>(GetLastError())));
+    if (reported.QuadPart > kLargestDocument)
         return failed(DocumentFile::TOO_LARGE, tooLarge());
+    size = static_cast<qint64>(reported.QuadPart);
 #else
 DocumentFile openRegularFile(const QByteArray& path, QIODevice::OpenMode mode, QFile& file, qint64& size)
 {

@@ -73,10 +73,13 @@ TEST(CatalogueFilesTest, UpdateFolderOfAConfiguredValue)
 
 TEST(CatalogueFilesTest, IdentifierTextOfAPath)
 {
-    const std::string id = "11111111-aaaa-4aaa-8aaa-aaaaaaaaaaaa";
+    const QString id = QStringLiteral("11111111-aaaa-4aaa-8aaa-aaaaaaaaaaaa");
+    // Forty e-acutes: the name's first 36 characters, however many bytes
+    // the system's encoding spells them with.
+    const QString accents(40, QChar(0xE9));
     struct Case {
-        std::string path;
-        std::string text;
+        QString path;
+        QString text;
     };
     const Case cases[] = {
         {"/u/updateinfo/" + id + ".xml", id},
@@ -84,18 +87,23 @@ TEST(CatalogueFilesTest, IdentifierTextOfAPath)
         {"/u/updateinfo/ab.xml", "ab.xml"},
         {id + ".xml", id},
         {"/u/updateinfo/", ""},
+        {"/u/updateinfo/" + accents + ".xml", accents.left(36)},
+        // KATAKANA LETTER SO and the kanji for "table" end in a 0x5C byte in
+        // code page 932, as the kanji for "allow" does in 950: no separator.
+        {"/u/updateinfo/" + id + QString::fromUtf8("\xE3\x82\xBD\xE8\xA1\xA8\xE8\xA8\xB1.xml"), id},
+        {QString::fromUtf8("/u/\xE3\x82\xBD\xE8\xA1\xA8/") + id + ".xml", id},
 #ifdef _WIN32
         {"C:\\u\\updateinfo\\" + id + ".xml", id},
         {"/u/odd\\" + id + ".xml", id},
 #else
         // A backslash is part of a name here, not a separator.
-        {"/u/odd\\" + id + ".xml", ("odd\\" + id).substr(0, 36)},
+        {"/u/odd\\" + id + ".xml", ("odd\\" + id).left(36)},
         {"/u/" + id + "\\x.xml", id},
 #endif
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(oskaval::identifierTextOf(c.path), c.text);
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(oskaval::identifierTextOf(c.path), QFile::encodeName(c.text).toStdString());
     }
 }
 

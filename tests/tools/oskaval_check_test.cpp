@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QProcess>
@@ -178,6 +179,43 @@ TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
         const ToolRun text = oskaval({"check", path});
         for (const std::string& warning : c.warnings)
             EXPECT_TRUE(contains(text.out, path + ": warning: " + warning + "\n")) << text.out;
+    }
+}
+
+// Characters that end in a backslash byte in code page 932 (KATAKANA LETTER
+// SO, the kanji for "table") or 950 (the kanji for "allow") are characters of
+// the name, as the catalogue's lookup takes them: after the identifier they
+// draw no warning and show finds the document; before it, the name does not
+// begin with the identifier. CTest runs this in a Japanese and a Traditional
+// Chinese locale too.
+TEST(ToolCheckWarningTest, DoubleByteCharactersInTheNameAsTheLookupSeesThem)
+{
+    TempFolder var;
+    const QString update = QString::fromStdString(var.makeFolder("updateinfo"));
+    std::map<std::string, bool> warned;  // identifier -> whether its document's name warns
+    int i = 0;
+    for (const char* utf8 : {"\xE3\x82\xBD", "\xE8\xA1\xA8", "\xE8\xA8\xB1"}) {
+        const QString character = QString::fromUtf8(utf8);
+        const std::string after = "aaaaaaaa-1111-4111-8111-00000000000" + std::to_string(i);
+        const std::string before = "bbbbbbbb-2222-4222-8222-00000000000" + std::to_string(i++);
+        for (const auto& [id, name] : {std::pair(after, QString::fromStdString(after) + character),
+                                       std::pair(before, character + QString::fromStdString(before))}) {
+            QFile file(update + "/" + name + ".xml");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(offeringDocument(id, 5)));
+        }
+        warned[after] = false;
+        warned[before] = true;
+    }
+
+    const ToolRun run = oskaval({"check", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& [id, warns] : warned) {
+        SCOPED_TRACE(id);
+        const bool warning = contains(run.out, "warning: the file name does not begin with its ApplicationId, so "
+                                               "'oskaval show " + id + "' does not find it");
+        EXPECT_EQ(warning, warns) << run.out;
+        EXPECT_EQ(oskaval({"show", id, "--var-path", var.path()}).status, warns ? 1 : 0);
     }
 }
 

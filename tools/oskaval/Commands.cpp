@@ -142,7 +142,7 @@ std::vector<QString> catalogueFiles(const std::string& updateFolder)
 
 std::string fileNameIdentifier(const QString& file)
 {
-    return std::string(identifierTextOf(systemFileName(file).toStdString()));
+    return identifierTextOf(file);
 }
 
 std::string checkCommandFor(const Invocation& invocation)
