@@ -93,6 +93,8 @@ const std::vector<ExplainCase>& explainCases()
         {"byte-order mark after blank lines, before a faulty declaration",
          "\n\xEF\xBB\xBF \n<?xml version='1.0'?>\n" + body(), 2, 1, "a UTF-8 byte-order mark stands before"},
         {"byte-order mark before the root", "\xEF\xBB\xBF" + body(), 0, 0, ""},
+        {"byte-order mark before marks and a faulty root", "\xEF\xBB\xBF<?" "?>" + body(kId, "x"), 3, 18,
+         "the VersionNumber must be one to five digits"},
         {"byte-order mark before a faulty root", "\xEF\xBB\xBF" + body().substr(0, 30), 2, 13,
          "the text ends too early"},
         {"comment before the declaration", "<!-- - -->\n<?xml version=\"1.0\"?>\n" + body(), 2, 3,

@@ -424,10 +424,22 @@ bool markBeforeDeclaration(const char* input, const Seen& seen)
     const char* end = at + seen.length;
     if (seen.length < mark || std::memcmp(at, kUtf8ByteOrderMark, mark) != 0)
         return false;
+    const auto skipBlanks = [&at, end] {
+        while (at < end && std::strchr(kShapeWhitespace, *at))
+            ++at;
+    };
+    const auto takes = [&at, end](const char* word) {
+        for (; *word; ++word, ++at)
+            if (at == end || lowered(*at) != *word)
+                return false;
+        return true;
+    };
     at += mark;
-    while (at < end && std::strchr(kShapeWhitespace, *at))
-        ++at;
-    return end - at >= 2 && at[0] == '<' && at[1] == '?';
+    skipBlanks();
+    if (!takes("<?"))
+        return false;
+    skipBlanks();
+    return takes("xml");
 }
 
 ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
