@@ -154,7 +154,10 @@ std::string copyStandardInput(QFile& to)
 // string, or why the catalogue would not read it.
 std::string copyDocumentFile(const QString& path, QFile& to)
 {
-    const DocumentFile document = readDocumentFile(systemFileName(path), DocumentReadMode::Bytes);
+    // A name that QtCore cannot hold is opened by its bytes.
+    const DocumentFile document = holdsUndecodableBytes(path)
+                                      ? readDocumentFile(systemFileName(path), DocumentReadMode::Bytes)
+                                      : readDocumentFile(path, DocumentReadMode::Bytes);
     switch (document.status) {
     case DocumentFile::READ:
         writeCopy(to, document.content.constData(), document.content.size());

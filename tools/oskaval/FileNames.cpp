@@ -45,9 +45,8 @@ QString argumentFromSystem(const QByteArray& argument)
 
 QByteArray systemFileName(const QString& name)
 {
-#ifdef Q_OS_WIN
-    return QFile::encodeName(name);
-#else
+    if (!holdsUndecodableBytes(name))
+        return QFile::encodeName(name);
     QByteArray bytes;
     int plainFrom = 0;
     for (int i = 0; i < name.size(); ++i) {
@@ -57,15 +56,18 @@ QByteArray systemFileName(const QString& name)
         bytes += static_cast<char>(name[i].unicode() - kKeptByteBase);
         plainFrom = i + 1;
     }
-    if (plainFrom == 0)
-        return QFile::encodeName(name);
     return bytes + QFile::encodeName(name.mid(plainFrom));
-#endif
 }
 
-bool holdsUndecodableBytes(const QString& name)
+bool holdsUndecodableBytes(const QString& name) noexcept
 {
+#ifdef Q_OS_WIN
+    // Windows names are UTF-16 and argumentFromSystem() does not keep bytes.
+    Q_UNUSED(name)
+    return false;
+#else
     return std::any_of(name.begin(), name.end(), isKeptByte);
+#endif
 }
 
 bool namesRegularFile(const QString& name)

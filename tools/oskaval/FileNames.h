@@ -33,9 +33,10 @@ QByteArray systemFileName(const QString& name);
 // otherwise. Throws std::bad_alloc.
 bool namesRegularFile(const QString& name);
 
-// Returns true when `name` holds bytes that do not decode in the system's
-// file-name encoding: QtCore, and so the catalogue's walk, cannot name
-// such a file. Throws std::bad_alloc.
-bool holdsUndecodableBytes(const QString& name);
+// Returns true when `name` holds bytes that argumentFromSystem() kept
+// because they do not decode in the system's file-name encoding: QtCore,
+// and so the catalogue's walk, cannot name such a file. Always false on
+// Windows. Throws nothing.
+bool holdsUndecodableBytes(const QString& name) noexcept;
 
 }  // namespace oskaval::tool
