@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -27,10 +28,8 @@ DocumentFile failed(DocumentFile::Status status, std::string reason)
 
 std::string systemError(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-std::string tooLarge()
-{
-    return "it is larger than the " + std::to_string(kLargestDocument) + " bytes a document may hold";
-}
+// The length of the text in [data, data + size): up to the first NUL.
+std::size_t textLength(const char* data, std::size_t size) { return strnlen(data, size); }
 
 // Opens `path` into `file` when it names a regular file of at most
 // kLargestDocument bytes; otherwise returns why not.
@@ -49,7 +48,7 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
     if (file.isSequential())
         return failed(DocumentFile::NOT_REGULAR_FILE, "it is not a regular file");
     if (file.size() > kLargestDocument)
-        return failed(DocumentFile::TOO_LARGE, tooLarge());
+        return failed(DocumentFile::TOO_LARGE, tooLargeReason());
 #else
     // Opened by hand, because QFile opens with a blocking open(): a FIFO put
     // where a document was would hold the query until some writer came.
@@ -71,7 +70,7 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
     }
     if (info.st_size > kLargestDocument) {
         ::close(fd);
-        return failed(DocumentFile::TOO_LARGE, tooLarge());
+        return failed(DocumentFile::TOO_LARGE, tooLargeReason());
     }
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -85,14 +84,18 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
 
 }  // namespace
 
+std::string tooLargeReason()
+{
+    return "it is larger than the " + std::to_string(kLargestDocument) + " bytes a document may hold";
+}
+
 DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
 {
     // Unbuffered: readAll() then reads the file's size straight into its
     // array with one read, where the device's buffer would take a copy and a
-    // second read. Text mode drops every carriage return.
-    QIODevice::OpenMode openMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-    if (mode == DocumentReadMode::Text)
-        openMode |= QIODevice::Text;
+    // second read. Text mode is dropCarriageReturns() on what was read, the
+    // same rule that a document's bytes read by other means go through.
+    const QIODevice::OpenMode openMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
 
     QFile file;
     DocumentFile document = openRegularFile(path, openMode, file);
@@ -108,14 +111,31 @@ DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
         return failed(DocumentFile::NOT_READ_WHOLE, "reading it failed: " + file.errorString().toStdString());
     // A file that grew past the limit while it was read.
     if (document.content.size() > kLargestDocument)
-        return failed(DocumentFile::TOO_LARGE, tooLarge());
+        return failed(DocumentFile::TOO_LARGE, tooLargeReason());
+    if (mode == DocumentReadMode::Text)
+        dropCarriageReturns(document.content);
     return document;
+}
+
+void dropCarriageReturns(QByteArray& content)
+{
+    // QIODevice::Text drops every carriage return, not only those before a
+    // line feed, on every system.
+    const auto end = std::remove(content.begin(), content.end(), '\r');
+    content.truncate(static_cast<int>(end - content.begin()));
 }
 
 std::string documentTextOf(const QByteArray& content)
 {
     const char* data = content.constData();
-    return std::string(data, strnlen(data, static_cast<std::size_t>(content.size())));
+    return std::string(data, textLength(data, static_cast<std::size_t>(content.size())));
+}
+
+std::string documentTextOfBytes(std::string_view bytes)
+{
+    std::string text(bytes.data(), textLength(bytes.data(), bytes.size()));
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
 }
 
 }  // namespace oskaval

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 
 namespace oskaval {
 
@@ -20,12 +21,55 @@ QString fileNameOf(const std::string& narrow)
 
 std::string narrowPathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The name pattern as QDir's name filters read it: a wildcard over the whole
+// name, ignoring case; "*" takes any character, a line feed too.
+WalkRule::WalkRule(const QString& pattern)
+    : m_name(QRegularExpression::wildcardToRegularExpression(pattern),
+             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption)
+{
+}
+
+bool WalkRule::takes(const QFileInfo& entry) const
+{
+    // isFile() follows a link: only a regular file is a document, whatever
+    // else a link that QDir::Files lets through may lead to.
+    return entry.isFile() && !entry.isHidden() && m_name.match(entry.fileName()).hasMatch();
+}
+
+bool WalkRule::takesWhereItLies(const QString& path) const
+{
+    const QFileInfo file(path);
+    if (!takes(file))
+        return false;
+    // The folders up to the nearest "updateinfo" above the file; with none
+    // above it, where the file would lie in an update folder is unknown and
+    // only the file itself counts.
+    QString updateFolderName = QString::fromLatin1(kUpdateFolderName);
+    updateFolderName.chop(1);
+    std::list<QFileInfo> folders;
+    for (QDir folder = file.absoluteDir(); !folder.isRoot(); ) {
+        const QFileInfo info(folder.absolutePath());
+        if (info.fileName() == updateFolderName) {
+            for (const QFileInfo& between : folders)
+                if (between.isHidden())
+                    return false;
+            return true;
+        }
+        folders.push_back(info);
+        if (!folder.cdUp())
+            break;
+    }
+    return true;
+}
+
 // QDir::Files alone: no folders, no hidden or system entries in the folder
-// itself. FollowSymlinks with Subdirectories: links to folders are entered,
-// and QDirIterator enters each real folder once.
+// itself, and no hidden folder entered. FollowSymlinks with Subdirectories:
+// links to folders are entered, and QDirIterator enters each real folder
+// once.
 DocumentWalk::DocumentWalk(const QString& folder, const QString& pattern)
     : m_iterator(folder, QStringList(pattern), QDir::Files,
-                 QDirIterator::FollowSymlinks | QDirIterator::Subdirectories)
+                 QDirIterator::FollowSymlinks | QDirIterator::Subdirectories),
+      m_rule(pattern)
 {
 }
 
@@ -33,14 +77,22 @@ bool DocumentWalk::next(QString& path)
 {
     while (m_iterator.hasNext()) {
         path = m_iterator.next();
-        // QDir::Files lets a link through when its target exists and is no
-        // folder, whatever else the target is; only a regular file is a
-        // document. The iterator has already looked at the target, so this
-        // costs no further call to the system.
-        if (m_iterator.fileInfo().isFile())
+        // The iterator has already looked at the entry and its target, so
+        // the rule costs no further call to the system.
+        if (m_rule.takes(m_iterator.fileInfo()))
             return true;
     }
     return false;
+}
+
+std::list<QString> listDocumentFiles(const QString& folder, const QString& pattern)
+{
+    std::list<QString> files;
+    DocumentWalk walk(folder, pattern);
+    QString path;
+    while (walk.next(path))
+        files.push_back(path);
+    return files;
 }
 
 std::string_view identifierTextOf(std::string_view path) noexcept
@@ -49,6 +101,21 @@ std::string_view identifierTextOf(std::string_view path) noexcept
     // characters measured some 8% slower here.
     const auto separator = std::find_if(path.rbegin(), path.rend(), isPathSeparator);
     return path.substr(static_cast<std::size_t>(path.rend() - separator), kIdentifierLength);
+}
+
+void assignIdentifierOf(const QString& path, std::string& identifier)
+{
+    // Straight from the encoded path into `identifier`: a copy of the whole
+    // narrow path would cost another allocation for every listed file.
+    const QByteArray narrow = QFile::encodeName(path);
+    identifier.assign(identifierTextOf(std::string_view(narrow.constData(), static_cast<std::size_t>(narrow.size()))));
+}
+
+std::string identifierOf(const QString& path)
+{
+    std::string identifier;
+    assignIdentifierOf(path, identifier);
+    return identifier;
 }
 
 }  // namespace oskaval

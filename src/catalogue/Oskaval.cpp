@@ -4,17 +4,10 @@
 #include <Oskaval.h>
 
 #include "CatalogueFiles.h"
+#include "DocumentLoad.h"
 #include "ErrorLine.h"
-#include "binding/OfferingBinding.h"
 
 #include <Logger.h>
-
-#include <QByteArray>
-#include <QFile>
-
-#include <boost/any.hpp>
-
-#include <string_view>
 
 Oskaval::Oskaval() : m_logger(Logger::getDefaultInstance()) {}
 
@@ -30,30 +23,13 @@ Oskaval::Error Oskaval::getUpdatePath(std::string& path)
 
 Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, ServiceOfferingEntity& entity)
 {
-    std::string text;
-    {
-        // Closed before the text is examined. A file that is no regular file,
-        // or too large, or that cannot be read whole, fails like one that
-        // cannot be opened.
-        const oskaval::DocumentFile file = oskaval::readDocumentFile(path, oskaval::DocumentReadMode::Text);
-        if (!file.isRead()) {
-            m_logger->logError(OSKAVAL_ERROR_LINE(
-                213, "LIVEUPDATE: The file " + oskaval::narrowPathOf(path) + " can't be open"));
-            return LOAD_FAILED;
-        }
-        text = oskaval::documentTextOf(file.content);
-    }
-
-    if (!isValid(text))
-        return INVALID_CONTENT;
-
-    try {
-        const boost::any options(0);
-        const std::string prefix;
-        return oskaval::deserializeEntity(text, entity, options, prefix) ? SUCCESS : LOAD_FAILED;
-    } catch (...) {
-        return LOAD_FAILED;
-    }
+    // A file that is no regular file, or too large, or that cannot be read
+    // whole, fails like one that cannot be opened.
+    const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
+    if (load.step == oskaval::DocumentLoad::READ)
+        m_logger->logError(
+            OSKAVAL_ERROR_LINE(213, "LIVEUPDATE: The file " + oskaval::narrowPathOf(path) + " can't be open"));
+    return load.code;
 }
 
 std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()
@@ -84,15 +60,11 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
-    // The name's first 36 bytes go straight from the encoded path into one
-    // identifier that every path reuses: one allocation per path, the
-    // encoding, where copies of the whole path would take three more.
+    // One name and one identifier that every path reuses.
     std::string name;
     UUId candidate;
     for (const QString& file : files) {
-        const QByteArray narrow = QFile::encodeName(file);
-        name.assign(oskaval::identifierTextOf(
-            std::string_view(narrow.constData(), static_cast<std::size_t>(narrow.size()))));
+        oskaval::assignIdentifierOf(file, name);
         candidate.setValue(name);
         if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
