@@ -84,9 +84,9 @@ std::string checkCommandFor(const Invocation& invocation)
 {
     std::string command = "oskaval check";
     if (invocation.varPath)
-        command += " --var-path " + shellQuoted(fileNameBytes(*invocation.varPath));
+        command += " --var-path " + shellQuoted(narrowPathOf(*invocation.varPath));
     if (invocation.config)
-        command += " --config " + shellQuoted(fileNameBytes(*invocation.config));
+        command += " --config " + shellQuoted(narrowPathOf(*invocation.config));
     return command;
 }
 

@@ -115,8 +115,6 @@ std::function<void(const std::string&)> standardErrorSink()
     };
 }
 
-std::string fileNameBytes(const QString& file) { return narrowPathOf(file); }
-
 std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)
 {
     std::size_t idWidth = displayWidth(kIdHeader);
@@ -159,7 +157,7 @@ const char* resultName(Oskaval::Error result)
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
 {
-    const std::string file = escapedText(fileNameBytes(verdict.file));
+    const std::string file = escapedText(narrowPathOf(verdict.file));
     std::string text = indent + file;
     if (verdict.place)
         text += ":" + std::to_string(verdict.place->line) + ":" + std::to_string(verdict.place->column);

@@ -62,9 +62,6 @@ void writeErr(const std::string& text);
 // write then throws OutputError out of the query that logged.
 std::function<void(const std::string&)> standardErrorSink();
 
-// Returns the file name as the system spells it (bytes), unescaped.
-std::string fileNameBytes(const QString& file);
-
 // --- Offerings
 
 // Returns the table of the records, header included (only the header when

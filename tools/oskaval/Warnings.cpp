@@ -21,8 +21,6 @@ std::string groupKey(const std::string& id)
     return key;
 }
 
-std::string pathBytes(const QString& file) { return narrowPathOf(file); }
-
 }  // namespace
 
 std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict)
@@ -71,7 +69,7 @@ std::optional<std::string> BoundIdentifiers::record(std::size_t index, const Doc
 
     std::string others;
     for (std::size_t k = 0; k + 1 < binders->files.size(); ++k)
-        others += (k == 0 ? "" : ", ") + pathBytes(m_files[binders->files[k]]);
+        others += (k == 0 ? "" : ", ") + narrowPathOf(m_files[binders->files[k]]);
     return "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " + lookupWinner(id, index);
 }
 
@@ -83,11 +81,11 @@ std::string BoundIdentifiers::lookupWinner(const UUId& id, std::size_t index) co
     const std::string show = "'oskaval show " + id.getValue() + "'";
     for (std::size_t k = 0; k <= index; ++k)
         if (m_taken[k] && id == m_names[k])
-            return show + " returns " + pathBytes(m_files[k]);
+            return show + " returns " + narrowPathOf(m_files[k]);
     std::string later;
     for (std::size_t k = index + 1; k < m_files.size(); ++k)
         if (id == m_names[k])
-            later += (later.empty() ? "" : ", ") + pathBytes(m_files[k]);
+            later += (later.empty() ? "" : ", ") + narrowPathOf(m_files[k]);
     if (later.empty())
         return show + " finds none of them: no file name begins with it";
     return show + " returns the first of these that loads: " + later;
