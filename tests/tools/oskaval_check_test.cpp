@@ -1,6 +1,7 @@
 // oskaval check as an author and an operator use it, on the installed
 // binary: the whole catalogue, warnings, standard input, byte columns, large
 // files, and nothing written but the output.
+#include "FileUse.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -354,6 +355,35 @@ TEST(ToolCheckFootprintTest, ChecksCreateNoFileOrFolder)
             EXPECT_EQ(entriesBelow(working.path()), std::vector<std::string>());
             EXPECT_EQ(entriesBelow(var.path()), before);
         }
+    }
+}
+
+// check reads a document once; only a document that the catalogue refused
+// is read again, to explain why.
+TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
+{
+    if (!fileUseVisible())
+        GTEST_SKIP() << "opens cannot be watched here";
+    TempFolder var;
+    const std::string taken = var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const std::string misnamed = var.write("updateinfo/other.xml", offeringDocument(kIdB, 1));
+    const std::string shape = var.write("updateinfo/bad.xml", wrongShape(kIdB));
+    const std::string parse = var.write("updateinfo/broken.xml", offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"check", "--var-path", var.path()}, 3},
+        {{"check", "--json", taken, misnamed, shape, parse}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.at(1));
+        OpenWatch watch({taken, misnamed, shape, parse});
+        EXPECT_EQ(oskaval(c.arguments).status, c.status);
+        EXPECT_EQ(watch.opens(taken), 1);
+        EXPECT_EQ(watch.opens(misnamed), 1);
+        EXPECT_EQ(watch.opens(shape), 2);
+        EXPECT_EQ(watch.opens(parse), 2);
     }
 }
 
