@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -74,11 +75,20 @@ std::string narrowPathOf(const QString& path);
 // to) that is not hidden (QFileInfo::isHidden(): a name that begins with a
 // dot on POSIX systems, the hidden attribute on Windows) and whose name
 // matches one wildcard pattern, ignoring case; and it enters no hidden
-// folder. The walk and the tool's "passed over" warning ask the same object.
+// folder. The walk hands the rule's filters and its pattern to QDirIterator,
+// which applies them as it meets each entry, and asks isDocument() of what
+// they let through; takes() asks the whole rule of one entry, for the
+// tool's warning about a file that the walk would pass over.
 class WalkRule {
 public:
     // The rule for names matching `pattern`. Throws std::bad_alloc.
     explicit WalkRule(const QString& pattern = QString::fromLatin1(kDocumentPattern));
+
+    // The entries the walk lists and the folders it enters, as QDir filters.
+    static QDir::Filters filters();
+    // Returns true for an entry that the filters let through and that is a
+    // document: a regular file. Throws nothing that QFileInfo does not.
+    static bool isDocument(const QFileInfo& entry);
 
     // Returns true when the walk takes `entry`, met in a folder that it
     // enters. Throws std::bad_alloc.
@@ -117,7 +127,6 @@ public:
 
 private:
     QDirIterator m_iterator;
-    WalkRule m_rule;
 };
 
 // Returns the paths that a DocumentWalk below `folder` yields, in its order.

@@ -29,11 +29,25 @@ WalkRule::WalkRule(const QString& pattern)
 {
 }
 
-bool WalkRule::takes(const QFileInfo& entry) const
+QDir::Filters WalkRule::filters()
+{
+    // QDir::Files alone: no folders, no hidden or system entries, and no
+    // hidden folder entered.
+    return QDir::Files;
+}
+
+bool WalkRule::isDocument(const QFileInfo& entry)
 {
     // isFile() follows a link: only a regular file is a document, whatever
     // else a link that QDir::Files lets through may lead to.
-    return entry.isFile() && !entry.isHidden() && m_name.match(entry.fileName()).hasMatch();
+    return entry.isFile();
+}
+
+bool WalkRule::takes(const QFileInfo& entry) const
+{
+    // What filters() and the name filter decide in the walk, for one entry:
+    // QDir leaves out an entry that QFileInfo calls hidden.
+    return isDocument(entry) && !entry.isHidden() && m_name.match(entry.fileName()).hasMatch();
 }
 
 bool WalkRule::takesWhereItLies(const QString& path) const
@@ -62,14 +76,13 @@ bool WalkRule::takesWhereItLies(const QString& path) const
     return true;
 }
 
-// QDir::Files alone: no folders, no hidden or system entries in the folder
-// itself, and no hidden folder entered. FollowSymlinks with Subdirectories:
-// links to folders are entered, and QDirIterator enters each real folder
-// once.
+// The rule's filters and name filter go to the iterator, which applies them
+// as it meets each entry; only what they cannot say is asked afterwards.
+// FollowSymlinks with Subdirectories: links to folders are entered, and
+// QDirIterator enters each real folder once.
 DocumentWalk::DocumentWalk(const QString& folder, const QString& pattern)
-    : m_iterator(folder, QStringList(pattern), QDir::Files,
-                 QDirIterator::FollowSymlinks | QDirIterator::Subdirectories),
-      m_rule(pattern)
+    : m_iterator(folder, QStringList(pattern), WalkRule::filters(),
+                 QDirIterator::FollowSymlinks | QDirIterator::Subdirectories)
 {
 }
 
@@ -78,8 +91,8 @@ bool DocumentWalk::next(QString& path)
     while (m_iterator.hasNext()) {
         path = m_iterator.next();
         // The iterator has already looked at the entry and its target, so
-        // the rule costs no further call to the system.
-        if (m_rule.takes(m_iterator.fileInfo()))
+        // this costs no further call to the system.
+        if (WalkRule::isDocument(m_iterator.fileInfo()))
             return true;
     }
     return false;
