@@ -60,18 +60,15 @@ bool WalkRule::takesWhereItLies(const QString& path) const
     // only the file itself counts.
     QString updateFolderName = QString::fromLatin1(kUpdateFolderName);
     updateFolderName.chop(1);
-    std::list<QFileInfo> folders;
-    for (QDir folder = file.absoluteDir(); !folder.isRoot(); ) {
-        const QFileInfo info(folder.absolutePath());
-        if (info.fileName() == updateFolderName) {
-            for (const QFileInfo& between : folders)
-                if (between.isHidden())
-                    return false;
-            return true;
-        }
-        folders.push_back(info);
-        if (!folder.cdUp())
+    bool hiddenOnTheWay = false;
+    for (QFileInfo folder(file.absolutePath()); !folder.isRoot();) {
+        if (folder.fileName() == updateFolderName)
+            return !hiddenOnTheWay;
+        hiddenOnTheWay = hiddenOnTheWay || folder.isHidden();
+        const QString parent = folder.absolutePath();
+        if (parent == folder.absoluteFilePath())
             break;
+        folder = QFileInfo(parent);
     }
     return true;
 }
