@@ -197,7 +197,7 @@ TEST(CatalogueFilesTest, WalkRuleTakesWhatTheWalkLists)
     std::size_t taken = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        const QString path = qpath(folder.updatePath() + "/" + file);
+        const QString path = qpath(asListed(folder.updatePath() + "/" + file));
         const bool isListed = std::find(listed.begin(), listed.end(), path) != listed.end();
         EXPECT_EQ(rule.takesWhereItLies(path), isListed);
         taken += isListed ? 1 : 0;
