@@ -144,6 +144,28 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
                         "--config " + config + "' says why\n");
 }
 
+// Identifiers compare as the catalogue compares them, letter case aside: an
+// ApplicationId written in capitals is the same offering, and a file name
+// in capitals names it.
+TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
+{
+    TempFolder var;
+    std::string upper = kIdA;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    const std::string first = var.write("updateinfo/a/" + upper + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/b/" + kIdA + ".xml", offeringDocument(upper, 2));
+    const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> warnings;
+    for (const QJsonValue& result : json(run.out).array())
+        for (const QJsonValue& warning : result.toObject().value("warnings").toArray())
+            warnings.push_back(warning.toString().toStdString());
+    // No name is misnamed; the second document in walk order is told about
+    // the first, whichever that is.
+    EXPECT_EQ(warnings.size(), 1u) << run.out;
+    EXPECT_TRUE(!warnings.empty() && contains(warnings[0], " is also bound by ")) << run.out;
+}
+
 TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
 {
     TempFolder folder;
