@@ -60,12 +60,10 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
-    // One name and one identifier that every path reuses.
-    std::string name;
+    // One identifier that every path reuses.
     UUId candidate;
     for (const QString& file : files) {
-        oskaval::assignIdentifierOf(file, name);
-        candidate.setValue(name);
+        candidate.setValue(oskaval::identifierTextOf(file));
         if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
     }

@@ -145,7 +145,7 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id)
 {
     std::vector<QString> candidates;
     for (const QString& file : catalogueFiles(updateFolder))
-        if (id == UUId(identifierOf(file)))
+        if (id == UUId(identifierTextOf(file)))
             candidates.push_back(file);
     const std::string shownId = escapedText(id.getValue());
     if (candidates.empty())

@@ -25,7 +25,7 @@ std::string groupKey(const std::string& id)
 
 std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || UUId(identifierOf(verdict.file)) == UUId(verdict.applicationId))
+    if (verdict.result != Oskaval::SUCCESS || UUId(identifierTextOf(verdict.file)) == UUId(verdict.applicationId))
         return std::nullopt;
     return "the file name does not begin with its ApplicationId, so 'oskaval show " + verdict.applicationId +
            "' does not find it";
@@ -43,7 +43,7 @@ BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(
 {
     m_names.reserve(files.size());
     for (const QString& file : files)
-        m_names.emplace_back(identifierOf(file));
+        m_names.emplace_back(identifierTextOf(file));
 }
 
 std::optional<std::string> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
