@@ -1,7 +1,9 @@
 # Installs the built project into a staging prefix, then configures, builds
-# and runs an outside host that finds it with find_package(Oskaval).
+# and runs an outside host that finds it with find_package(Oskaval), and the
+# C example, which links the package's Oskaval::C.
 #
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DGENERATOR=...
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... [-DC_HOST_SOURCE=... -DC_COMPILER=...]
+#       [-DVAR_PATH=...] -DGENERATOR=...
 #       -DMAKE_PROGRAM=... -DCXX_COMPILER=... -DBUILD_TYPE=...
 #       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...]
 #       [-DSANITIZE=address,undefined] [-DPROBE_INCLUDE_DIR=...] -P PackageTest.cmake
@@ -64,3 +66,29 @@ endif()
 
 run("build the host" ${CMAKE_COMMAND} --build ${host} ${config_arguments})
 run("run the host" ${host}/package_host)
+
+# The C example, from its own CMakeLists.txt, with the C compiler only.
+if(C_HOST_SOURCE)
+  set(c_host ${WORK_DIR}/c-host)
+  set(c_host_arguments -S ${C_HOST_SOURCE} -B ${c_host} -G ${GENERATOR}
+    -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${staging})
+  if(MAKE_PROGRAM)
+    list(APPEND c_host_arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
+  endif()
+  if(BUILD_TYPE)
+    list(APPEND c_host_arguments -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+  endif()
+  if(QT_DIR_NAME AND QT_DIR)
+    list(APPEND c_host_arguments -D${QT_DIR_NAME}=${QT_DIR})
+  endif()
+  if(BOOST_DIR)
+    list(APPEND c_host_arguments -DBoost_DIR=${BOOST_DIR})
+  endif()
+  if(SANITIZE)
+    list(APPEND c_host_arguments "-DCMAKE_C_FLAGS=-fsanitize=${SANITIZE}"
+      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
+  endif()
+  run("configure the C host" ${CMAKE_COMMAND} ${c_host_arguments})
+  run("build the C host" ${CMAKE_COMMAND} --build ${c_host} ${config_arguments})
+  run("run the C host" ${c_host}/list_and_lookup ${VAR_PATH})
+endif()

@@ -1,10 +1,12 @@
 # Installs the built project into a staging prefix, then builds the README's
 # host the way a Makefile would, with nothing but the compiler and
 #   pkg-config --cflags --libs oskaval
-# and runs it on the sample update folder.
+# and the C example with the C compiler and
+#   pkg-config --cflags --libs oskaval-c
+# and runs both on the sample update folder.
 #
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DVAR_PATH=...
-#       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DC_HOST_SOURCE=... -DVAR_PATH=...
+#       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DC_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
 #       [-DBUILD_TYPE=...] [-DSANITIZE=address,undefined] -P PkgConfigTest.cmake
 
 function(run what output_variable)
@@ -43,20 +45,31 @@ set(sanitize_flags)
 if(SANITIZE)
   set(sanitize_flags -fsanitize=${SANITIZE})
 endif()
+# check_host(NAME EXECUTABLE): runs the host on the sample folder; its last
+# line is the version it was compiled against, the rest what examples-var.txt
+# holds, in the folder walk's order, which the file system decides.
+function(check_host name executable)
+  run("run the ${name} host" output
+    ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${executable} ${VAR_PATH})
+  string(REPLACE "\n" ";" lines "${output}")
+  list(POP_BACK lines version_line)
+  list(SORT lines)
+  file(STRINGS ${EXPECTED} expected)
+  if(NOT version_line STREQUAL "Oskaval ${VERSION}" OR NOT lines STREQUAL expected)
+    message(FATAL_ERROR "the ${name} host printed\n${output}\nexpected, in any order, the lines of ${EXPECTED}, then\nOskaval ${VERSION}")
+  endif()
+  message(STATUS "the pkg-config ${name} host listed the sample catalogue")
+endfunction()
+
 set(host ${WORK_DIR}/readme_host)
 run("build the host with pkg-config's flags" ignored
   ${CXX_COMPILER} ${sanitize_flags} ${HOST_SOURCE} ${flags} -o ${host})
+check_host(C++ ${host})
 
-run("run the host" output
-  ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${host} ${VAR_PATH})
-# The last line is the version the host was compiled against; the rest is
-# what examples-var.txt holds, in the folder walk's order, which the file
-# system decides.
-string(REPLACE "\n" ";" lines "${output}")
-list(POP_BACK lines version_line)
-list(SORT lines)
-file(STRINGS ${EXPECTED} expected)
-if(NOT version_line STREQUAL "Oskaval ${VERSION}" OR NOT lines STREQUAL expected)
-  message(FATAL_ERROR "the host printed\n${output}\nexpected, in any order, the lines of ${EXPECTED}, then\nOskaval ${VERSION}")
-endif()
-message(STATUS "the pkg-config host listed the sample catalogue")
+# The C interface: no QtCore, no Boost, strict C99.
+run("pkg-config --cflags --libs oskaval-c" c_flags ${PKG_CONFIG} --cflags --libs oskaval-c)
+separate_arguments(c_flags UNIX_COMMAND "${c_flags}")
+set(c_host ${WORK_DIR}/list_and_lookup)
+run("build the C host with pkg-config's flags" ignored
+  ${C_COMPILER} -std=c99 -Wall -Wextra -pedantic -Werror ${sanitize_flags} ${C_HOST_SOURCE} ${c_flags} -o ${c_host})
+check_host(C ${c_host})
