@@ -31,31 +31,38 @@ if(EXISTS ${staging}/include/Oskaval/SuiteProbe.h)
   message(FATAL_ERROR "the test hooks' header SuiteProbe.h is installed")
 endif()
 
-set(host_arguments -S ${HOST_SOURCE} -B ${host} -G ${GENERATOR}
-  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_PREFIX_PATH=${staging})
-if(MAKE_PROGRAM)
-  list(APPEND host_arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
-endif()
-if(BUILD_TYPE)
-  list(APPEND host_arguments -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
-endif()
-# The same Qt and Boost as the project was built with.
-if(QT_DIR_NAME AND QT_DIR)
-  list(APPEND host_arguments -D${QT_DIR_NAME}=${QT_DIR})
-endif()
-if(BOOST_DIR)
-  list(APPEND host_arguments -DBoost_DIR=${BOOST_DIR})
-endif()
+# host_arguments(OUT SOURCE BINARY LANGUAGE COMPILER): the arguments that
+# configure an outside host in LANGUAGE (CXX or C) against the staging prefix.
+function(host_arguments out source binary language compiler)
+  set(arguments -S ${source} -B ${binary} -G ${GENERATOR}
+    -DCMAKE_${language}_COMPILER=${compiler} -DCMAKE_PREFIX_PATH=${staging})
+  if(MAKE_PROGRAM)
+    list(APPEND arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
+  endif()
+  if(BUILD_TYPE)
+    list(APPEND arguments -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+  endif()
+  # The same Qt and Boost as the project was built with.
+  if(QT_DIR_NAME AND QT_DIR)
+    list(APPEND arguments -D${QT_DIR_NAME}=${QT_DIR})
+  endif()
+  if(BOOST_DIR)
+    list(APPEND arguments -DBoost_DIR=${BOOST_DIR})
+  endif()
+  # A sanitized library needs its sanitizer runtime loaded first: the host
+  # is built with the same sanitizers.
+  if(SANITIZE)
+    list(APPEND arguments "-DCMAKE_${language}_FLAGS=-fsanitize=${SANITIZE}"
+      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
+  endif()
+  set(${out} ${arguments} PARENT_SCOPE)
+endfunction()
+
+host_arguments(host_arguments ${HOST_SOURCE} ${host} CXX ${CXX_COMPILER})
 # The host counts the manager's constructions through the suite's test
 # hooks, whose header only the source tree holds.
 if(PROBE_INCLUDE_DIR)
   list(APPEND host_arguments -DOSKAVAL_PROBE_INCLUDE_DIR=${PROBE_INCLUDE_DIR})
-endif()
-# A sanitized library needs its sanitizer runtime loaded first: the host is
-# built with the same sanitizers.
-if(SANITIZE)
-  list(APPEND host_arguments "-DCMAKE_CXX_FLAGS=-fsanitize=${SANITIZE}"
-    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
 endif()
 run("configure the host" ${CMAKE_COMMAND} ${host_arguments})
 
@@ -70,24 +77,7 @@ run("run the host" ${host}/package_host)
 # The C example, from its own CMakeLists.txt, with the C compiler only.
 if(C_HOST_SOURCE)
   set(c_host ${WORK_DIR}/c-host)
-  set(c_host_arguments -S ${C_HOST_SOURCE} -B ${c_host} -G ${GENERATOR}
-    -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${staging})
-  if(MAKE_PROGRAM)
-    list(APPEND c_host_arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
-  endif()
-  if(BUILD_TYPE)
-    list(APPEND c_host_arguments -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
-  endif()
-  if(QT_DIR_NAME AND QT_DIR)
-    list(APPEND c_host_arguments -D${QT_DIR_NAME}=${QT_DIR})
-  endif()
-  if(BOOST_DIR)
-    list(APPEND c_host_arguments -DBoost_DIR=${BOOST_DIR})
-  endif()
-  if(SANITIZE)
-    list(APPEND c_host_arguments "-DCMAKE_C_FLAGS=-fsanitize=${SANITIZE}"
-      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
-  endif()
+  host_arguments(c_host_arguments ${C_HOST_SOURCE} ${c_host} C ${C_COMPILER})
   run("configure the C host" ${CMAKE_COMMAND} ${c_host_arguments})
   run("build the C host" ${CMAKE_COMMAND} --build ${c_host} ${config_arguments})
   run("run the C host" ${c_host}/list_and_lookup ${VAR_PATH})

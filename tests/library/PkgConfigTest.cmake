@@ -45,18 +45,15 @@ set(sanitize_flags)
 if(SANITIZE)
   set(sanitize_flags -fsanitize=${SANITIZE})
 endif()
-# check_host(NAME EXECUTABLE): runs the host on the sample folder; its last
-# line is the version it was compiled against, the rest what examples-var.txt
-# holds, in the folder walk's order, which the file system decides.
+# check_host(NAME EXECUTABLE): runs the host on the sample folder, with the
+# staging prefix's libraries, and compares its output with the sample's.
+set(ENV{LD_LIBRARY_PATH} ${staging}/${LIBDIR})
 function(check_host name executable)
-  run("run the ${name} host" output
-    ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${executable} ${VAR_PATH})
-  string(REPLACE "\n" ";" lines "${output}")
-  list(POP_BACK lines version_line)
-  list(SORT lines)
-  file(STRINGS ${EXPECTED} expected)
-  if(NOT version_line STREQUAL "Oskaval ${VERSION}" OR NOT lines STREQUAL expected)
-    message(FATAL_ERROR "the ${name} host printed\n${output}\nexpected, in any order, the lines of ${EXPECTED}, then\nOskaval ${VERSION}")
+  execute_process(COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${executable};${VAR_PATH}"
+      -DEXPECTED=${EXPECTED} -DVERSION=${VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/../support/HostRun.cmake
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the pkg-config ${name} host failed:\n${output}")
   endif()
   message(STATUS "the pkg-config ${name} host listed the sample catalogue")
 endfunction()

@@ -91,7 +91,9 @@ typedef struct oskaval_offerings oskaval_offerings;
  * It may call oskaval_set_log_handler(), also to replace itself, and may
  * query (a line that query logs comes back to it, so it must stop
  * somewhere); it must not wait for another thread that queries, which waits
- * for it to return. */
+ * for it to return. A handler written in C++ should let no exception out:
+ * one that does ends the query that logged, which then returns
+ * OSKAVAL_OUT_OF_MEMORY (std::bad_alloc) or OSKAVAL_INTERNAL_ERROR. */
 typedef void (OSKAVAL_C_CALL *oskaval_log_handler)(const char* line, void* context);
 
 /* Sets the suite's "Directories/VarPath" to `folder_utf8`, the folder whose
@@ -109,9 +111,9 @@ OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_set_var_path(const char* folder_utf8);
  * walk, and stores the new list in `*out`; the caller frees it with
  * oskaval_offerings_free(). Returns OSKAVAL_SUCCESS, also with an empty list
  * (no folder configured, in which case the catalogue logs why, a folder
- * that is missing, or nothing that loads). On failure stores NULL in `*out`
- * and returns OSKAVAL_INVALID_ARGUMENT when `out` is NULL (nothing is
- * stored then), OSKAVAL_OUT_OF_MEMORY or OSKAVAL_INTERNAL_ERROR. */
+ * that is missing, or nothing that loads). Returns OSKAVAL_INVALID_ARGUMENT
+ * when `out` is NULL; stores NULL in `*out` and returns
+ * OSKAVAL_OUT_OF_MEMORY or OSKAVAL_INTERNAL_ERROR when the listing fails. */
 OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_list(oskaval_offerings** out);
 
 /* Returns the number of offerings in `list`; 0 when `list` is NULL. */
@@ -131,7 +133,8 @@ OSKAVAL_C_API unsigned OSKAVAL_C_CALL oskaval_offerings_version(const oskaval_of
 OSKAVAL_C_API void OSKAVAL_C_CALL oskaval_offerings_free(oskaval_offerings* list);
 
 /* Looks up the offering whose document's file name begins with `uuid` (36
- * characters, either case), the first in walk order that loads. Returns
+ * characters, either case; any other text names no document), the first in
+ * walk order that loads. Returns
  * OSKAVAL_SUCCESS, having stored its ApplicationId (36 characters and a NUL)
  * in `application_id` and its VersionNumber in `*version`, either of which
  * may be NULL when not wanted. Returns OSKAVAL_NOT_FOUND when none loads

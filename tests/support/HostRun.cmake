@@ -1,9 +1,10 @@
-# Runs one of the examples' hosts on the sample update folder and compares
-# what it printed with the sample's listing and lookup, in any order (the
-# folder walk's order is the file system's), then the version line.
+# Runs a host (the README's, an example's) on the sample update folder and
+# compares what it printed with the sample's listing and lookup, in any order
+# (the folder walk's order is the file system's), then the version line the
+# host was built against. The host must write nothing to standard error.
 #
 # cmake "-DCOMMAND=program;arguments..." -DEXPECTED=examples-var.txt
-#       -DVERSION=1.1.1.485 -P ExampleRun.cmake
+#       -DVERSION=1.1.1.485 -P HostRun.cmake
 
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
