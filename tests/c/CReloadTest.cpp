@@ -3,6 +3,7 @@
 // neither the catalogue nor the suite nor QtCore, so that freeing the
 // library may take all of them out of the process.
 #include "LoadedLibrary.h"
+#include "SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#ifdef OSKAVAL_TEST_ASAN
+#  include <sanitizer/lsan_interface.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -52,6 +57,12 @@ protected:
     void useOnce(const char* round)
     {
         SCOPED_TRACE(round);
+#ifdef OSKAVAL_TEST_ASAN
+        // The catalogue abandons its manager when its library unloads (it
+        // never deletes it), and the suite its logger and configuration:
+        // by design, but a leak to LeakSanitizer once the library is gone.
+        __lsan::ScopedDisabler abandonedAtUnload;
+#endif
         LoadedLibrary library;
         ASSERT_TRUE(library.loaded());
         const auto setVarPath = library.function<SetVarPath>("oskaval_set_var_path");
