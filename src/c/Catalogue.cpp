@@ -14,6 +14,8 @@
 #include <UUId.h>
 
 #include <cstring>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
