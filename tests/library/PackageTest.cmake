@@ -1,12 +1,18 @@
 # Installs the built project into a staging prefix, then configures, builds
-# and runs an outside host that finds it with find_package(Oskaval), and the
-# C example, which links the package's Oskaval::C.
+# and runs an outside host that finds it with find_package(Oskaval): a C++
+# host, or with HOST_LANGUAGE=C a C host (the C compiler only, no C++).
 #
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... [-DC_HOST_SOURCE=... -DC_COMPILER=...]
-#       [-DVAR_PATH=...] -DGENERATOR=...
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DGENERATOR=...
 #       -DMAKE_PROGRAM=... -DCXX_COMPILER=... -DBUILD_TYPE=...
 #       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...]
-#       [-DSANITIZE=address,undefined] [-DPROBE_INCLUDE_DIR=...] -P PackageTest.cmake
+#       [-DSANITIZE=address,undefined] [-DPROBE_INCLUDE_DIR=...]
+#       [-DHOST_PROGRAM=package_host] [-DHOST_CXX_STANDARD=14]
+#       [-DHOST_ARGUMENTS=... -DEXPECTED=... -DVERSION=...]
+#       [-DHOST_LANGUAGE=C -DC_COMPILER=...] -P PackageTest.cmake
+#
+# HOST_CXX_STANDARD is the standard the host asks for (CMAKE_CXX_STANDARD);
+# the package's targets must raise it to what the headers need. With
+# EXPECTED, the host's output must be that file's lines (see HostOutput.cmake).
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -31,38 +37,37 @@ if(EXISTS ${staging}/include/Oskaval/SuiteProbe.h)
   message(FATAL_ERROR "the test hooks' header SuiteProbe.h is installed")
 endif()
 
-# host_arguments(OUT SOURCE BINARY LANGUAGE COMPILER): the arguments that
-# configure an outside host in LANGUAGE (CXX or C) against the staging prefix.
-function(host_arguments out source binary language compiler)
-  set(arguments -S ${source} -B ${binary} -G ${GENERATOR}
-    -DCMAKE_${language}_COMPILER=${compiler} -DCMAKE_PREFIX_PATH=${staging})
-  if(MAKE_PROGRAM)
-    list(APPEND arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
-  endif()
-  if(BUILD_TYPE)
-    list(APPEND arguments -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
-  endif()
-  # The same Qt and Boost as the project was built with.
-  if(QT_DIR_NAME AND QT_DIR)
-    list(APPEND arguments -D${QT_DIR_NAME}=${QT_DIR})
-  endif()
-  if(BOOST_DIR)
-    list(APPEND arguments -DBoost_DIR=${BOOST_DIR})
-  endif()
-  # A sanitized library needs its sanitizer runtime loaded first: the host
-  # is built with the same sanitizers.
-  if(SANITIZE)
-    list(APPEND arguments "-DCMAKE_${language}_FLAGS=-fsanitize=${SANITIZE}"
-      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
-  endif()
-  set(${out} ${arguments} PARENT_SCOPE)
-endfunction()
-
-host_arguments(host_arguments ${HOST_SOURCE} ${host} CXX ${CXX_COMPILER})
+if(NOT HOST_LANGUAGE)
+  set(HOST_LANGUAGE CXX)
+endif()
+set(host_arguments -S ${HOST_SOURCE} -B ${host} -G ${GENERATOR}
+  -DCMAKE_${HOST_LANGUAGE}_COMPILER=${${HOST_LANGUAGE}_COMPILER} -DCMAKE_PREFIX_PATH=${staging})
+if(MAKE_PROGRAM)
+  list(APPEND host_arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
+endif()
+if(BUILD_TYPE)
+  list(APPEND host_arguments -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+endif()
+# The same Qt and Boost as the project was built with.
+if(QT_DIR_NAME AND QT_DIR)
+  list(APPEND host_arguments -D${QT_DIR_NAME}=${QT_DIR})
+endif()
+if(BOOST_DIR)
+  list(APPEND host_arguments -DBoost_DIR=${BOOST_DIR})
+endif()
 # The host counts the manager's constructions through the suite's test
 # hooks, whose header only the source tree holds.
 if(PROBE_INCLUDE_DIR)
   list(APPEND host_arguments -DOSKAVAL_PROBE_INCLUDE_DIR=${PROBE_INCLUDE_DIR})
+endif()
+# A sanitized library needs its sanitizer runtime loaded first: the host is
+# built with the same sanitizers.
+if(SANITIZE)
+  list(APPEND host_arguments "-DCMAKE_${HOST_LANGUAGE}_FLAGS=-fsanitize=${SANITIZE}"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
+endif()
+if(HOST_CXX_STANDARD)
+  list(APPEND host_arguments -DCMAKE_CXX_STANDARD=${HOST_CXX_STANDARD} -DCMAKE_CXX_EXTENSIONS=OFF)
 endif()
 run("configure the host" ${CMAKE_COMMAND} ${host_arguments})
 
@@ -72,13 +77,18 @@ if(NOT found STREQUAL "Oskaval_DIR:PATH=${staging}/lib/cmake/Oskaval")
 endif()
 
 run("build the host" ${CMAKE_COMMAND} --build ${host} ${config_arguments})
-run("run the host" ${host}/package_host)
-
-# The C example, from its own CMakeLists.txt, with the C compiler only.
-if(C_HOST_SOURCE)
-  set(c_host ${WORK_DIR}/c-host)
-  host_arguments(c_host_arguments ${C_HOST_SOURCE} ${c_host} C ${C_COMPILER})
-  run("configure the C host" ${CMAKE_COMMAND} ${c_host_arguments})
-  run("build the C host" ${CMAKE_COMMAND} --build ${c_host} ${config_arguments})
-  run("run the C host" ${c_host}/list_and_lookup ${VAR_PATH})
+if(NOT HOST_PROGRAM)
+  set(HOST_PROGRAM package_host)
+endif()
+if(NOT EXPECTED)
+  run("run the host" ${host}/${HOST_PROGRAM} ${HOST_ARGUMENTS})
+else()
+  execute_process(COMMAND ${host}/${HOST_PROGRAM} ${HOST_ARGUMENTS}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "run the host failed (${result}):\n${output}${errors}")
+  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/HostOutput.cmake)
+  check_host_output("${output}" ${EXPECTED} ${VERSION})
+  message(STATUS "the host listed the sample catalogue")
 endif()

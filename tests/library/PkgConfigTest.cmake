@@ -1,9 +1,11 @@
-# Installs the built project into a staging prefix, then builds the README's
+# Installs the built project into a staging prefix, then builds the example
 # host the way a Makefile would, with nothing but the compiler and
 #   pkg-config --cflags --libs oskaval
-# and the C example with the C compiler and
+# and runs it on the sample update folder. The host asks for C++14 first,
+# as an old Makefile might: the installed headers need C++17, and the flags
+# pkg-config gives must say so. Then the same for the C example with the C
+# compiler and
 #   pkg-config --cflags --libs oskaval-c
-# and runs both on the sample update folder.
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DC_HOST_SOURCE=... -DVAR_PATH=...
 #       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DC_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
@@ -45,28 +47,24 @@ set(sanitize_flags)
 if(SANITIZE)
   set(sanitize_flags -fsanitize=${SANITIZE})
 endif()
-# check_host(NAME EXECUTABLE): runs the host on the sample folder, with the
-# staging prefix's libraries, and compares its output with the sample's.
-set(ENV{LD_LIBRARY_PATH} ${staging}/${LIBDIR})
-function(check_host name executable)
-  execute_process(COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${executable};${VAR_PATH}"
-      -DEXPECTED=${EXPECTED} -DVERSION=${VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/../support/HostRun.cmake
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the pkg-config ${name} host failed:\n${output}")
-  endif()
-  message(STATUS "the pkg-config ${name} host listed the sample catalogue")
-endfunction()
-
-set(host ${WORK_DIR}/readme_host)
+set(host ${WORK_DIR}/example_host)
 run("build the host with pkg-config's flags" ignored
-  ${CXX_COMPILER} ${sanitize_flags} ${HOST_SOURCE} ${flags} -o ${host})
-check_host(C++ ${host})
+  ${CXX_COMPILER} -std=c++14 ${sanitize_flags} ${HOST_SOURCE} ${flags} -o ${host})
 
-# The C interface: no QtCore, no Boost, strict C99.
+run("run the host" output
+  ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${host} ${VAR_PATH})
+include(${CMAKE_CURRENT_LIST_DIR}/HostOutput.cmake)
+check_host_output("${output}" ${EXPECTED} ${VERSION})
+message(STATUS "the pkg-config host listed the sample catalogue")
+
+# The C example through the C interface's own file: no QtCore, no Boost,
+# strict C99.
 run("pkg-config --cflags --libs oskaval-c" c_flags ${PKG_CONFIG} --cflags --libs oskaval-c)
 separate_arguments(c_flags UNIX_COMMAND "${c_flags}")
 set(c_host ${WORK_DIR}/list_and_lookup)
 run("build the C host with pkg-config's flags" ignored
   ${C_COMPILER} -std=c99 -Wall -Wextra -pedantic -Werror ${sanitize_flags} ${C_HOST_SOURCE} ${c_flags} -o ${c_host})
-check_host(C ${c_host})
+run("run the C host" output
+  ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${c_host} ${VAR_PATH})
+check_host_output("${output}" ${EXPECTED} ${VERSION})
+message(STATUS "the pkg-config C host listed the sample catalogue")
