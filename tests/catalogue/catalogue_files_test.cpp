@@ -58,9 +58,13 @@ TEST(CatalogueFilesTest, UpdateFolderOfAConfiguredValue)
         {"D:\\v\\", true, "D:\\v\\/updateinfo/"},
         {" ", true, " /updateinfo/"},
         {"", false, ""},
+        // A NUL ends every path the system takes: such a value names no folder.
+        {std::string("examples\0junk", 13), false, std::string("examples\0junk", 13)},
+        {std::string("/\0", 2), false, std::string("/\0", 2)},
+        {std::string("\0", 1), false, std::string("\0", 1)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("\"" + c.value + "\"");
+        SCOPED_TRACE(testing::PrintToString(c.value));
         std::string value = c.value;
         EXPECT_EQ(oskaval::appendUpdateFolder(value), c.configured);
         EXPECT_EQ(value, c.folder);

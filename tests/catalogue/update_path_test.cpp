@@ -41,8 +41,10 @@ TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
 }
 
 // An empty value names no folder ("" + "/updateinfo/" would be one below
-// the root): it counts as not configured, however the configuration got it.
-TEST(UpdatePathTest, MissingOrEmptyValueLogsLine103Once)
+// the root), and neither does one that holds a NUL (the system would take
+// only the part before it): each counts as not configured, however the
+// configuration got it.
+TEST(UpdatePathTest, MissingEmptyOrNulValueLogsLine103Once)
 {
     struct Case {
         const char* name;
@@ -56,6 +58,11 @@ TEST(UpdatePathTest, MissingOrEmptyValueLogsLine103Once)
          [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("empty.ini", "[Directories]\nVarPath=\n"))); }},
         {"invalid value in the INI file",
          [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("invalid.ini", "[Directories]\nVarPath=@Invalid()\n"))); }},
+        {"NUL inside the value",
+         [] { configuration()->setValue("Directories/VarPath", std::string("/srv/var\0junk", 13)); }},
+        {"NUL after the root", [] { configuration()->setValue("Directories/VarPath", std::string("/\0", 2)); }},
+        {"NUL escaped in the INI file",
+         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("nul-value.ini", "[Directories]\nVarPath=\"/srv\\0junk\"\n"))); }},
     };
     Oskaval manager;
     for (const Case& c : cases) {
