@@ -38,7 +38,12 @@ namespace fs = std::filesystem;
 using namespace load_unload;
 
 using InstanceFunction = Oskaval* (*)();
-using GetEntityFunction = int(__attribute__((thiscall)) *)(Oskaval*, const UUId&, ServiceOfferingEntity&);
+#if defined(__GNUC__)
+#define OSKAVAL_THISCALL __attribute__((thiscall))
+#else
+#define OSKAVAL_THISCALL __thiscall
+#endif
+using GetEntityFunction = int(OSKAVAL_THISCALL*)(Oskaval*, const UUId&, ServiceOfferingEntity&);
 
 bool isLoaded() { return GetModuleHandleW(L"Oskaval.dll") != nullptr; }
 
