@@ -1,0 +1,104 @@
+// Escaping control characters and quoting for a shell.
+#include "Escaping.h"
+
+#include "DocumentText.h"
+
+#include <Logger.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace oskaval::tool {
+namespace {
+
+// The character that the well-formed sequence of `length` bytes at text[i]
+// (utf8SequenceLength()) encodes.
+unsigned long utf8Value(const std::string& text, std::size_t i, std::size_t length)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    unsigned long value = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (std::size_t k = 1; k < length; ++k)
+        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return value;
+}
+
+bool isHiddenControl(unsigned long c)
+{
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+void appendEscapedBytes(std::string& out, const std::string& text, std::size_t from, std::size_t length)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (std::size_t k = from; k < from + length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[k]);
+        out += "\\x";
+        out += hex[byte >> 4];
+        out += hex[byte & 0x0F];
+    }
+}
+
+}  // namespace
+
+std::string escapedText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t plainFrom = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F) {
+                out.append(text, plainFrom, i - plainFrom);
+                out += Logger::escapeControlCharacters(std::string(1, text[i]));
+                plainFrom = i + 1;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (length == 0 || isHiddenControl(utf8Value(text, i, length))) {
+            const std::size_t bad = length == 0 ? 1 : length;
+            out.append(text, plainFrom, i - plainFrom);
+            appendEscapedBytes(out, text, i, bad);
+            i += bad;
+            plainFrom = i;
+        } else {
+            i += length;
+        }
+    }
+    out.append(text, plainFrom, text.size() - plainFrom);
+    return out;
+}
+
+std::string shellQuoted(const std::string& argument)
+{
+#ifdef _WIN32
+    // As cmd.exe and the C runtime read a command line back: "\" is a plain
+    // character, and double quotes hold the rest (a Windows name holds no
+    // double quote). Backslashes before the closing quote are doubled, or
+    // the runtime would read the last of them as escaping the quote.
+    const char* const safeMarks = "@%+=:,./_-\\";
+#else
+    const char* const safeMarks = "@%+=:,./_-";
+#endif
+    const bool safe = !argument.empty() && std::all_of(argument.begin(), argument.end(), [&](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::strchr(safeMarks, c) != nullptr;
+    });
+    if (safe)
+        return argument;
+#ifdef _WIN32
+    const std::size_t kept = argument.find_last_not_of('\\') + 1;
+    return "\"" + argument + std::string(argument.size() - kept, '\\') + "\"";
+#else
+    std::string quoted = "'";
+    for (const char c : argument)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+#endif
+}
+
+}  // namespace oskaval::tool
