@@ -64,6 +64,8 @@ struct FailsOnce {
 int FailsOnce::attempts = 0;
 }  // namespace
 
+template struct Reach<SingletonInstanceKey<FailsOnce>, &Singleton<FailsOnce>::m_instance>;
+
 TEST(SingletonTest, FailedConstructionPublishesNothingAndIsRetried)
 {
     EXPECT_THROW(Singleton<FailsOnce>::instance(), std::runtime_error);

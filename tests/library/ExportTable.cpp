@@ -46,4 +46,47 @@ std::string normalisedName(std::string name)
     return name;
 }
 
+namespace {
+
+// The classes of the suite's installed headers that have an out-of-line
+// member or a virtual table.
+const char* const kSuiteClasses[] = {
+    "ConfigurationManager", "ISerializable", "IXMLTool", "Logger", "ServiceOfferingEntity", "UUId", "XMLParseError",
+};
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// `name` without a leading "typeinfo for ", "typeinfo name for " or "vtable for ".
+std::string entity(const std::string& name)
+{
+    for (const char* prefix : {"typeinfo for ", "typeinfo name for ", "vtable for "})
+        if (startsWith(name, prefix))
+            return name.substr(std::string(prefix).size());
+    return name;
+}
+
+}  // namespace
+
+bool isSuiteInterface(const std::string& name)
+{
+    const std::string what = entity(name);
+    if (startsWith(what, "bootStrapCreate("))
+        return what == name;
+    for (const char* suiteClass : kSuiteClasses)
+        if (what == suiteClass || (what == name && startsWith(what, std::string(suiteClass) + "::")))
+            return true;
+    return false;
+}
+
+bool isStandardInstantiation(const std::string& name) { return startsWith(entity(name), "std::"); }
+
+std::set<std::string> hookNames(const std::set<std::string>& exported)
+{
+    std::set<std::string> hooks;
+    for (const std::string& name : exported)
+        if (name.find("suite_probe") != std::string::npos)
+            hooks.insert(name.substr(0, name.find('(')));
+    return hooks;
+}
+
 }  // namespace export_table

@@ -1,6 +1,8 @@
 // The dynamic symbol table of the built libOskaval holds the library's
 // export table and nothing else: no instantiation of a standard, Qt or Boost
-// template, no helper of the catalogue or the binding.
+// template, no helper of the catalogue or the binding. The shipped suite
+// library exports its interface and no test hook; its test variant, which
+// the tests link, exports the hooks besides.
 #include "ExportTable.h"
 #include "ProgramOutput.h"
 
@@ -40,6 +42,32 @@ TEST(ExportTable, LibraryExportsExactlyTheTable)
         EXPECT_TRUE(exported.count(name)) << "not exported: " << name;
     for (const std::string& name : exported)
         EXPECT_TRUE(export_table::names().count(name)) << "exported but not in the table: " << name;
+}
+
+TEST(ExportTable, SuiteLibraryExportsItsInterfaceAndOnlyTheTestVariantTheHooks)
+{
+    const std::set<std::string> kHooks = {"suite_probe::counts", "suite_probe::resetCounts",
+                                          "suite_probe::setConfigurationFault", "suite_probe::setToolFactory"};
+    const struct {
+        const char* variant;
+        const char* file;
+        std::set<std::string> hooks;
+    } cases[] = {
+        {"shipped", OSKAVAL_SUITE_FILE, {}},
+        {"test variant", OSKAVAL_SUITE_PROBE_FILE, kHooks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.variant) + ": " + c.file);
+        const std::set<std::string> exported = dynamicExports(c.file);
+        EXPECT_TRUE(exported.count("Logger::getDefaultInstance()"));
+        EXPECT_TRUE(exported.count("bootStrapCreate(std::string const&, boost::any const&)"));
+        const std::set<std::string> hooks = export_table::hookNames(exported);
+        EXPECT_EQ(hooks, c.hooks);
+        for (const std::string& name : exported)
+            if (!hooks.count(name.substr(0, name.find('('))))
+                EXPECT_TRUE(export_table::isSuiteInterface(name) || export_table::isStandardInstantiation(name))
+                    << "exported but not the suite's: " << name;
+    }
 }
 
 }  // namespace
