@@ -45,8 +45,6 @@ bool DocumentWalk::next(QString& path)
 
 std::string_view identifierTextOf(std::string_view path) noexcept
 {
-    // A reverse find_if: string_view's find_last_of over a set of two
-    // characters measured some 8% slower here.
     const auto separator = std::find_if(path.rbegin(), path.rend(), isPathSeparator);
     return path.substr(static_cast<std::size_t>(path.rend() - separator), kIdentifierLength);
 }

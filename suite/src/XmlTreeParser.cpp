@@ -136,10 +136,9 @@ private:
 // failed, stopped); resetting makes it new again.
 //
 // Expat salts its hash tables against flooding with a fresh random value per
-// document, which costs a system call each time: a fifth or more of the work
-// for a small document. The salts here come instead from a per-thread
-// sequence seeded once from std::random_device, which keeps them unknown to
-// a document's author.
+// document, which costs a system call each time. The salts here come instead
+// from a per-thread sequence seeded once from std::random_device, which keeps
+// them unknown to a document's author.
 struct ThreadParser {
     XML_Parser parser = nullptr;
     TreeBuilder builder;

@@ -53,8 +53,8 @@ private:
     int m_error;
 };
 
-// Write `text` to standard output or standard error and flush it. Return
-// nothing; throw OutputError when the write or the flush fails.
+// Write `text` to standard output or standard error and flush it; throw
+// OutputError when the write or the flush fails.
 void writeOut(const std::string& text);
 void writeErr(const std::string& text);
 
