@@ -106,13 +106,48 @@ const std::vector<ShapeCase>& shapeCases()
 
 }  // namespace
 
-TEST(ShapeCheckTest, PatternIsTheFixedOne)
+namespace {
+
+// The shape expression, character for character as the document format
+// fixes it (212 characters): the reference that the catalogue's own check is
+// compared with.
+const std::string kReferenceShape =
+    R"((<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*\?>)?(\W*)<serviceOffering>(\W*))"
+    R"(<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\W*)<VersionNumber>)"
+    R"(([0-9]{1,5})</VersionNumber>(\W*)</serviceOffering>)";
+
+// The reference judgement, written out plainly: both ends trimmed of
+// " \t\r\n\f\v", then a whole match of the reference expression (Perl
+// syntax, ASCII word characters) over the text before its first NUL, which
+// must be the whole trimmed text.
+bool referenceVerdict(const std::string& text)
 {
-    EXPECT_EQ(oskaval::kOfferingShapePatternLength, 212u);
-    EXPECT_STREQ(oskaval::kOfferingShapePattern,
-                 R"((<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*\?>)?(\W*)<serviceOffering>(\W*))"
-                 R"(<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\W*)<VersionNumber>)"
-                 R"(([0-9]{1,5})</VersionNumber>(\W*)</serviceOffering>)");
+    static const boost::regex expression = [] {
+        boost::regex e;
+        e.imbue(std::locale::classic());
+        e.assign(kReferenceShape, boost::regex_constants::normal);
+        return e;
+    }();
+    const char* const blanks = " \t\r\n\f\v";
+    const std::string::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return false;
+    const std::string trimmed = text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+    boost::cmatch match;
+    return boost::regex_match(trimmed.c_str(), match, expression) &&
+           static_cast<std::size_t>(match.length(0)) == trimmed.size();
+}
+
+}  // namespace
+
+TEST(ShapeCheckTest, VerdictsAreThoseOfTheReferenceExpression)
+{
+    EXPECT_EQ(kReferenceShape.size(), 212u) << "the reference is not the 212-character expression";
+    for (const ShapeCase& c : shapeCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(referenceVerdict(c.text), c.valid) << "the case table disagrees with the reference";
+        EXPECT_EQ(OskavalTestPeer::isValid(c.text), referenceVerdict(c.text));
+    }
 }
 
 TEST(ShapeCheckTest, Verdicts)

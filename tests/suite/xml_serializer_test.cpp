@@ -174,8 +174,9 @@ TEST(XmlSerializerTest, LenientDeclarations)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<IXMLTool> tool;
-        ASSERT_NO_THROW(tool = parse(c.document));
-        EXPECT_EQ(tool->getElementValue(""), (Value{true, "v"}));
+        EXPECT_NO_THROW(tool = parse(c.document));
+        if (tool)
+            EXPECT_EQ(tool->getElementValue(""), (Value{true, "v"}));
     }
 }
 
