@@ -65,8 +65,6 @@ std::string entity(const std::string& name)
     return name;
 }
 
-}  // namespace
-
 bool isSuiteInterface(const std::string& name)
 {
     const std::string what = entity(name);
@@ -80,13 +78,33 @@ bool isSuiteInterface(const std::string& name)
 
 bool isStandardInstantiation(const std::string& name) { return startsWith(entity(name), "std::"); }
 
+bool isHook(const std::string& name) { return name.find("suite_probe") != std::string::npos; }
+
+}  // namespace
+
+const std::set<std::string>& suiteHookNames()
+{
+    static const std::set<std::string> hooks = {"suite_probe::counts", "suite_probe::resetCounts",
+                                                "suite_probe::setConfigurationFault", "suite_probe::setToolFactory"};
+    return hooks;
+}
+
 std::set<std::string> hookNames(const std::set<std::string>& exported)
 {
     std::set<std::string> hooks;
     for (const std::string& name : exported)
-        if (name.find("suite_probe") != std::string::npos)
+        if (isHook(name))
             hooks.insert(name.substr(0, name.find('(')));
     return hooks;
+}
+
+std::set<std::string> foreignSuiteExports(const std::set<std::string>& exported)
+{
+    std::set<std::string> foreign;
+    for (const std::string& name : exported)
+        if (!isHook(name) && !isSuiteInterface(name) && !isStandardInstantiation(name))
+            foreign.insert(name);
+    return foreign;
 }
 
 }  // namespace export_table

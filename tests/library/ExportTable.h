@@ -17,18 +17,19 @@ const std::set<std::string>& names();
 // demangler writes them, so the table holds on either libstdc++ ABI.
 std::string normalisedName(std::string name);
 
-// Returns true when the normalised `name` is part of the suite's interface:
-// a member, the type information or the virtual table of a class that the
-// suite's installed headers declare, or bootStrapCreate().
-bool isSuiteInterface(const std::string& name);
-
-// Returns true when the normalised `name` is an instantiation of a standard
-// library template (or its type information), which the compiler may emit
-// with default visibility in any library that uses it.
-bool isStandardInstantiation(const std::string& name);
+// The tests' hooks that the suite library's test variant exports besides its
+// interface, without their parameter lists.
+const std::set<std::string>& suiteHookNames();
 
 // Returns the names in `exported` that belong to the tests' hooks (namespace
 // suite_probe, named anywhere in the symbol), without their parameter lists.
 std::set<std::string> hookNames(const std::set<std::string>& exported);
+
+// Returns the names in `exported`, normalised, that the suite library has no
+// business exporting: neither a member, the type information or the virtual
+// table of a class that its installed headers declare, nor bootStrapCreate(),
+// nor an instantiation of a standard library template (which the compiler may
+// emit in any library that uses it), nor a hook.
+std::set<std::string> foreignSuiteExports(const std::set<std::string>& exported);
 
 }  // namespace export_table

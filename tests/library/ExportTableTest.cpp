@@ -46,27 +46,21 @@ TEST(ExportTable, LibraryExportsExactlyTheTable)
 
 TEST(ExportTable, SuiteLibraryExportsItsInterfaceAndOnlyTheTestVariantTheHooks)
 {
-    const std::set<std::string> kHooks = {"suite_probe::counts", "suite_probe::resetCounts",
-                                          "suite_probe::setConfigurationFault", "suite_probe::setToolFactory"};
     const struct {
         const char* variant;
         const char* file;
         std::set<std::string> hooks;
     } cases[] = {
         {"shipped", OSKAVAL_SUITE_FILE, {}},
-        {"test variant", OSKAVAL_SUITE_PROBE_FILE, kHooks},
+        {"test variant", OSKAVAL_SUITE_PROBE_FILE, export_table::suiteHookNames()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variant) + ": " + c.file);
         const std::set<std::string> exported = dynamicExports(c.file);
         EXPECT_TRUE(exported.count("Logger::getDefaultInstance()"));
         EXPECT_TRUE(exported.count("bootStrapCreate(std::string const&, boost::any const&)"));
-        const std::set<std::string> hooks = export_table::hookNames(exported);
-        EXPECT_EQ(hooks, c.hooks);
-        for (const std::string& name : exported)
-            if (!hooks.count(name.substr(0, name.find('('))))
-                EXPECT_TRUE(export_table::isSuiteInterface(name) || export_table::isStandardInstantiation(name))
-                    << "exported but not the suite's: " << name;
+        EXPECT_EQ(export_table::hookNames(exported), c.hooks);
+        EXPECT_EQ(export_table::foreignSuiteExports(exported), std::set<std::string>{});
     }
 }
 
