@@ -69,21 +69,15 @@ TEST(DllImage, ExportDirectoryHoldsExactlyTheTable)
 
 TEST(DllImage, SuiteExportsItsInterfaceAndOnlyTheTestVariantTheHooks)
 {
-    const struct {
-        const char* variant;
-        const char* file;
-        std::set<std::string> hooks;
-    } cases[] = {
-        {"shipped", OSKAVAL_SUITE_FILE, {}},
-        {"test variant", OSKAVAL_SUITE_PROBE_FILE, export_table::suiteHookNames()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.variant) + ": " + c.file);
+    for (const bool testVariant : {false, true}) {
+        const char* const file = testVariant ? OSKAVAL_SUITE_PROBE_FILE : OSKAVAL_SUITE_FILE;
+        SCOPED_TRACE(file);
         std::set<std::string> exported;
-        for (const PeExport& entry : readImage(c.file).exports())
+        for (const PeExport& entry : readImage(file).exports())
             exported.insert(export_table::normalisedName(demangled(entry.name)));
         EXPECT_TRUE(exported.count("Logger::getDefaultInstance()"));
-        EXPECT_EQ(export_table::hookNames(exported), c.hooks);
+        EXPECT_EQ(export_table::hookNames(exported),
+                  testVariant ? export_table::suiteHookNames() : std::set<std::string>{});
         EXPECT_EQ(export_table::foreignSuiteExports(exported), std::set<std::string>{});
     }
 }
