@@ -62,9 +62,9 @@ struct FailsOnce {
     }
 };
 int FailsOnce::attempts = 0;
-}  // namespace
 
 template struct Reach<SingletonInstanceKey<FailsOnce>, &Singleton<FailsOnce>::m_instance>;
+}  // namespace
 
 TEST(SingletonTest, FailedConstructionPublishesNothingAndIsRetried)
 {

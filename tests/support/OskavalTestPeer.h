@@ -4,10 +4,11 @@
 // The usual access rules do not apply to the names in an explicit
 // instantiation, so instantiating Reach<Key, &Class::member> compiles for a
 // private member, and the friend function it defines, reach(Key), hands that
-// member's address to whoever calls it. Reach and its keys lie in this
-// header's unnamed namespace, so every file that includes the header
-// instantiates its own Reach, once. For another Singleton<T>, a test file instantiates the
-// two Reach lines below for its T.
+// member's address to whoever calls it. Reach, its keys and its
+// instantiations lie in this header's unnamed namespace, so every file that
+// includes the header instantiates its own Reach, once. For another
+// Singleton<T>, a test file instantiates the SingletonInstanceKey line below
+// for its T, in its own unnamed namespace.
 //
 // Threads: the peers only forward; what they reach keeps its own contract.
 #pragma once
@@ -60,8 +61,6 @@ struct SingletonMutexKey {
     friend Type reach(SingletonMutexKey);
 };
 
-}  // namespace
-
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -72,6 +71,8 @@ template struct Reach<IsValidKey, &Oskaval::isValid>;
 template struct Reach<CreateServiceOfferingEntityKey, &Oskaval::createServiceOfferingEntity>;
 template struct Reach<SingletonInstanceKey<Oskaval>, &Singleton<Oskaval>::m_instance>;
 template struct Reach<SingletonMutexKey<Oskaval>, &Singleton<Oskaval>::m_mutex>;
+
+}  // namespace
 
 class OskavalTestPeer {
 public:
