@@ -6,12 +6,14 @@
 # gives a file that names P, and DESTDIR stays out of it.
 
 set(OSKAVAL_PC_QT_CORE Qt${QT_VERSION_MAJOR}Core)
+# The installed headers need C++17, as the CMake targets say; a host that
+# wants a later standard puts its own -std= after these flags.
+set(OSKAVAL_PC_EXTRA_CFLAGS " -std=c++17")
 # Qt 5 is built with reduced relocations: code that includes its headers must
 # be position independent, which its CMake targets require of a host but its
 # pkg-config file does not.
-set(OSKAVAL_PC_EXTRA_CFLAGS "")
 if(QT_VERSION_MAJOR EQUAL 5 AND NOT WIN32)
-  set(OSKAVAL_PC_EXTRA_CFLAGS " -fPIC")
+  string(APPEND OSKAVAL_PC_EXTRA_CFLAGS " -fPIC")
 endif()
 
 set(OSKAVAL_PC_TEMPLATE ${CMAKE_CURRENT_BINARY_DIR}/oskaval.pc.template)

@@ -12,6 +12,13 @@
 // getServiceOfferingEntity() fills the caller's record.
 // Threads: after construction the manager holds only a logger pointer, so any
 // number of threads may run queries on it at once.
+// Exceptions: a query reports what is wrong with the folder or a document
+// through its result and the log, never by throwing. It throws only what it
+// cannot report that way, and the host catches it around the call:
+// - whatever a log sink set with Logger::setSink throws, unchanged;
+// - std::bad_alloc when memory runs out, except while a document is read
+//   whole (that document then fails with LOAD_FAILED and line 213).
+// The manager keeps no state of a query, so it stays usable after either.
 #pragma once
 
 #include "OskavalExport.h"
@@ -44,14 +51,16 @@ public:
 
     // Returns a copy of every offering whose document loads, in the order of
     // the folder walk. Returns an empty list when the update folder cannot be
-    // resolved (after logging line 103) or when nothing loads.
+    // resolved (after logging line 103) or when nothing loads. Throws only
+    // what the opening paragraph names.
     std::list<ServiceOfferingEntity> getServiceOfferings();
 
     // Fills `entity` from the first document, in walk order, whose file name
     // starts with `id` and which loads, and returns SUCCESS. Returns NOT_FOUND
     // (after logging line 131) when none loads, and UPDATE_PATH_ERROR when the
     // update folder cannot be resolved. Failed attempts may leave values of
-    // their own document in `entity`.
+    // their own document in `entity`. Throws only what the opening paragraph
+    // names.
     Error getServiceOfferingEntity(const UUId& id, ServiceOfferingEntity& entity);
 
 private:

@@ -5,7 +5,8 @@
 // so that the catalogue and the oskaval tool find, name and read documents
 // by the very same code:
 // - the update folder: the configured "Directories/VarPath", then "/" and
-//   "updateinfo/"; an empty value names no folder and counts as not set;
+//   "updateinfo/"; an empty value, or one that holds a NUL, names no folder
+//   and counts as not set;
 // - the folder walk: every regular file below the update folder, at any
 //   depth, whose name matches "*.xml" (ignoring case); hidden entries are
 //   left out, links followed, each real folder entered once;
@@ -44,13 +45,14 @@ extern const char kDocumentPattern[];   // "*.xml"
 // Turns `value`, as "Directories/VarPath" holds it, into the update folder:
 // appends "/" and "updateinfo/" (no separator is trimmed, so "v/" gives
 // "v//updateinfo/") and returns true. Returns false and leaves `value` as it
-// is when it is empty: an empty value names no folder. Throws std::bad_alloc.
+// is when it is empty or holds a NUL: such a value names no folder. Throws
+// std::bad_alloc.
 bool appendUpdateFolder(std::string& value);
 
 // Asks the suite's configuration (scope 0) for "Directories/VarPath", writing
 // into `path`, and turns it into the update folder. Returns true on success;
-// returns false when the key is not set or empty (`path` then holds what the
-// lookup left in it). Throws what the configuration service throws.
+// returns false when the key is not set, empty or holds a NUL (`path` then
+// holds what the lookup left in it). Throws what the configuration service throws.
 bool lookUpUpdateFolder(std::string& path);
 
 // ---- File names -----------------------------------------------------------

@@ -12,8 +12,10 @@ const char kDocumentPattern[] = "*.xml";
 bool appendUpdateFolder(std::string& value)
 {
     // "" + "/updateinfo/" would be a folder below the root of the file
-    // system, which no configuration means.
-    if (value.empty())
+    // system, which no configuration means. A NUL ends every path the system
+    // takes, so a value that holds one would name the folder before it
+    // ("/" for "/\0"), not one below an "updateinfo/".
+    if (value.empty() || value.find('\0') != std::string::npos)
         return false;
     value += "/";
     value += kUpdateFolderName;

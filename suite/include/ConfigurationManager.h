@@ -41,9 +41,15 @@ public:
     void clear();
 
     // Reads the INI file at `path` and adds its values, replacing those of the
-    // same keys. Returns true on success; on failure returns false, changes
-    // nothing and, when `reason` is given, stores why (file missing or
-    // unreadable, or malformed) in it.
+    // same keys. The path may name a regular file, or a FIFO or pipe (a
+    // shell's `<(...)`, /dev/stdin), which is read once to its end: the read
+    // waits while a program holds it open for writing, never for a writer to
+    // come. Returns true on success; on failure returns false, changes
+    // nothing and, when `reason` is given, stores why in it: the file is
+    // missing or unreadable, a folder or a device, holds more than 1 MiB, is a
+    // FIFO or pipe that nothing was written to, or is malformed. (The text is
+    // parsed from a private copy in the temporary folder; failing to make it
+    // fails the call.) Throws std::bad_alloc.
     bool loadFile(const std::string& path, std::string* reason = nullptr);
 
     ConfigurationManager(const ConfigurationManager&) = delete;

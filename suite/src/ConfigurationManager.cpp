@@ -1,10 +1,12 @@
 #include <ConfigurationManager.h>
 
+#include "ConfigurationFile.h"
 #include "ProbeHooks.h"
 
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
 
 ConfigurationManager::ConfigurationManager() = default;
@@ -51,17 +53,29 @@ void ConfigurationManager::clear()
 bool ConfigurationManager::loadFile(const std::string& path, std::string* reason)
 {
     const QString fileName = QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())));
-    // QSettings treats a missing or unreadable file as an empty one; open it
-    // first so that those cases are reported.
-    QFile probe(fileName);
-    if (!probe.open(QIODevice::ReadOnly)) {
+    // QSettings would take a missing or unreadable file for an empty one, and
+    // it opens the path itself, with a blocking open: read the text once, here.
+    const suite_configuration::ConfigurationText file = suite_configuration::readConfigurationText(fileName, path);
+    if (!file.read) {
         if (reason)
-            *reason = "cannot read " + path + ": " + probe.errorString().toStdString();
+            *reason = file.reason;
         return false;
     }
-    probe.close();
 
-    QSettings settings(fileName, QSettings::IniFormat);
+    // QtCore parses INI text only from a file it opens by name, so the text
+    // read is parsed from a private copy (readable by this user only, removed
+    // on return), never from the path again: a pipe would be empty by now,
+    // and another file could stand in its place.
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(file.text) != file.text.size() || !copy.flush()) {
+        if (reason)
+            *reason = "cannot read " + path + ": no private copy of it could be made in the temporary folder: " +
+                      copy.errorString().toStdString();
+        return false;
+    }
+    copy.close();
+
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     settings.setIniCodec("UTF-8");
 #endif

@@ -2,6 +2,7 @@
 // change between the walk and the read, files the process may not read,
 // names with line breaks or non-ASCII characters, a huge document, deep
 // nesting. Each case states what the queries return and log.
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
@@ -20,15 +21,11 @@
 #include <QFile>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -391,66 +388,6 @@ TEST_F(HostileFoldersTest, QueriesWriteNothing)
     EXPECT_TRUE(snapshot(work.path()).empty());
     fs::current_path(previous);
 }
-
-namespace {
-
-// Guards a test against a reader stuck in open() on a FIFO: when the test
-// still runs after ten seconds, it opens each FIFO for writing and closes it
-// again, every few milliseconds, so that a stuck reader sees an end of file
-// and the test fails instead of hanging.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(std::vector<std::string> fifos)
-        : m_fifos(std::move(fifos)), m_thread([this] { watch(); })
-    {
-    }
-    ~FifoWatchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-    FifoWatchdog(const FifoWatchdog&) = delete;
-    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
-
-    // Returns true once a FIFO had to be opened for a stuck reader.
-    bool fired()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_fired;
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
-            return;
-        while (!m_done) {
-            for (const std::string& fifo : m_fifos) {
-                // Succeeds only while some reader has the FIFO open.
-                const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    m_fired = true;
-                    close(fd);
-                }
-            }
-            m_wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return m_done; });
-        }
-    }
-
-    std::vector<std::string> m_fifos;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    bool m_fired = false;
-    std::thread m_thread;
-};
-
-}  // namespace
 
 // Entries that the walk passes over, beside one document: none is listed,
 // opened, read or logged, nothing blocks on them, and a lookup of a name

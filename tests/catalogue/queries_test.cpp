@@ -159,6 +159,23 @@ TEST_F(QueriesTest, UnconfiguredUpdateFolderLogsOnlyLine103)
     EXPECT_EQ(m_log.lines(), (std::vector<std::string>{kLine103, kLine103}));
 }
 
+// The part of a value before a NUL is a folder that holds documents here,
+// though none below an "updateinfo/": the value names no folder, so neither
+// query walks that one (nor "/" for "/\0").
+TEST_F(QueriesTest, ValueWithANulWalksNothingAndLogsOnlyLine103)
+{
+    TempFolder var;
+    var.write(kA + ".xml", offeringDocument(kA, 1));
+    var.write("elsewhere/" + kB + ".xml", offeringDocument(kB, 2));
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
+        ->setValue("Directories/VarPath", var.path() + std::string("\0junk", 5));
+    EXPECT_TRUE(m_manager.getServiceOfferings().empty());
+    ServiceOfferingEntity entity;
+    EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::UPDATE_PATH_ERROR);
+    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{kLine103, kLine103}));
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+}
+
 namespace {
 
 // The documents below `folder` in the order of a walk made without Qt: depth

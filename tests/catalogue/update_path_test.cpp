@@ -22,14 +22,16 @@ const std::string kLine103 = "Oskaval.cpp[103] -> LIVEUPDATE: Error retrieving U
 
 // The update folder is the configured value as it is, then "/" and
 // "updateinfo/": no separator is trimmed or tested. An empty value names no
-// folder. The catalogue's file rule and the manager's getUpdatePath, which
-// the queries use, give the same answer for each value.
+// folder, and neither does one that holds a NUL (a NUL ends every path the
+// system takes); the rule leaves such a value as it is. The catalogue's file
+// rule and the manager's getUpdatePath, which the queries use, give the same
+// answer for each value.
 TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
 {
     struct Case {
         std::string value;
         bool configured;
-        std::string updatePath;
+        std::string updatePath;  // or the value as the rule leaves it
     };
     const Case cases[] = {
         {"D:\\v", true, "D:\\v/updateinfo/"},
@@ -38,10 +40,13 @@ TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
         {"/srv/var/", true, "/srv/var//updateinfo/"},
         {" ", true, " /updateinfo/"},
         {"", false, ""},
+        {std::string("examples\0junk", 13), false, std::string("examples\0junk", 13)},
+        {std::string("/\0", 2), false, std::string("/\0", 2)},
+        {std::string("\0", 1), false, std::string("\0", 1)},
     };
     Oskaval manager;
     for (const Case& c : cases) {
-        SCOPED_TRACE("\"" + c.value + "\"");
+        SCOPED_TRACE(testing::PrintToString(c.value));
         std::string value = c.value;
         EXPECT_EQ(oskaval::appendUpdateFolder(value), c.configured);
         EXPECT_EQ(value, c.updatePath);
@@ -59,8 +64,10 @@ TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
 }
 
 // An empty value names no folder ("" + "/updateinfo/" would be one below
-// the root): it counts as not configured, however the configuration got it.
-TEST(UpdatePathTest, MissingOrEmptyValueLogsLine103Once)
+// the root), and neither does one that holds a NUL (the system would take
+// only the part before it): each counts as not configured, however the
+// configuration got it.
+TEST(UpdatePathTest, MissingEmptyOrNulValueLogsLine103Once)
 {
     struct Case {
         const char* name;
@@ -74,6 +81,11 @@ TEST(UpdatePathTest, MissingOrEmptyValueLogsLine103Once)
          [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("empty.ini", "[Directories]\nVarPath=\n"))); }},
         {"invalid value in the INI file",
          [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("invalid.ini", "[Directories]\nVarPath=@Invalid()\n"))); }},
+        {"NUL inside the value",
+         [] { configuration()->setValue("Directories/VarPath", std::string("/srv/var\0junk", 13)); }},
+        {"NUL after the root", [] { configuration()->setValue("Directories/VarPath", std::string("/\0", 2)); }},
+        {"NUL escaped in the INI file",
+         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("nul-value.ini", "[Directories]\nVarPath=\"/srv\\0junk\"\n"))); }},
     };
     Oskaval manager;
     for (const Case& c : cases) {

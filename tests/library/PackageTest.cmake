@@ -4,7 +4,13 @@
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DGENERATOR=...
 #       -DMAKE_PROGRAM=... -DCXX_COMPILER=... -DBUILD_TYPE=...
 #       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...]
-#       [-DSANITIZE=address,undefined] -P PackageTest.cmake
+#       [-DSANITIZE=address,undefined]
+#       [-DHOST_PROGRAM=package_host] [-DHOST_CXX_STANDARD=14]
+#       [-DHOST_ARGUMENTS=... -DEXPECTED=... -DVERSION=...] -P PackageTest.cmake
+#
+# HOST_CXX_STANDARD is the standard the host asks for (CMAKE_CXX_STANDARD);
+# the package's targets must raise it to what the headers need. With
+# EXPECTED, the host's output must be that file's lines (see HostOutput.cmake).
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -60,6 +66,9 @@ if(SANITIZE)
   list(APPEND host_arguments "-DCMAKE_CXX_FLAGS=-fsanitize=${SANITIZE}"
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
 endif()
+if(HOST_CXX_STANDARD)
+  list(APPEND host_arguments -DCMAKE_CXX_STANDARD=${HOST_CXX_STANDARD} -DCMAKE_CXX_EXTENSIONS=OFF)
+endif()
 run("configure the host" ${CMAKE_COMMAND} ${host_arguments})
 
 file(STRINGS ${host}/CMakeCache.txt found REGEX "^Oskaval_DIR:")
@@ -68,4 +77,18 @@ if(NOT found STREQUAL "Oskaval_DIR:PATH=${staging}/lib/cmake/Oskaval")
 endif()
 
 run("build the host" ${CMAKE_COMMAND} --build ${host} ${config_arguments})
-run("run the host" ${host}/package_host)
+if(NOT HOST_PROGRAM)
+  set(HOST_PROGRAM package_host)
+endif()
+if(NOT EXPECTED)
+  run("run the host" ${host}/${HOST_PROGRAM} ${HOST_ARGUMENTS})
+else()
+  execute_process(COMMAND ${host}/${HOST_PROGRAM} ${HOST_ARGUMENTS}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "run the host failed (${result}):\n${output}${errors}")
+  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/HostOutput.cmake)
+  check_host_output("${output}" ${EXPECTED} ${VERSION})
+  message(STATUS "the host listed the sample catalogue")
+endif()

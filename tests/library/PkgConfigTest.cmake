@@ -1,7 +1,9 @@
-# Installs the built project into a staging prefix, then builds the README's
+# Installs the built project into a staging prefix, then builds the example
 # host the way a Makefile would, with nothing but the compiler and
 #   pkg-config --cflags --libs oskaval
-# and runs it on the sample update folder.
+# and runs it on the sample update folder. The host asks for C++14 first,
+# as an old Makefile might: the installed headers need C++17, and the flags
+# pkg-config gives must say so.
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DVAR_PATH=...
 #       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
@@ -43,20 +45,12 @@ set(sanitize_flags)
 if(SANITIZE)
   set(sanitize_flags -fsanitize=${SANITIZE})
 endif()
-set(host ${WORK_DIR}/readme_host)
+set(host ${WORK_DIR}/example_host)
 run("build the host with pkg-config's flags" ignored
-  ${CXX_COMPILER} ${sanitize_flags} ${HOST_SOURCE} ${flags} -o ${host})
+  ${CXX_COMPILER} -std=c++14 ${sanitize_flags} ${HOST_SOURCE} ${flags} -o ${host})
 
 run("run the host" output
   ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${host} ${VAR_PATH})
-# The last line is the version the host was compiled against; the rest is
-# what examples-var.txt holds, in the folder walk's order, which the file
-# system decides.
-string(REPLACE "\n" ";" lines "${output}")
-list(POP_BACK lines version_line)
-list(SORT lines)
-file(STRINGS ${EXPECTED} expected)
-if(NOT version_line STREQUAL "Oskaval ${VERSION}" OR NOT lines STREQUAL expected)
-  message(FATAL_ERROR "the host printed\n${output}\nexpected, in any order, the lines of ${EXPECTED}, then\nOskaval ${VERSION}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/HostOutput.cmake)
+check_host_output("${output}" ${EXPECTED} ${VERSION})
 message(STATUS "the pkg-config host listed the sample catalogue")

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # tests/packages/install_test.sh WORK_DIR
+# tests/packages/install_test.sh --check-clean
 # Builds the Debian packages (scripts/package), installs them with
-# `apt-get install ./*.deb`, builds the README's host against the installed
+# `apt-get install ./*.deb`, builds the example host against the installed
 # system files with find_package(Oskaval) and with pkg-config, runs both on
-# examples/var, runs the installed `oskaval --version`, and removes the
+# examples/var, runs the installed `oskaval --version`, validates what
+# `oskaval new` writes against the installed schema, and removes the
 # packages again. The machine is left as it was, also when a step fails:
 # the packages, and whatever apt installed for them, are purged on exit.
-# Needs root (or sudo) for apt-get.
+# Needs root (or sudo) for apt-get. With --check-clean it only checks that
+# none of the packages is installed (the test would remove it), so that a
+# longer run can stop before its first step rather than at its end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-work="$(mkdir -p "${1:?usage: install_test.sh WORK_DIR}" && cd "$1" && pwd)"
+usage="usage: install_test.sh WORK_DIR | --check-clean"
+[ $# -eq 1 ] || { echo "$usage" >&2; exit 64; }
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 apt_get() { DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@"; }
@@ -18,10 +23,15 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 packages=(liboskaval1 liboskaval-dev oskaval)
 version="$(sed -n 's/^project(Oskaval VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
-multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 for package in "${packages[@]}"; do
-  installed "$package" && fail "$package is installed already; this test would remove it"
+  if installed "$package"; then
+    fail "$package is installed already; this test would remove it." \
+      "Remove the packages first ($SUDO${SUDO:+ }apt-get purge ${packages[*]}), then run it again."
+  fi
 done
+[ "$1" = "--check-clean" ] && exit 0
+work="$(mkdir -p "$1" && cd "$1" && pwd)"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 
 "$root/scripts/package" "$work/debs"
 debs=()
@@ -75,7 +85,7 @@ if grep suite_probe <<<"$exports"; then fail "the installed libOskavalSuite.so.1
 check_host() {
   local output
   output="$("$2" "$root/examples/var")" || fail "the $1 host failed:"$'\n'"$output"
-  diff -u "$root/tests/library/readme-host/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
+  diff -u "$root/tests/library/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
     fail "the $1 host listed another catalogue"
   [ "$(tail -n 1 <<<"$output")" = "Oskaval $version" ] || fail "the $1 host was compiled against another version"
   echo "the $1 host listed examples/var"
@@ -84,17 +94,19 @@ check_host() {
 echo "== a host built with find_package(Oskaval)"
 host="$work/cmake-host"
 rm -rf "$host"
-cmake -S "$root/tests/library/readme-host" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Asking for C++14: the package's targets raise it to what the headers need.
+cmake -S "$root/examples/host" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF >/dev/null
 found="$(sed -n 's/^Oskaval_DIR:PATH=//p' "$host/CMakeCache.txt")"
 [ "$found" = "/usr/lib/$multiarch/cmake/Oskaval" ] || fail "find_package found the package in $found"
 cmake --build "$host" >/dev/null
-check_host CMake "$host/readme_host"
+check_host CMake "$host/example_host"
 
 echo "== a host built with pkg-config"
 pcdir="$(pkg-config --variable=pcfiledir oskaval)"
 [ "$pcdir" = "/usr/lib/$multiarch/pkgconfig" ] || fail "pkg-config found oskaval.pc in $pcdir"
 # shellcheck disable=SC2046  # the flags are meant to split into words
-g++ "$root/tests/library/readme-host/main.cpp" $(pkg-config --cflags --libs oskaval) -o "$work/pkg-config-host"
+g++ -std=c++14 "$root/examples/host/main.cpp" $(pkg-config --cflags --libs oskaval) -o "$work/pkg-config-host"
 check_host pkg-config "$work/pkg-config-host"
 
 echo "== the installed oskaval"
@@ -102,3 +114,14 @@ echo "== the installed oskaval"
 [ "$(oskaval --version)" = "$version" ] || fail "oskaval --version printed $(oskaval --version)"
 oskaval list --var-path "$root/examples/var" >/dev/null || fail "oskaval list failed"
 echo "oskaval --version: $version"
+
+echo "== the format reference and the schema"
+for page in /usr/share/man/man1/oskaval.1.gz /usr/share/man/man5/oskaval-document.5.gz; do
+  [ -f "$page" ] || fail "$page is not installed"
+done
+schema=/usr/share/oskaval/oskaval-document.xsd
+[ -f "$schema" ] || fail "$schema is not installed"
+oskaval new 1 >"$work/new.xml"
+xmllint --noout --schema "$schema" "$work/new.xml" 2>/dev/null ||
+  fail "the installed schema refuses what oskaval new writes"
+echo "oskaval-document(5) and $schema are installed"

@@ -8,9 +8,11 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <spawn.h>
+#include <unistd.h>
 
 extern char** environ;
 #endif
@@ -26,9 +28,45 @@ QProcessEnvironment toolEnvironment(const ToolSetting& setting)
     return environment;
 }
 
+#ifndef _WIN32
+// In the child, before the tool starts: as root, become the user "nobody",
+// or end with status 125 when that fails.
+void becomeUnprivileged()
+{
+    if (geteuid() != 0)
+        return;
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+        _exit(125);
+}
+#endif
+
+class ToolProcess : public QProcess {
+public:
+    explicit ToolProcess(bool unprivileged) : m_unprivileged(unprivileged)
+    {
+#if !defined(_WIN32) && QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        if (m_unprivileged)
+            setChildProcessModifier(becomeUnprivileged);
+#endif
+    }
+
+protected:
+#if !defined(_WIN32) && QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    void setupChildProcess() override
+    {
+        if (m_unprivileged)
+            becomeUnprivileged();
+    }
+#endif
+
+private:
+    bool m_unprivileged;
+};
+
 ToolRun run(const QString& program, const QStringList& arguments, const ToolSetting& setting)
 {
-    QProcess process;
+    ToolProcess process(setting.unprivileged);
     process.setProcessEnvironment(toolEnvironment(setting));
     if (!setting.workingFolder.empty())
         process.setWorkingDirectory(QString::fromStdString(setting.workingFolder));

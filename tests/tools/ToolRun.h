@@ -27,6 +27,10 @@ struct ToolSetting {
     std::string workingFolder;                        // empty: the test's own
     std::string input;                                // standard input, then closed
     std::map<std::string, std::string> environment;   // set on top of the test's
+    // POSIX: run with an ordinary user's rights, which access rights bind:
+    // as root the tool runs as the user "nobody" (who must be able to reach
+    // the tool and the files); otherwise as this process's user.
+    bool unprivileged = false;
 };
 
 // The installed tool's path.

@@ -1,6 +1,7 @@
 // The installed bin/oskaval run as a user would (ToolRun.h): usage, list,
 // show, new, and what every command writes and how.
 #include "DocumentVariants.h"
+#include "FifoWatchdog.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -14,10 +15,15 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -60,6 +66,7 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
 {
     TempFolder folder;
     const std::string config = folder.write("suite.ini", "[Directories]\nVarPath=" + folder.path() + "\n");
+    const std::string large = folder.write("large.ini", std::string((1 << 20) + 1, ';'));
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -72,6 +79,8 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         {{"list", "--var-path", folder.path(), "--var-path", folder.path()}, "--var-path is given more than once"},
         {{"list", "--var-path", folder.path(), "--config", config}, "either --var-path or --config"},
         {{"list", "--config", folder.pathOf("missing.ini")}, "cannot read " + folder.pathOf("missing.ini")},
+        {{"list", "--config", folder.path()}, "cannot read " + folder.path() + ": it is a folder"},
+        {{"list", "--config", large}, "cannot read " + large + ": it holds more than 1048576 bytes (1 MiB)"},
         {{"show", "--var-path", folder.path()}, "show needs the UUID"},
         {{"show", "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a3", "--var-path", folder.path()}, "is not a UUID"},
         {{"show", "{" + kIdA + "}", "--var-path", folder.path()}, "is not a UUID"},
@@ -114,6 +123,110 @@ TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
         EXPECT_TRUE(contains(run.err, "--var-path DIR")) << run.err;
     }
 }
+
+// "\0" in an INI value is a NUL. The folder before it holds the update
+// folder, but the value names none, and the tool says why.
+TEST_F(ToolTest, ValueWithANulNamesNoFolderAndExits4)
+{
+    const std::string config = m_var.write("nul-value.ini", "[Directories]\nVarPath=\"" + asListed(m_var.path()) + "\\0junk\"\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"list"}, {"show", kIdA}, {"check"}}) {
+        std::vector<std::string> withConfig = arguments;
+        withConfig.insert(withConfig.end(), {"--config", config});
+        SCOPED_TRACE(testing::PrintToString(withConfig));
+        const ToolRun run = oskaval(withConfig);
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("oskaval: no update folder is configured: \"Directories/VarPath\" holds a NUL", 0), 0u)
+            << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+    }
+}
+
+#ifndef _WIN32
+// POSIX only: process substitution, pipes, FIFOs and devices.
+// The file of --config may be a pipe, as a shell's `<(...)` or /dev/stdin at
+// the end of a pipeline gives it: its text is read once and is the
+// configuration.
+TEST_F(ToolTest, ConfigurationFromAPipeIsReadOnce)
+{
+    const std::string ini = "printf '[Directories]\\nVarPath=%s\\n' '" + m_var.path() + "'";
+    for (const std::string& script :
+         {"\"$0\" list --config <(" + ini + ")", ini + " | \"$0\" list --config /dev/stdin"}) {
+        SCOPED_TRACE(script);
+        const ToolRun run = shell(script);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines(run.out).size(), 3u) << run.out;
+    }
+}
+
+// A FIFO that no program writes to and a device are refused at once, with
+// the reason; neither counts as an empty configuration.
+TEST_F(ToolTest, ConfigurationThatNoProgramWritesIsRefusedWithTheReason)
+{
+    const std::string fifo = m_var.pathOf("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog({fifo});
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {fifo, "nothing was written to it"},
+        {"/dev/zero", "it is a device, not a file"},
+        {"/dev/stdin", "it is a device, not a file"},  // here /dev/null
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun run = shell("\"$0\" list --config '" + c.file + "' </dev/null");
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("oskaval: cannot read " + c.file + ": " + c.reason, 0), 0u) << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+    }
+    EXPECT_FALSE(watchdog.fired());
+}
+
+// An update folder that may not be listed (mode 311), or one below a var
+// folder that may not be entered (mode 000): the catalogue's walk finds
+// nothing and says nothing, so the tool says what is wrong. Run with an
+// ordinary user's rights, which root would pass over.
+TEST_F(ToolTest, UpdateFolderThatCannotBeReadExits4)
+{
+    namespace fs = std::filesystem;
+    ToolSetting unprivileged;
+    unprivileged.unprivileged = true;
+    unprivileged.workingFolder = "/";
+    // The temporary folder is its owner's alone; let others through.
+    fs::permissions(m_var.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    if (oskaval({"--version"}, unprivileged).status != 0)
+        GTEST_SKIP() << "the tool cannot run as an unprivileged user here: as root it runs as \"nobody\", "
+                        "who must be able to reach the installed tool";
+
+    const std::string update = m_var.pathOf("updateinfo");
+    const struct {
+        std::string folder;
+        fs::perms mode;
+    } cases[] = {
+        {update, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec},
+        {m_var.path(), fs::perms::none},
+    };
+    for (const auto& c : cases) {
+        const fs::perms before = fs::status(c.folder).permissions();
+        fs::permissions(c.folder, c.mode);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"list"}, {"show", kIdA}, {"check"}}) {
+            std::vector<std::string> withFolder = arguments;
+            withFolder.insert(withFolder.end(), {"--var-path", m_var.path()});
+            SCOPED_TRACE(c.folder + " " + testing::PrintToString(withFolder));
+            const ToolRun run = oskaval(withFolder, unprivileged);
+            EXPECT_EQ(run.status, 4);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "oskaval: the update folder " + update + "/ cannot be read: Permission denied\n");
+        }
+        fs::permissions(c.folder, before);
+    }
+}
+#endif
 
 TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
 {

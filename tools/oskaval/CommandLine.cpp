@@ -171,7 +171,8 @@ std::string usageText()
            "\n"
            "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
            "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
-           "exist; 64 usage error; 70 unexpected failure; 74 output could not be written.\n";
+           "exist or cannot be read; 64 usage error; 70 unexpected failure; 74 output could\n"
+           "not be written.\n";
 }
 
 int runOskaval(const QStringList& arguments)

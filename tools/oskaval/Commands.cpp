@@ -12,6 +12,14 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 namespace oskaval::tool {
 namespace {
 
@@ -20,11 +28,47 @@ ConfigurationManager* configuration()
     return ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE);
 }
 
-std::string noUpdateFolderMessage()
+std::string noUpdateFolderMessage(const std::string& why = std::string())
 {
-    return "oskaval: no update folder is configured; give --var-path DIR (the catalogue reads "
-           "DIR/updateinfo/), or --config FILE with \"VarPath=DIR\" under \"[Directories]\"";
+    return "oskaval: no update folder is configured" + why +
+           "; give --var-path DIR (the catalogue reads DIR/updateinfo/), or --config FILE with "
+           "\"VarPath=DIR\" under \"[Directories]\"";
 }
+
+// Why a value that is set names no folder, when it is not merely empty.
+std::string whyValueNamesNoFolder()
+{
+    std::string value;
+    if (configuration()->getValue(kVarPathKey, value) == 0 && value.find('\0') != std::string::npos)
+        return ": \"" + std::string(kVarPathKey) + "\" holds a NUL character, which no folder name can hold";
+    return std::string();
+}
+
+#ifndef _WIN32
+// Returns why the walk, with this process's rights, would find nothing in
+// the folder `name` however many documents it held, or nothing when it can
+// read it (or when `name` is no folder at all): a folder on the way may not
+// be entered, or the folder itself may not be listed or entered. The walk
+// says nothing in either case, so the tool must look for itself.
+std::optional<std::string> whyFolderCannotBeRead(const QString& name)
+{
+    const auto reason = [](int error) { return std::error_code(error, std::generic_category()).message(); };
+    const QByteArray path = QFile::encodeName(name);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return errno == EACCES ? std::optional<std::string>(reason(EACCES)) : std::nullopt;
+    if (!S_ISDIR(info.st_mode))
+        return std::nullopt;
+    DIR* const folder = ::opendir(path.constData());
+    if (!folder)
+        return reason(errno);
+    ::closedir(folder);
+    // Listed but not entered: the names are there, but not what they name.
+    if (::stat((path + "/.").constData(), &info) != 0)
+        return reason(errno);
+    return std::nullopt;
+}
+#endif
 
 // Why no document named for `id` loads, for show's message.
 std::string whyNotFound(const std::string& updateFolder, const UUId& id)
@@ -62,12 +106,16 @@ UpdateFolder updateFolderOf()
 {
     std::string folder;
     if (!lookUpUpdateFolder(folder))
-        return UpdateFolder{std::nullopt, noUpdateFolderMessage()};
+        return UpdateFolder{std::nullopt, noUpdateFolderMessage(whyValueNamesNoFolder())};
     // Without the trailing separator, so that a file in the folder's place
     // is seen as one.
     QString name = fileNameOf(folder);
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
+#ifndef _WIN32
+    if (const std::optional<std::string> why = whyFolderCannotBeRead(name))
+        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) + " cannot be read: " + *why};
+#endif
     const QFileInfo info(name);
     if (!info.isDir())
         return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +

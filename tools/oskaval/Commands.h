@@ -27,7 +27,7 @@ namespace oskaval::tool {
 
 // Exit statuses besides 0 and check's result codes 2 and 3.
 constexpr int kExitNotFound = 1;          // show: no offering
-constexpr int kExitNoUpdateFolder = 4;    // none configured, or the configured one is no folder
+constexpr int kExitNoUpdateFolder = 4;    // none configured, or the configured one is no folder or unreadable
 constexpr int kExitUsage = 64;            // the arguments make no sense
 constexpr int kExitInternal = 70;         // an unexpected failure ended the command
 constexpr int kExitOutput = 74;           // standard output or standard error could not be written
@@ -44,7 +44,9 @@ struct UpdateFolder {
 };
 
 // Returns the folder the catalogue looks in, when it is configured and is an
-// existing folder; otherwise the message that says what is wrong.
+// existing folder that this process may read; otherwise the message that
+// says what is wrong (on Windows, a folder that cannot be read is not told
+// from an empty one).
 UpdateFolder updateFolderOf();
 
 // Returns the files that the catalogue's walk lists below `updateFolder`,

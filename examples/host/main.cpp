@@ -1,11 +1,13 @@
-// The README's host, whole: it points the configuration at the update folder
-// named on the command line, lists every offering, looks one up by its
-// identifier, and prints the library version it was compiled against. It
-// includes only installed headers, so it builds from an installed prefix
-// with CMake's find_package(Oskaval) and with pkg-config alike.
+// A complete host of the catalogue: it points the suite's configuration at
+// the folder named on its command line, lists every offering, looks one up
+// by its identifier, and prints the library version it was compiled
+// against. It includes only installed headers, so it builds from an
+// installed prefix with CMake's find_package(Oskaval) (CMakeLists.txt beside
+// it) and with pkg-config alike:
+//   g++ main.cpp $(pkg-config --cflags --libs oskaval) -o example_host
 //
-// readme_host VAR_PATH [ID]: exits 0 when the listing is not empty and ID
-// (the README's identifier when none is given) loads, 1 otherwise.
+// example_host VAR_PATH [ID]: exits 0 when the listing is not empty and ID
+// (an offering of examples/var when none is given) loads, 1 otherwise.
 #include <ConfigurationManager.h>
 #include <Oskaval.h>
 #include <OskavalVersion.h>
@@ -20,7 +22,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: readme_host VAR_PATH [ID]\n";
+        std::cerr << "usage: example_host VAR_PATH [ID]\n";
         return EXIT_FAILURE;
     }
     const char* id = argc == 3 ? argv[2] : "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
