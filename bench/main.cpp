@@ -57,6 +57,7 @@ int main(int argc, char** argv)
 
     bench::registerMemoryBenchmarks(sizes.back());
     bench::registerDocumentBenchmarks();
+    bench::registerShapeBenchmarks();
     bench::registerQueryBenchmarks(sizes);
     bench::registerDepthBenchmarks();
     benchmark::RunSpecifiedBenchmarks();

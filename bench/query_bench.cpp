@@ -9,10 +9,9 @@
 #include "UpdateCorpus.h"
 
 #include "OskavalTestPeer.h"
+#include "catalogue/CatalogueFiles.h"
 
 #include <Oskaval.h>
-
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +30,7 @@ std::string lastListedIdentifier(const std::string& updatePath)
         = OskavalTestPeer::readDirectoryFileNames(*Singleton<Oskaval>::instance(), updatePath, "*.xml");
     if (files.empty())
         return std::string();
-    const std::string path = QFile::encodeName(files.back()).toStdString();
-    return path.substr(path.find_last_of('/') + 1, 36);
+    return oskaval::identifierTextOf(files.back());
 }
 
 void floorRead(benchmark::State& state, std::size_t documents)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <QStringView>
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,10 +45,17 @@ bool DocumentWalk::next(QString& path)
     return false;
 }
 
-std::string_view identifierTextOf(std::string_view path) noexcept
+std::string identifierTextOf(const QString& path)
 {
-    const auto separator = std::find_if(path.rbegin(), path.rend(), isPathSeparator);
-    return path.substr(static_cast<std::size_t>(path.rend() - separator), kIdentifierLength);
+    const QChar* const begin = path.constData();
+    const QChar* const end = begin + path.size();
+    const QChar* name = end;
+    while (name != begin && !isPathSeparator(name[-1]))
+        --name;
+    const auto length = std::min<qsizetype>(end - name, static_cast<qsizetype>(kIdentifierLength));
+    // Only the name's first characters are encoded, as QFile::encodeName
+    // encodes (the local 8-bit encoding).
+    return QStringView(name, length).toLocal8Bit().toStdString();
 }
 
 }  // namespace oskaval

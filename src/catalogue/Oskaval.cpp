@@ -9,12 +9,7 @@
 
 #include <Logger.h>
 
-#include <QByteArray>
-#include <QFile>
-
 #include <boost/any.hpp>
-
-#include <string_view>
 
 Oskaval::Oskaval() : m_logger(Logger::getDefaultInstance()) {}
 
@@ -84,16 +79,10 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
-    // The name's first 36 bytes go straight from the encoded path into one
-    // identifier that every path reuses: one allocation per path, the
-    // encoding, where copies of the whole path would take three more.
-    std::string name;
+    // One identifier that every path reuses.
     UUId candidate;
     for (const QString& file : files) {
-        const QByteArray narrow = QFile::encodeName(file);
-        name.assign(oskaval::identifierTextOf(
-            std::string_view(narrow.constData(), static_cast<std::size_t>(narrow.size()))));
-        candidate.setValue(name);
+        candidate.setValue(oskaval::identifierTextOf(file));
         if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
     }

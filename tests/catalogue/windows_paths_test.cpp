@@ -1,7 +1,8 @@
 // The catalogue on Windows paths: an update folder configured with
 // backslashes, forward slashes, a lower-case drive letter or a trailing
 // backslash; folder and file names outside ASCII, in and beyond the process's
-// ANSI code page; a document that another process holds locked.
+// ANSI code page, also double-byte code pages whose characters may end in a
+// backslash byte; a document that another process holds locked.
 //
 // The configured value is narrow text in the ANSI code page (what
 // QFile::encodeName gives on Windows); the walk lists paths with "/".
@@ -125,4 +126,48 @@ TEST(WindowsPathsTest, NamesBeyondTheCodePageLoadAndLogLossily)
     EXPECT_EQ(log.lines(), std::vector<std::string>{expected});
     EXPECT_NE(expected.find('?'), std::string::npos) << "the narrow spelling kept every character";
     EXPECT_EQ(listedIds(), (std::set<std::string>{kA, kB})) << "unlocked, the document loads";
+}
+
+// In code page 932 KATAKANA LETTER SO and the kanji for "table", in 950 the
+// kanji for "allow", end in the byte 0x5C, a backslash in ASCII. In a name
+// they are characters like any other: a name that holds one after its
+// identifier is found under it, and one that holds one before its identifier
+// does not begin with it. CTest runs this test in a Japanese and a
+// Traditional Chinese locale too, where it must not skip.
+TEST(WindowsPathsTest, DoubleByteCharactersEndingInABackslashByte)
+{
+    std::vector<QString> characters;
+    for (const char* utf8 : {"\xE3\x82\xBD", "\xE8\xA1\xA8", "\xE8\xA8\xB1"}) {
+        const QString character = QString::fromUtf8(utf8);
+        const QByteArray narrow = QFile::encodeName(character);
+        if (QFile::decodeName(narrow) == character && narrow.endsWith('\\'))
+            characters.push_back(character);
+    }
+    if (characters.empty())
+        GTEST_SKIP() << "code page " << GetACP() << " spells none of them with a backslash byte";
+
+    UpdateFolder folder;
+    const QString update = QFile::decodeName(folder.updatePath().c_str());
+    struct Case {
+        std::string id;
+        QString name;
+        Oskaval::Error lookup;
+    };
+    std::vector<Case> cases;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string after = "aaaaaaaa-1111-4111-8111-00000000000" + std::to_string(i);
+        const std::string before = "bbbbbbbb-2222-4222-8222-00000000000" + std::to_string(i);
+        cases.push_back({after, QString::fromStdString(after) + characters[i] + ".xml", Oskaval::SUCCESS});
+        cases.push_back({before, characters[i] + QString::fromStdString(before) + ".xml", Oskaval::NOT_FOUND});
+    }
+    for (const Case& c : cases)
+        writeWide(update + "/" + c.name, offeringDocument(c.id, 7));
+
+    LogCapture log;
+    EXPECT_EQ(listedIds().size(), cases.size()) << "every document is listed";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ansi(c.name));
+        ServiceOfferingEntity entity;
+        EXPECT_EQ(Oskaval().getServiceOfferingEntity(UUId(c.id), entity), c.lookup);
+    }
 }

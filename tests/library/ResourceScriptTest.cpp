@@ -135,7 +135,10 @@ TEST_F(ResourceScript, TranslationIsUsEnglishUnicode)
     EXPECT_EQ(translation->value, std::string("\x09\x04\xB0\x04", 4));
 }
 
-TEST(Manifest, RunsAsInvokerWithTheX86Runtime)
+// The manifest names a runtime assembly only when the build configures one
+// (OSKAVAL_RUNTIME_ASSEMBLY, empty by default): no toolchain the library
+// builds with needs one.
+TEST(Manifest, RunsAsInvokerNamingOnlyTheConfiguredRuntime)
 {
     const Resource* manifest = findResource(kManifestType, 2);
     ASSERT_NE(manifest, nullptr);
@@ -161,13 +164,13 @@ TEST(Manifest, RunsAsInvokerWithTheX86Runtime)
             ++runtimes;
             EXPECT_EQ(attributes.value("type"), QLatin1String("win32"));
             EXPECT_EQ(attributes.value("processorArchitecture"), QLatin1String("x86"));
-            EXPECT_FALSE(attributes.value("name").isEmpty());
+            EXPECT_EQ(attributes.value("name"), QLatin1String(OSKAVAL_CONFIGURED_RUNTIME_ASSEMBLY));
             EXPECT_FALSE(attributes.value("version").isEmpty());
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(levels, 1);
-    EXPECT_EQ(runtimes, 1);
+    EXPECT_EQ(runtimes, std::string(OSKAVAL_CONFIGURED_RUNTIME_ASSEMBLY).empty() ? 0 : 1);
 }
 
 // Compiles the script into a .res file in a fresh temporary folder and

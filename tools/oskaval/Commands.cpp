@@ -135,7 +135,7 @@ std::vector<QString> catalogueFiles(const std::string& updateFolder)
 
 std::string fileNameIdentifier(const QString& file)
 {
-    return std::string(identifierTextOf(narrowPathOf(file)));
+    return identifierTextOf(file);
 }
 
 std::string checkCommandFor(const Invocation& invocation)

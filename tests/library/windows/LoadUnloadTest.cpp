@@ -38,7 +38,12 @@ namespace fs = std::filesystem;
 using namespace load_unload;
 
 using InstanceFunction = Oskaval* (*)();
-using GetEntityFunction = int(__attribute__((thiscall)) *)(Oskaval*, const UUId&, ServiceOfferingEntity&);
+#if defined(__GNUC__)
+#define OSKAVAL_THISCALL __attribute__((thiscall))
+#else
+#define OSKAVAL_THISCALL __thiscall
+#endif
+using GetEntityFunction = int(OSKAVAL_THISCALL*)(Oskaval*, const UUId&, ServiceOfferingEntity&);
 
 bool isLoaded() { return GetModuleHandleW(L"Oskaval.dll") != nullptr; }
 
@@ -162,11 +167,10 @@ TEST_F(LoadUnload, UnloadingAfterAQueryLeavesTheManagerAlive)
     EXPECT_EQ(lines(), std::vector<std::string>{kLine131});
 }
 
-// The version resource, read back by the system from the loaded DLL.
-TEST_F(LoadUnload, VersionResourceReadsBackFromTheLoadedDll)
+// Checks the version resource of a loaded DLL of the project, as the system
+// reads it back: the project's version, a DLL, US English, and the names.
+void expectVersionResource(HMODULE module, const wchar_t* internalName, const wchar_t* originalFilename)
 {
-    HMODULE module = LoadLibraryA(OSKAVAL_LIBRARY_FILE);
-    ASSERT_NE(module, nullptr);
     wchar_t file[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(module, file, MAX_PATH), 0u);
     const DWORD size = GetFileVersionInfoSizeW(file, nullptr);
@@ -201,8 +205,8 @@ TEST_F(LoadUnload, VersionResourceReadsBackFromTheLoadedDll)
         const wchar_t* value;  // null: any text but the empty one
     } strings[] = {
         {L"CompanyName", nullptr},          {L"FileDescription", nullptr},
-        {L"FileVersion", L"1.1.1.485"},     {L"InternalName", L"Oskaval"},
-        {L"LegalCopyright", nullptr},       {L"OriginalFilename", L"Oskaval.dll"},
+        {L"FileVersion", L"1.1.1.485"},     {L"InternalName", internalName},
+        {L"LegalCopyright", nullptr},       {L"OriginalFilename", originalFilename},
         {L"ProductName", L"Oskaval"},       {L"ProductVersion", L"1.1.1.485"},
     };
     for (const auto& entry : strings) {
@@ -212,6 +216,14 @@ TEST_F(LoadUnload, VersionResourceReadsBackFromTheLoadedDll)
         else
             EXPECT_FALSE(value.empty()) << "key " << std::string(entry.key, entry.key + wcslen(entry.key));
     }
+}
+
+// The version resource, read back by the system from the loaded DLL.
+TEST_F(LoadUnload, VersionResourceReadsBackFromTheLoadedDll)
+{
+    HMODULE module = LoadLibraryA(OSKAVAL_LIBRARY_FILE);
+    ASSERT_NE(module, nullptr);
+    expectVersionResource(module, L"Oskaval", L"Oskaval.dll");
 
     // The manifest, as the loader found it: resource 2 of type 24, US English.
     HRSRC manifest = FindResourceExW(module, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(2), 1033);
@@ -227,6 +239,14 @@ TEST_F(LoadUnload, VersionResourceReadsBackFromTheLoadedDll)
 #endif
 
     EXPECT_TRUE(FreeLibrary(module));
+}
+
+// The suite's DLL, which this host links, carries the project's version too.
+TEST_F(LoadUnload, SuiteDllHasTheProjectsVersionResource)
+{
+    HMODULE suite = GetModuleHandleW(L"libOskavalSuite.dll");
+    ASSERT_NE(suite, nullptr) << "the suite's DLL is not loaded under its name";
+    expectVersionResource(suite, L"OskavalSuite", L"libOskavalSuite.dll");
 }
 
 }  // namespace
