@@ -28,4 +28,8 @@ void registerMemoryBenchmarks(std::size_t largestSize);
 // Listings of deep chains of nested folders, one document per level.
 void registerDepthBenchmarks();
 
+// The command-line host's check of a whole catalogue beside its listing, as
+// whole processes; registered only in a build with the tool.
+void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
+
 }  // namespace bench

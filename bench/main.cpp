@@ -60,6 +60,9 @@ int main(int argc, char** argv)
     bench::registerShapeBenchmarks();
     bench::registerQueryBenchmarks(sizes);
     bench::registerDepthBenchmarks();
+#ifdef OSKAVAL_BENCH_TOOL
+    bench::registerToolBenchmarks(sizes);
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::UpdateCorpus::removeAll();
