@@ -20,9 +20,11 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes);
 void registerDocumentBenchmarks();
 
 // The memory of a listing of the largest size, and of one large document.
+// Where OSKAVAL_BENCH_POSIX is set only (the probe reads Linux's /proc).
 void registerMemoryBenchmarks(std::size_t largestSize);
 
-// Listings of deep chains of nested folders, one document per level.
+// Listings of deep chains of nested folders, one document per level. Where
+// OSKAVAL_BENCH_POSIX is set only (the chain is made with mkdirat/openat).
 void registerDepthBenchmarks();
 
 }  // namespace bench

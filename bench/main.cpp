@@ -55,10 +55,14 @@ int main(int argc, char** argv)
     // lists often would send the log elsewhere too.
     Logger::getDefaultInstance()->setSink([](const std::string&) {});
 
+#if OSKAVAL_BENCH_POSIX
     bench::registerMemoryBenchmarks(sizes.back());
+#endif
     bench::registerDocumentBenchmarks();
     bench::registerQueryBenchmarks(sizes);
+#if OSKAVAL_BENCH_POSIX
     bench::registerDepthBenchmarks();
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::UpdateCorpus::removeAll();
