@@ -19,6 +19,9 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes);
 // The shape check, the binding and the loading of one document on their own.
 void registerDocumentBenchmarks();
 
+// The shape check and check's explainer on hard texts of growing size.
+void registerShapeBenchmarks();
+
 // The memory of a listing of the largest size, and of one large document.
 // Where OSKAVAL_BENCH_POSIX is set only (the probe reads Linux's /proc).
 void registerMemoryBenchmarks(std::size_t largestSize);

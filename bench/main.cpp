@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     bench::registerMemoryBenchmarks(sizes.back());
 #endif
     bench::registerDocumentBenchmarks();
+    bench::registerShapeBenchmarks();
     bench::registerQueryBenchmarks(sizes);
 #if OSKAVAL_BENCH_POSIX
     bench::registerDepthBenchmarks();

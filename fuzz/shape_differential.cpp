@@ -1,10 +1,13 @@
 // Differential fuzz target: the catalogue's shape check against the check
-// command's explainer. On every input both must give the same verdict, for
-// the text as given (explainText) and for the same bytes read as a document
-// file (explainDocument, judged against the check of the text a file read
-// gives). A failing verdict must come with a place inside the input and a
-// message. Any difference aborts.
+// command's explainer and against the shape as first written. On every input
+// the check and the explainer must give the same verdict, for the text as
+// given (explainText) and for the same bytes read as a document file
+// (explainDocument, judged against the check of the text a file read gives),
+// and the check the verdict of the shape as first written wherever that
+// completes. A failing verdict must come with a place inside the input and a
+// message. Any difference aborts; so does an exception.
 #include "OskavalTestPeer.h"
+#include "ReferenceShape.h"
 
 #include <DocumentText.h>
 #include <ShapeExplainer.h>
@@ -23,12 +26,16 @@ namespace {
     std::abort();
 }
 
-// The check's verdict, or nothing when it gives up on the library's limits
-// (a std::runtime_error, which a query lets through to the host).
-int checkVerdict(const std::string& text)
+// The check's verdict. The check neither throws nor gives up on any text:
+// an exception leaves this function and ends the run as a finding.
+int checkVerdict(const std::string& text) { return OskavalTestPeer::isValid(text) ? 1 : 0; }
+
+// The verdict of the shape as first written, or nothing where it gives up
+// on Boost.Regex's limits (a std::runtime_error).
+int referenceVerdict(const std::string& text)
 {
     try {
-        return OskavalTestPeer::isValid(text) ? 1 : 0;
+        return reference_shape::verdict(text) ? 1 : 0;
     } catch (const std::runtime_error&) {
         return -1;
     }
@@ -50,12 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const int checked = checkVerdict(input);
-    if (checked >= 0)
-        compare("text", checked, oskaval::tool::explainText(input), input.size(), input);
+    compare("text", checked, oskaval::tool::explainText(input), input.size(), input);
+    const int reference = referenceVerdict(input);
+    if (reference >= 0 && reference != checked)
+        mismatch("the check against the shape as first written", input);
 
     const oskaval::tool::DocumentText document(input);
     const int checkedFile = checkVerdict(document.catalogueText());
-    if (checkedFile >= 0)
-        compare("document file", checkedFile, oskaval::tool::explainDocument(document), input.size(), input);
+    compare("document file", checkedFile, oskaval::tool::explainDocument(document), input.size(), input);
     return 0;
 }

@@ -18,6 +18,10 @@
 // - whatever a log sink set with Logger::setSink throws, unchanged;
 // - std::bad_alloc when memory runs out, except while a document is read
 //   whole (that document then fails with LOAD_FAILED and line 213).
+// No document's text can make a query throw anything else: the shape check
+// costs time linear in the text and stays within Boost.Regex's limits on
+// steps and memory, so the library's std::runtime_error for a match that
+// exceeds them never comes.
 // The manager keeps no state of a query, so it stays usable after either.
 #pragma once
 

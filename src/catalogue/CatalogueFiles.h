@@ -13,7 +13,8 @@
 // - the identifier a file name offers: the at most 36 characters after the
 //   path's last separator ("/"; on Windows "/" or "\");
 // - the reading of one document: regular files only, opened without
-//   blocking, read whole or not at all.
+//   blocking, read whole or not at all, and no further than the size its
+//   open file reports.
 //
 // Not installed: only the library, the tool and the tests link it.
 // Ownership: everything returned is a value that belongs to the caller; a
@@ -24,6 +25,7 @@
 
 #include <QByteArray>
 #include <QDirIterator>
+#include <QIODevice>
 #include <QString>
 
 #include <cstddef>
@@ -133,7 +135,8 @@ struct DocumentFile {
         NOT_REGULAR_FILE,  // what the path names is a folder, FIFO, socket or device
         TOO_LARGE,         // larger than kLargestDocument
         OUT_OF_MEMORY,     // no memory to hold the whole file
-        NOT_READ_WHOLE     // reading stopped with an error before the end
+        NOT_READ_WHOLE,    // reading stopped with an error before the end
+        GREW               // it yields more than its size said when it was opened
     };
 
     Status status = NOT_OPENED;
@@ -146,11 +149,21 @@ struct DocumentFile {
 // Reads the whole file at `path`. Only a regular file is read: what the path
 // names is opened without blocking and checked before a byte is read, so a
 // FIFO, a device or a socket (also one put in the file's place after the
-// walk) fails at once; a document is read whole or not at all. Returns the
-// content with READ, or another status with its reason; the file is closed
-// on return. Throws std::bad_alloc only while composing the reason; memory
-// exhaustion while reading the content is OUT_OF_MEMORY.
+// walk) fails at once; a document is read whole or not at all, and no more
+// of it than the size its open file reports (see readOpenedDocument()).
+// Returns the content with READ, or another status with its reason; the file
+// is closed on return. Throws std::bad_alloc only while composing the
+// reason; memory exhaustion while reading the content is OUT_OF_MEMORY.
 DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode);
+
+// Reads an open document from `device`, whose file reported `reportedSize`
+// bytes (at most kLargestDocument) when it was opened: into one array of
+// reportedSize + 1 bytes, never more. Returns READ with what it yields up to
+// its end (a file that shrank gives what is left), GREW when it yields more
+// than reportedSize bytes, NOT_READ_WHOLE when a read fails, OUT_OF_MEMORY
+// when the array cannot be had. Throws std::bad_alloc only while composing
+// a reason.
+DocumentFile readOpenedDocument(QIODevice& device, qint64 reportedSize, DocumentReadMode mode);
 
 // Returns the document text of `content`: its bytes up to the first NUL.
 // Throws std::bad_alloc.

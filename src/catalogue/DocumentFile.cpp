@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -36,8 +37,9 @@ std::string tooLarge()
 }
 
 // Opens `path` into `file` when it names a regular file of at most
-// kLargestDocument bytes; otherwise returns why not.
-DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFile& file)
+// kLargestDocument bytes, and stores the size its open file reports in
+// `size`; otherwise returns why not.
+DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFile& file, qint64& size)
 {
 #ifdef Q_OS_WIN
     // Nothing that a folder walk meets on Windows blocks an open; what was
@@ -51,16 +53,17 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
     }
     // What was opened is asked through its handle. QFile::size() would ask
     // Windows for the file's whole information, its name included, which
-    // under Wine costs a round trip to the mount manager, and readAll() asks
-    // for it once more; the type and the size are two cheap queries.
+    // under Wine costs a round trip to the mount manager; the type and the
+    // size are two cheap queries.
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
     if (GetFileType(handle) != FILE_TYPE_DISK)
         return failed(DocumentFile::NOT_REGULAR_FILE, "it is not a regular file");
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size))
+    LARGE_INTEGER reported{};
+    if (!GetFileSizeEx(handle, &reported))
         return failed(DocumentFile::NOT_OPENED, std::system_category().message(static_cast<int>(GetLastError())));
-    if (size.QuadPart > kLargestDocument)
+    if (reported.QuadPart > kLargestDocument)
         return failed(DocumentFile::TOO_LARGE, tooLarge());
+    size = static_cast<qint64>(reported.QuadPart);
 #else
     // Opened by hand, because QFile opens with a blocking open(): a FIFO put
     // where a document was would hold the query until some writer came.
@@ -84,6 +87,7 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
         ::close(fd);
         return failed(DocumentFile::TOO_LARGE, tooLarge());
     }
+    size = static_cast<qint64>(info.st_size);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return failed(DocumentFile::NOT_OPENED, file.errorString().toStdString());
@@ -96,31 +100,53 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
 
 }  // namespace
 
-DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
+DocumentFile readOpenedDocument(QIODevice& device, qint64 reportedSize, DocumentReadMode mode)
 {
-    // Unbuffered: readAll() then reads the file's size straight into its
-    // array with one read, where the device's buffer would take a copy and a
-    // second read. Text mode drops every carriage return.
-    QIODevice::OpenMode openMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-    if (mode == DocumentReadMode::Text)
-        openMode |= QIODevice::Text;
-
-    QFile file;
-    DocumentFile document = openRegularFile(path, openMode, file);
-    if (!document.isRead())
-        return document;
+    // One byte more than the size reported, to see a file that grew: what a
+    // file yields beyond its size (a file still being written, or one of the
+    // kernel's files that report 0 and yield without end) is never read, so
+    // no read holds more than the size allows.
+    const qint64 room = reportedSize + 1;
+    DocumentFile document;
     try {
-        document.content = file.readAll();
+        document.content.resize(static_cast<int>(room));
     } catch (const std::bad_alloc&) {
         // Only the one array of this document failed; the query goes on.
         return failed(DocumentFile::OUT_OF_MEMORY, "there is not enough memory to read it whole");
     }
-    if (file.error() != QFileDevice::NoError)
-        return failed(DocumentFile::NOT_READ_WHOLE, "reading it failed: " + file.errorString().toStdString());
-    // A file that grew past the limit while it was read.
-    if (document.content.size() > kLargestDocument)
-        return failed(DocumentFile::TOO_LARGE, tooLarge());
+    qint64 done = 0;
+    while (done < room) {
+        const qint64 got = device.read(document.content.data() + done, room - done);
+        if (got < 0)
+            return failed(DocumentFile::NOT_READ_WHOLE, "reading it failed: " + device.errorString().toStdString());
+        if (got == 0)
+            break;  // its end: a file that shrank is what it yields
+        done += got;
+    }
+    if (done > reportedSize)
+        return failed(DocumentFile::GREW, "it holds more than the " + std::to_string(reportedSize) +
+                                              " bytes its size said when it was opened");
+    document.content.truncate(static_cast<int>(done));
+    // Text mode, as QIODevice::Text reads it: every carriage return dropped.
+    if (mode == DocumentReadMode::Text) {
+        char* begin = document.content.data();
+        char* end = std::remove(begin, begin + document.content.size(), '\r');
+        document.content.truncate(static_cast<int>(end - begin));
+    }
+    document.status = DocumentFile::READ;
     return document;
+}
+
+DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
+{
+    // Unbuffered: each read goes straight into the document's array, where
+    // the device's buffer would take a copy.
+    QFile file;
+    qint64 reportedSize = 0;
+    DocumentFile document = openRegularFile(path, QIODevice::ReadOnly | QIODevice::Unbuffered, file, reportedSize);
+    if (!document.isRead())
+        return document;
+    return readOpenedDocument(file, reportedSize, mode);
 }
 
 std::string documentTextOf(const QByteArray& content)

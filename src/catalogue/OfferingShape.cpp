@@ -5,8 +5,18 @@
 
 namespace oskaval {
 
+// The declaration ends at the first "?>" after the version's closing quote:
+// the run before it is an independent group, "(?>\W*?\?>)", that gives back
+// nothing once matched. A run of non-word characters that holds "?>" can be
+// read in one way only, as its part up to the first "?>" and the rest, which
+// the run after the declaration takes; so the texts matched are those of the
+// plain "\W*\?>" (whose run may end at any "?>" it holds), but a text that
+// fails later is not tried again at every "?>" of the run. Every other part
+// of the pattern can end in one place only, or in a fixed few (the version's
+// optional digits), so a match costs time linear in the text, and the memory
+// kept for backtracking stays the same whatever its length.
 const char kOfferingShapePattern[] =
-    "(<\\?\\W*xml\\W*version=\"[0-9](\\.[0-9])?(\\.[0-9])?\"\\W*\\?>)?(\\W*)<serviceOffering>(\\W*)"
+    "(<\\?\\W*xml\\W*version=\"[0-9](\\.[0-9])?(\\.[0-9])?\"(?>\\W*?\\?>))?(\\W*)<serviceOffering>(\\W*)"
     "<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\\W*)<VersionNumber>([0-9]{1,5})"
     "</VersionNumber>(\\W*)</serviceOffering>";
 const std::size_t kOfferingShapePatternLength = sizeof kOfferingShapePattern - 1;

@@ -4,7 +4,10 @@
 // optional XML declaration, then <serviceOffering> holding <ApplicationId>
 // (36 characters with UUID dashes) and <VersionNumber> (one to five digits),
 // with only non-word characters between the tags. Word characters are the
-// ASCII letters, digits and "_", whatever the process's locale.
+// ASCII letters, digits and "_", whatever the process's locale. The pattern
+// is written so that no text makes a match backtrack more than a fixed number
+// of times over any character: a match costs time linear in the text and
+// never reaches Boost.Regex's limits on steps or on backtracking memory.
 //
 // These definitions stand alone (the archive oskaval_shape), apart from the
 // manager's isValid, so that the catalogue's shape check and the oskaval
@@ -20,7 +23,9 @@
 
 namespace oskaval {
 
-// The pattern, character for character.
+// The pattern, character for character. The XML declaration ends at the
+// first "?>" after its version; the texts the pattern matches are those of
+// the declaration's usual "\W*\?>", whose run may end at any "?>".
 extern const char kOfferingShapePattern[];
 extern const std::size_t kOfferingShapePatternLength;
 

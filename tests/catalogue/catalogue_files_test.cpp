@@ -146,6 +146,10 @@ TEST(CatalogueFilesTest, ReadingEachKindOfFile)
         {folder.pathOf("zero.xml"), S::NOT_REGULAR_FILE, "it is not a regular file"},
         {"/dev/null", S::NOT_REGULAR_FILE, "it is not a regular file"},
 #endif
+#ifdef __linux__
+        // A regular file of size 0 that yields its text all the same.
+        {"/proc/self/status", S::GREW, "it holds more than the 0 bytes its size said when it was opened"},
+#endif
     };
 #ifndef _WIN32
     if (haveSocket)
@@ -176,4 +180,84 @@ TEST(CatalogueFilesTest, TextAndBytesOfADocument)
     EXPECT_EQ(bytes.content.toStdString(), std::string("a\r\nb\rc\0d", 8));
     EXPECT_EQ(oskaval::documentTextOf(text.content), "a\nbc");
     EXPECT_EQ(oskaval::documentTextOf(QByteArray()), "");
+}
+
+namespace {
+
+// A device that yields `content` and then ends, or fails, or yields it again
+// and again without end; it counts the bytes it hands out.
+class YieldingDevice : public QIODevice {
+public:
+    enum End { Ends, Fails, Endless };
+    YieldingDevice(std::string content, End end) : m_content(std::move(content)), m_end(end)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 handedOut() const { return m_handedOut; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        while (done < maxSize) {
+            const auto at = static_cast<std::size_t>(m_handedOut) % (m_content.empty() ? 1 : m_content.size());
+            if (m_content.empty() || (m_end != Endless && static_cast<std::size_t>(m_handedOut) >= m_content.size()))
+                break;
+            data[done++] = m_content[at];
+            ++m_handedOut;
+        }
+        if (done == 0 && m_end == Fails)
+            return -1;
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::string m_content;
+    End m_end;
+    qint64 m_handedOut = 0;
+};
+
+}  // namespace
+
+// An open document is read up to one byte past the size its file reported:
+// a file that yields more fails however much more it holds, one that
+// yields less (it shrank) is what it yields, and no more is ever taken from
+// the file than that one byte past its size.
+TEST(CatalogueFilesTest, ReadsAnOpenDocumentNoFurtherThanItsSize)
+{
+    using S = oskaval::DocumentFile;
+    using D = YieldingDevice;
+    const struct {
+        const char* name;
+        qint64 reported;
+        std::string yields;
+        D::End end;
+        oskaval::DocumentReadMode mode;
+        S::Status status;
+        std::string content;  // READ: what was read
+    } cases[] = {
+        {"as large as reported", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Bytes, S::READ,
+         std::string("a\r\nb\rc\0d", 8)},
+        {"as large as reported, text", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Text, S::READ,
+         std::string("a\nbc\0d", 6)},
+        {"empty", 0, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, ""},
+        {"shrank", 100, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "<doc/>"},
+        {"shrank to nothing", 100, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, ""},
+        {"grew by one byte", 5, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, ""},
+        {"reports nothing, yields one byte", 0, "x", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, ""},
+        {"reports nothing, yields without end", 0, "x", D::Endless, oskaval::DocumentReadMode::Text, S::GREW, ""},
+        {"yields without end past its size", 4096, "abc", D::Endless, oskaval::DocumentReadMode::Bytes, S::GREW, ""},
+        {"a read fails", 100, "<doc", D::Fails, oskaval::DocumentReadMode::Text, S::NOT_READ_WHOLE, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D device(c.yields, c.end);
+        const S document = oskaval::readOpenedDocument(device, c.reported, c.mode);
+        EXPECT_EQ(document.status, c.status) << document.reason;
+        EXPECT_EQ(document.content.toStdString(), c.content);
+        EXPECT_EQ(document.reason.empty(), c.status == S::READ);
+        EXPECT_LE(device.handedOut(), c.reported + 1);
+    }
 }

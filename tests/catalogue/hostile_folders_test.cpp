@@ -497,6 +497,26 @@ TEST_F(HostileFoldersTest, DocumentTooLargeToReadWholeFailsAlone)
     EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(large), line213(large), kLine131}));
 }
 
+// Files of the kernel that report a size of 0 and yield without end (the
+// page map: 8 bytes for each page of the address space, about 24 GB read
+// whole) or at least something (the status): each is read no further than
+// one byte past its size, and fails alone; the other document still loads.
+TEST_F(HostileFoldersTest, FilesThatYieldMoreThanTheirSizeFailAlone)
+{
+    UpdateFolder folder({{kB + ".xml", offeringDocument(kB, 2)}});
+    const std::string pageMap = folder.updatePath() + "/" + kA + ".xml";
+    const std::string status = folder.updatePath() + "/" + kA + "_status.xml";
+    fs::create_symlink("/proc/self/pagemap", pageMap);
+    fs::create_symlink("/proc/self/status", status);
+
+    EXPECT_EQ(listing(), std::vector<std::string>{kB + "@2"});
+    EXPECT_EQ(lookup(kA), "error 1");
+    std::vector<std::string> lines = m_log.lines();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{kLine131, line213(pageMap), line213(pageMap), line213(status),
+                                               line213(status)}));
+}
+
 namespace {
 
 // The process's address space in use now, in bytes.

@@ -273,3 +273,26 @@ TEST_F(QueriesTest, Line131IsLoggedOncePerLookupHoweverManyCandidatesFailed)
             EXPECT_EQ(watch->opens(file), file.find(kA) != std::string::npos ? 1 : 0);
     }
 }
+
+TEST_F(QueriesTest, ADocumentThatIsHardToMatchIsLeftOutAlone)
+{
+    // A declaration whose end is repeated 120,000 times before a root that
+    // breaks off: every "?>" is a place where the declaration could end.
+    std::string hard = "<?xml version=\"1\"";
+    for (int i = 0; i < 120000; ++i)
+        hard += "?>";
+    hard += " <serviceOffering>x";
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)},
+                         {kC + ".xml", hard},
+                         {kB + ".xml", offeringDocument(kB, 2)}});
+    std::vector<std::string> listed;
+    EXPECT_NO_THROW(listed = ids(m_manager.getServiceOfferings()));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{kA + "@1", kB + "@2"}));
+
+    ServiceOfferingEntity entity;
+    Oskaval::Error result = Oskaval::SUCCESS;
+    EXPECT_NO_THROW(result = m_manager.getServiceOfferingEntity(UUId(kC), entity));
+    EXPECT_EQ(result, Oskaval::NOT_FOUND);
+    EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
+}

@@ -1,13 +1,21 @@
+#include "HardShapeTexts.h"
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
+#include "ReferenceShape.h"
 
 #include "catalogue/OfferingShape.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/regex.hpp>
+
 #include <clocale>
 #include <cctype>
 #include <locale>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -104,15 +112,130 @@ const std::vector<ShapeCase>& shapeCases()
     return cases;
 }
 
+// True when some continuation makes the first `length` bytes of `text` a
+// whole match of `expression`.
+bool canBeCompleted(const boost::regex& expression, const std::string& text, std::size_t length)
+{
+    boost::cmatch match;
+    return boost::regex_match(text.data(), text.data() + length, match, expression,
+                              boost::regex_constants::match_default | boost::regex_constants::match_partial);
+}
+
+// A text made of the shape's parts, most of them whole and in order, with
+// runs of the characters the declaration's end is made of, then changed in a
+// few random places (a part dropped or repeated, a byte inserted, replaced or
+// removed), so that texts that pass and texts that just fail both occur.
+std::string generatedText(std::mt19937& random)
+{
+    static const std::vector<std::string> runParts = {"?", ">", "?>", "<?", "\"", " ", "\t", "\n", "\r", "\f",
+                                                      "-", "!", "\xC3\xA9", "\x80", "\xFF", "<", "</", "=", "."};
+    static const std::vector<std::string> anyParts = {
+        "?", ">", "?>", "<?", "\"", " ", "\xC3", "\xA9", "\x80", "\xFF", "_", "x", "xml", "version=",
+        "version=\"", "1", ".0", "\"?>", "<serviceOffering>", "</serviceOffering>", "<ApplicationId>", kId,
+        "</ApplicationId>", "<VersionNumber>", "42", "</VersionNumber>", std::string(1, '\0'), "<?xml "};
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto run = [&]() {
+        std::string text;
+        for (std::size_t n = pick(6); n > 0; --n)
+            text += runParts[pick(runParts.size())];
+        return text;
+    };
+    static const char* const versions[] = {"1", "1.0", "1.0.1", "9.9", "1.", "10", ""};
+    std::vector<std::string> parts;
+    if (pick(4) != 0) {
+        parts = {"<?", run(), "xml", run(), "version=\"", versions[pick(7)], "\"", run(), "?>"};
+        if (pick(3) == 0)
+            parts.push_back("?>");
+    }
+    const std::vector<std::string> root = {run(), "<serviceOffering>", run(), "<ApplicationId>", kId,
+                                           "</ApplicationId>", run(), "<VersionNumber>", "42",
+                                           "</VersionNumber>", run(), "</serviceOffering>", run()};
+    parts.insert(parts.end(), root.begin(), root.end());
+    for (std::size_t n = pick(3); n > 0; --n) {
+        const std::size_t at = pick(parts.size());
+        switch (pick(3)) {
+        case 0: parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 1: parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(at), parts[at]); break;
+        default: parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(at), anyParts[pick(anyParts.size())]);
+        }
+    }
+    std::string text;
+    for (const std::string& part : parts)
+        text += part;
+    if (!text.empty() && pick(5) == 0)
+        text[pick(text.size())] = anyParts[pick(anyParts.size())][0];
+    return text;
+}
+
 }  // namespace
 
-TEST(ShapeCheckTest, PatternIsTheFixedOne)
+TEST(ShapeCheckTest, ReferenceIsTheShapeAsFirstWritten)
 {
-    EXPECT_EQ(oskaval::kOfferingShapePatternLength, 212u);
-    EXPECT_STREQ(oskaval::kOfferingShapePattern,
-                 R"((<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*\?>)?(\W*)<serviceOffering>(\W*))"
-                 R"(<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\W*)<VersionNumber>)"
-                 R"(([0-9]{1,5})</VersionNumber>(\W*)</serviceOffering>)");
+    EXPECT_EQ(sizeof reference_shape::kPattern - 1, 212u);
+    // The catalogue's pattern differs from it only in how the declaration ends.
+    EXPECT_NE(std::string(oskaval::kOfferingShapePattern), reference_shape::kPattern);
+}
+
+TEST(ShapeCheckTest, AgreesWithTheReferenceOnGeneratedTexts)
+{
+    const boost::regex& reference = reference_shape::expression();
+    std::mt19937 random(20261224);
+    std::size_t compared = 0, accepted = 0, prefixes = 0, completable = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string text = generatedText(random);
+        int expected = -1;
+        try {
+            expected = reference_shape::verdict(text) ? 1 : 0;
+        } catch (const std::runtime_error&) {
+            continue;  // beyond the reference's limits: nothing to compare
+        }
+        ++compared;
+        accepted += expected;
+        const bool checked = OskavalTestPeer::isValid(text);
+        if (checked != (expected == 1)) {
+            ADD_FAILURE() << "verdicts differ on " << testing::PrintToString(text);
+            continue;
+        }
+        // The explainer reads how far a text can still be completed from
+        // partial matches of the same expression: beginnings must agree too.
+        for (int k = 0; k < 4 && !text.empty(); ++k) {
+            const std::size_t length = std::uniform_int_distribution<std::size_t>(1, text.size())(random);
+            bool referenceCompletes = false;
+            try {
+                referenceCompletes = canBeCompleted(reference, text, length);
+            } catch (const std::runtime_error&) {
+                continue;
+            }
+            ++prefixes;
+            completable += referenceCompletes;
+            EXPECT_EQ(canBeCompleted(oskaval::offeringShapeExpression(), text, length), referenceCompletes)
+                << "the first " << length << " bytes of " << testing::PrintToString(text);
+        }
+    }
+    // The generated texts are worth comparing: many pass, many do not, and
+    // beginnings of both kinds occur.
+    EXPECT_GT(compared, 29000u);
+    EXPECT_GT(accepted, compared / 20);
+    EXPECT_LT(accepted, compared * 4 / 5);
+    EXPECT_GT(completable, prefixes / 5);
+    EXPECT_LT(completable, prefixes * 4 / 5);
+}
+
+TEST(ShapeCheckTest, HardTextsFailWithoutThrowing)
+{
+    // Runs of 8 MiB that made the reference backtrack at every place of the
+    // run where a part of the shape could end.
+    const std::size_t size = std::size_t(8) << 20;
+    for (const hard_shape_texts::HardText& hard : hard_shape_texts::kHardTexts) {
+        SCOPED_TRACE(hard.name);
+        bool valid = true;
+        EXPECT_NO_THROW(valid = OskavalTestPeer::isValid(hard.make(size)));
+        EXPECT_FALSE(valid);
+    }
+    // The same run in a text that passes.
+    EXPECT_TRUE(OskavalTestPeer::isValid("<?xml version=\"1\"" + hard_shape_texts::repeated("?>", size) + body()));
 }
 
 TEST(ShapeCheckTest, Verdicts)

@@ -459,6 +459,12 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
         {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files"},
         {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files"},
         {var.pathOf("updateinfo/folder.xml"), "it is a folder; the catalogue reads only regular files"},
+#ifdef __linux__
+        // Regular files that report a size of 0 and yield more (the page map
+        // without end): read no further than one byte past their size.
+        {"/proc/self/pagemap", "reading it failed: Invalid argument"},
+        {"/proc/self/status", "it holds more than the 0 bytes its size said when it was opened"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -472,3 +478,52 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
     EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken");
 }
 #endif
+
+#ifdef __linux__
+// The whole catalogue reads such files no further than one byte past their
+// size either: each fails alone.
+TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAloneInTheCatalogue)
+{
+    TempFolder var;
+    var.link("/proc/self/pagemap", "updateinfo/pagemap.xml");
+    var.link("/proc/self/status", "updateinfo/status.xml");
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const ToolRun whole = oskaval({"check", "--var-path", var.path()});
+    EXPECT_EQ(whole.status, 3);
+    const std::vector<std::string> out = lines(whole.out);
+    EXPECT_NE(std::find(out.begin(), out.end(),
+                        var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument"),
+              out.end());
+    EXPECT_EQ(out.back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
+}
+#endif
+
+// A document whose declaration's end is repeated 100,000 times before a root
+// that breaks off (195 KiB) is explained like any other, in the whole
+// catalogue and in JSON, beside a document that is taken.
+TEST(ToolCheckInputTest, ADocumentThatIsHardToMatchIsExplainedLikeAnyOther)
+{
+    TempFolder var;
+    std::string hard = "<?xml version=\"1\"";
+    for (int i = 0; i < 100000; ++i)
+        hard += "?>";
+    hard += " <serviceOffering>x";
+    const std::string file = var.write("updateinfo/hard.xml", hard);
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 2);
+    const QJsonArray results = json(run.out).array();
+    ASSERT_EQ(results.size(), 2);
+    for (const QJsonValue& value : results) {
+        const QJsonObject object = value.toObject();
+        if (object.value("file").toString().toStdString() != asListed(file)) {
+            EXPECT_EQ(object.value("result").toString(), "SUCCESS");
+            continue;
+        }
+        EXPECT_EQ(object.value("result").toString(), "INVALID_CONTENT");
+        EXPECT_EQ(object.value("line").toInt(), 1);
+        EXPECT_EQ(object.value("column").toInt(), static_cast<int>(hard.size()));  // the "x"
+        EXPECT_EQ(object.value("message").toString().toStdString(),
+                  "word characters are not allowed between tags; expected \"<ApplicationId>\"");
+    }
+}

@@ -6,7 +6,9 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace oskaval::tool {
 namespace {
 
 // --- How far into the shape a text gets, from Boost.Regex alone: partial
-// matching, binary-searched, with the catalogue's expression or expressions
+// matching, with the catalogue's expression or expressions
 // built from the pieces with the same settings.
 
 // A piece that a completable text has reached: the pieces before it are
@@ -76,14 +78,81 @@ bool isWholeShape(const char* begin, std::size_t length)
     return matches(begin, length, offeringShapeExpression());
 }
 
+// A pointer into a text that notes, in a place its copies share, the
+// farthest character read through any of them. Boost.Regex matches over any
+// random-access iterator, so a match through it tells how far it read.
+class NotingIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    NotingIterator() = default;
+    NotingIterator(const char* at, const char** farthest) : m_at(at), m_farthest(farthest) {}
+
+    reference operator*() const
+    {
+        if (!*m_farthest || m_at > *m_farthest)
+            *m_farthest = m_at;
+        return *m_at;
+    }
+    reference operator[](difference_type n) const { return *(*this + n); }
+    NotingIterator& operator++() { ++m_at; return *this; }
+    NotingIterator operator++(int) { NotingIterator was = *this; ++m_at; return was; }
+    NotingIterator& operator--() { --m_at; return *this; }
+    NotingIterator operator--(int) { NotingIterator was = *this; --m_at; return was; }
+    NotingIterator& operator+=(difference_type n) { m_at += n; return *this; }
+    NotingIterator& operator-=(difference_type n) { m_at -= n; return *this; }
+    friend NotingIterator operator+(NotingIterator i, difference_type n) { return i += n; }
+    friend NotingIterator operator+(difference_type n, NotingIterator i) { return i += n; }
+    friend NotingIterator operator-(NotingIterator i, difference_type n) { return i -= n; }
+    friend difference_type operator-(const NotingIterator& a, const NotingIterator& b) { return a.m_at - b.m_at; }
+    friend bool operator==(const NotingIterator& a, const NotingIterator& b) { return a.m_at == b.m_at; }
+    friend bool operator!=(const NotingIterator& a, const NotingIterator& b) { return a.m_at != b.m_at; }
+    friend bool operator<(const NotingIterator& a, const NotingIterator& b) { return a.m_at < b.m_at; }
+    friend bool operator>(const NotingIterator& a, const NotingIterator& b) { return a.m_at > b.m_at; }
+    friend bool operator<=(const NotingIterator& a, const NotingIterator& b) { return a.m_at <= b.m_at; }
+    friend bool operator>=(const NotingIterator& a, const NotingIterator& b) { return a.m_at >= b.m_at; }
+
+private:
+    const char* m_at = nullptr;
+    const char** m_farthest = nullptr;
+};
+
 // Returns the length of the longest beginning of [begin, begin + length)
 // that some continuation could make into a whole match; `length` itself when
 // the whole text can be completed. Beginnings of a completable text are
-// completable too, so a binary search finds the longest.
+// completable too, so the longest is the one whose next character is not.
+//
+// A failing partial match reads the text only as far as some reading of it
+// still fits: the farthest character it reads either ends the longest
+// completable beginning or is the first character that no reading takes
+// (a reading that is a whole shape fails on the text's end without reading
+// what follows). The guess is confirmed with at most two more matches,
+// which cost no more than the first; should it ever be wrong, a binary search
+// finds the length. So the search costs a few matches of the text, not one
+// per halving.
 std::size_t completableLength(const char* begin, std::size_t length)
 {
-    if (canBeCompleted(begin, length))
+    if (length == 0)
+        return 0;
+    const char* farthest = nullptr;
+    boost::match_results<NotingIterator> match;
+    if (boost::regex_match(NotingIterator(begin, &farthest), NotingIterator(begin + length, &farthest), match,
+                           offeringShapeExpression(),
+                           boost::regex_constants::match_default | boost::regex_constants::match_partial))
         return length;
+    // The beginning up to and with the farthest character read.
+    const std::size_t through = farthest ? static_cast<std::size_t>(farthest - begin) + 1 : 0;
+    if (through < length && canBeCompleted(begin, through)) {
+        // The whole text is known not to be completable.
+        if (through + 1 == length || !canBeCompleted(begin, through + 1))
+            return through;
+    } else if (through > 0 && canBeCompleted(begin, through - 1)) {
+        return through - 1;
+    }
     std::size_t good = 0, bad = length;
     while (bad - good > 1) {
         const std::size_t middle = good + (bad - good) / 2;
@@ -247,10 +316,11 @@ std::string expected(const std::vector<ReachedPiece>& reached)
 
 // Says what the shape expects after the completable beginning [begin,
 // begin + length), where `next` (the character `c`, the end of the text or a
-// NUL byte) does not fit.
-std::string describe(const char* begin, std::size_t length, Next next, char c)
+// NUL byte) does not fit. `wholeShape` tells whether that beginning is a
+// whole match of the shape.
+std::string describe(const char* begin, std::size_t length, bool wholeShape, Next next, char c)
 {
-    if (isWholeShape(begin, length))
+    if (wholeShape)
         return "nothing may follow \"</serviceOffering>\"";
 
     const std::vector<ReachedPiece> reached = reachedPieces(begin, length);
@@ -352,26 +422,27 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
     if (seen.length == 0 && !seen.nul) {
         finding.offset = 0;
         finding.message = std::string(seen.inputEmpty ? "the text is empty; " : "the text holds nothing but whitespace; ") +
-                          describe(begin, 0, Next::End, '\0');
+                          describe(begin, 0, false, Next::End, '\0');
         return finding;
     }
     const std::size_t fits = wholeMatch ? seen.length : completableLength(begin, seen.length);
+    const bool wholeShape = wholeMatch || isWholeShape(begin, fits);
     if (fits < seen.length) {
         finding.offset = seen.first + fits;
-        finding.message = describe(begin, fits, Next::Character, begin[fits]);
+        finding.message = describe(begin, fits, wholeShape, Next::Character, begin[fits]);
         // After a whole shape, trailing whitespace would be trimmed: the fault
         // is the first byte that is not whitespace.
-        if (isWholeShape(begin, fits))
+        if (wholeShape)
             while (finding.offset < seen.first + seen.length &&
                    std::strchr(kShapeWhitespace, input[finding.offset]))
                 ++finding.offset;
     } else if (seen.nul) {
         finding.offset = *seen.nul;
         finding.message = "a NUL byte at offset " + std::to_string(seen.nulShown) + " ends the text; " +
-                          describe(begin, fits, Next::Nul, '\0');
+                          describe(begin, fits, wholeShape, Next::Nul, '\0');
     } else {
         finding.offset = seen.first + fits;
-        finding.message = "the text ends too early; " + describe(begin, fits, Next::End, '\0');
+        finding.message = "the text ends too early; " + describe(begin, fits, wholeShape, Next::End, '\0');
     }
     return finding;
 }

@@ -32,8 +32,8 @@ struct ShapeFinding {
 // trimmed of " \t\r\n\f\v", matched up to its first NUL byte, which fails the
 // text). Returns fits = true when the check accepts it; otherwise the 0-based
 // offset in `text` of the first place that leaves the shape, and a message.
-// Throws what Boost.Regex throws (std::bad_alloc, or std::runtime_error when
-// a match exceeds the library's limits), as the shape check would.
+// Throws std::bad_alloc. Its matches, like the shape check's, cost time
+// linear in the text and stay within Boost.Regex's limits.
 ShapeFinding explainText(const std::string& text);
 
 // Judges a document file as the catalogue's loading does: the shape check

@@ -44,20 +44,26 @@ std::string joinPieces(std::size_t from, std::size_t to)
     return pattern;
 }
 
+// The whole declaration. Its last run and "?>" are written as the shape
+// writes them, as one group that ends at the first "?>", so that a pattern
+// holding the whole declaration costs linear time like the shape.
+std::string declarationPattern()
+{
+    return joinPieces(0, kDeclarationPieceCount - 2) + "(?>\\W*?\\?>)";
+}
+
 }  // namespace
 
 std::string shapePatternFromPieces()
 {
-    return "(" + joinPieces(0, kDeclarationPieceCount) + ")?" +
-           joinPieces(kDeclarationPieceCount, kShapePieceCount);
+    return "(" + declarationPattern() + ")?" + joinPieces(kDeclarationPieceCount, kShapePieceCount);
 }
 
 std::string leadingPiecesPattern(std::size_t count)
 {
     if (count < kDeclarationPieceCount)
         return joinPieces(0, count);
-    return "(?:" + joinPieces(0, kDeclarationPieceCount) + ")?" +
-           joinPieces(kDeclarationPieceCount, count);
+    return "(?:" + declarationPattern() + ")?" + joinPieces(kDeclarationPieceCount, count);
 }
 
 std::string piecePrefixPattern(std::size_t index)

@@ -4,7 +4,9 @@
 // which part of the shape a text has reached. The catalogue's pattern is the
 // concatenation, in order, of these pieces: the XML declaration (pieces 0 to
 // 10, optional as one group) and then the root element with its two children
-// (pieces 11 to 22). shapePatternFromPieces() puts them back together, and a
+// (pieces 11 to 22). Where the declaration stands whole, its last run and
+// "?>" (pieces 9 and 10) are joined as the shape joins them, into one group
+// that ends at the first "?>". shapePatternFromPieces() puts them back together, and a
 // test holds the result equal, character for character, to the catalogue's
 // pattern, so the pieces cannot drift from the shape they describe.
 //
