@@ -166,7 +166,7 @@ void qtWalk(benchmark::State& state, std::size_t documents)
 }
 
 // The QtCore walk and reads (QDirIterator, then QFile in the catalogue's
-// open mode and readAll() for each document) beside the floor: what a
+// open mode, read to its end, for each document) beside the floor: what a
 // listing costs before any document is checked or bound.
 void qtRead(benchmark::State& state, std::size_t documents)
 {
