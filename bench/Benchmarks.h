@@ -30,4 +30,8 @@ void registerMemoryBenchmarks(std::size_t largestSize);
 // OSKAVAL_BENCH_POSIX is set only (the chain is made with mkdirat/openat).
 void registerDepthBenchmarks();
 
+// The command-line host's check of a whole catalogue beside its listing, as
+// whole processes; registered only in a build with the tool.
+void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
+
 }  // namespace bench

@@ -64,6 +64,9 @@ int main(int argc, char** argv)
 #if OSKAVAL_BENCH_POSIX
     bench::registerDepthBenchmarks();
 #endif
+#ifdef OSKAVAL_BENCH_TOOL
+    bench::registerToolBenchmarks(sizes);
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::UpdateCorpus::removeAll();

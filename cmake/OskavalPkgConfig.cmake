@@ -16,8 +16,6 @@ if(QT_VERSION_MAJOR EQUAL 5 AND NOT WIN32)
   string(APPEND OSKAVAL_PC_EXTRA_CFLAGS " -fPIC")
 endif()
 
-set(OSKAVAL_PC_TEMPLATE ${CMAKE_CURRENT_BINARY_DIR}/oskaval.pc.template)
-set(OSKAVAL_PC_FILE ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/oskaval.pc)
 # First pass, now: everything but the paths, which stay @-references for the
 # second pass at install time.
 set(OSKAVAL_PC_PREFIX "@OSKAVAL_PC_PREFIX@")
@@ -28,10 +26,16 @@ foreach(kind LIBDIR INCLUDEDIR)
     set(OSKAVAL_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
   endif()
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/oskaval.pc.in ${OSKAVAL_PC_TEMPLATE} @ONLY)
-
-install(CODE "
-  set(OSKAVAL_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-  configure_file(\"${OSKAVAL_PC_TEMPLATE}\" \"${OSKAVAL_PC_FILE}\" @ONLY)
-" COMPONENT development)
-install(FILES ${OSKAVAL_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+# oskaval.pc for C++ hosts; oskaval-c.pc for the C interface, which needs
+# neither QtCore nor Boost of a host:
+#   cc host.c $(pkg-config --cflags --libs oskaval-c)
+foreach(module oskaval oskaval-c)
+  set(template ${CMAKE_CURRENT_BINARY_DIR}/${module}.pc.template)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig/${module}.pc)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${module}.pc.in ${template} @ONLY)
+  install(CODE "
+    set(OSKAVAL_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${template}\" \"${file}\" @ONLY)
+  " COMPONENT development)
+  install(FILES ${file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+endforeach()

@@ -9,12 +9,14 @@
 //   and counts as not set;
 // - the folder walk: every regular file below the update folder, at any
 //   depth, whose name matches "*.xml" (ignoring case); hidden entries are
-//   left out, links followed, each real folder entered once;
+//   left out, links followed, each real folder entered once (WalkRule says
+//   which files it takes, for the walk and for the tool's warning);
 // - the identifier a file name offers: the at most 36 characters after the
 //   path's last separator ("/"; on Windows "/" or "\");
 // - the reading of one document: regular files only, opened without
 //   blocking, read whole or not at all, and no further than the size its
-//   open file reports.
+//   open file reports; in text mode (every carriage return dropped), and its
+//   text up to the first NUL byte.
 //
 // Not installed: only the library, the tool and the tests link it.
 // Ownership: everything returned is a value that belongs to the caller; a
@@ -24,13 +26,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <string>
+#include <string_view>
 
 namespace oskaval {
 
@@ -68,6 +75,40 @@ std::string narrowPathOf(const QString& path);
 
 // ---- The folder walk ------------------------------------------------------
 
+// Which files the walk takes: a regular file (a link counts as what it leads
+// to) that is not hidden (QFileInfo::isHidden(): a name that begins with a
+// dot on POSIX systems, the hidden attribute on Windows) and whose name
+// matches one wildcard pattern, ignoring case; and it enters no hidden
+// folder. The walk hands the rule's filters and its pattern to QDirIterator,
+// which applies them as it meets each entry, and asks isDocument() of what
+// they let through; takes() asks the whole rule of one entry, for the
+// tool's warning about a file that the walk would pass over.
+class WalkRule {
+public:
+    // The rule for names matching `pattern`. Throws std::bad_alloc.
+    explicit WalkRule(const QString& pattern = QString::fromLatin1(kDocumentPattern));
+
+    // The entries the walk lists and the folders it enters, as QDir filters.
+    static QDir::Filters filters();
+    // Returns true for an entry that the filters let through and that is a
+    // document: a regular file. Throws nothing that QFileInfo does not.
+    static bool isDocument(const QFileInfo& entry);
+
+    // Returns true when the walk takes `entry`, met in a folder that it
+    // enters. Throws std::bad_alloc.
+    bool takes(const QFileInfo& entry) const;
+
+    // Returns true when the walk would take the file at `path` if the file
+    // lay where it lies below an update folder: the file itself, and the
+    // folders between it and the nearest folder above it named "updateinfo"
+    // (none when no such folder is above it), none of them hidden. Throws
+    // std::bad_alloc.
+    bool takesWhereItLies(const QString& path) const;
+
+private:
+    QRegularExpression m_name;
+};
+
 // Walks the folder tree below one folder and yields, in QDirIterator's order,
 // the path (folder joined with the path below it) of every regular file
 // whose name matches one wildcard pattern, ignoring case. Hidden files and
@@ -91,6 +132,11 @@ public:
 private:
     QDirIterator m_iterator;
 };
+
+// Returns the paths that a DocumentWalk below `folder` yields, in its order.
+// Throws std::bad_alloc.
+std::list<QString> listDocumentFiles(const QString& folder,
+                                     const QString& pattern = QString::fromLatin1(kDocumentPattern));
 
 // ---- The identifier a file name offers ------------------------------------
 
@@ -146,6 +192,10 @@ struct DocumentFile {
     bool isRead() const { return status == READ; }
 };
 
+// Returns why a document larger than kLargestDocument is not read, in words
+// for a person. Throws std::bad_alloc.
+std::string tooLargeReason();
+
 // Reads the whole file at `path`. Only a regular file is read: what the path
 // names is opened without blocking and checked before a byte is read, so a
 // FIFO, a device or a socket (also one put in the file's place after the
@@ -165,8 +215,17 @@ DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode);
 // a reason.
 DocumentFile readOpenedDocument(QIODevice& device, qint64 reportedSize, DocumentReadMode mode);
 
-// Returns the document text of `content`: its bytes up to the first NUL.
-// Throws std::bad_alloc.
+// Drops every carriage return from `content`, as a read in text mode does
+// (QIODevice::Text on every system). Throws std::bad_alloc.
+void dropCarriageReturns(QByteArray& content);
+
+// Returns the document text of `content`, as a text-mode read gave it: its
+// bytes up to the first NUL. Throws std::bad_alloc.
 std::string documentTextOf(const QByteArray& content);
+
+// Returns the document text of a file's `bytes` as they lie on disk: what a
+// text-mode read and documentTextOf() make of them (carriage returns
+// dropped, up to the first NUL). Throws std::bad_alloc.
+std::string documentTextOfBytes(std::string_view bytes);
 
 }  // namespace oskaval

@@ -31,10 +31,8 @@ DocumentFile failed(DocumentFile::Status status, std::string reason)
 
 std::string systemError(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-std::string tooLarge()
-{
-    return "it is larger than the " + std::to_string(kLargestDocument) + " bytes a document may hold";
-}
+// The length of the text in [data, data + size): up to the first NUL.
+std::size_t textLength(const char* data, std::size_t size) { return strnlen(data, size); }
 
 // Opens `path` into `file` when it names a regular file of at most
 // kLargestDocument bytes, and stores the size its open file reports in
@@ -62,7 +60,7 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
     if (!GetFileSizeEx(handle, &reported))
         return failed(DocumentFile::NOT_OPENED, std::system_category().message(static_cast<int>(GetLastError())));
     if (reported.QuadPart > kLargestDocument)
-        return failed(DocumentFile::TOO_LARGE, tooLarge());
+        return failed(DocumentFile::TOO_LARGE, tooLargeReason());
     size = static_cast<qint64>(reported.QuadPart);
 #else
     // Opened by hand, because QFile opens with a blocking open(): a FIFO put
@@ -85,7 +83,7 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
     }
     if (info.st_size > kLargestDocument) {
         ::close(fd);
-        return failed(DocumentFile::TOO_LARGE, tooLarge());
+        return failed(DocumentFile::TOO_LARGE, tooLargeReason());
     }
     size = static_cast<qint64>(info.st_size);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
@@ -99,6 +97,11 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
 }
 
 }  // namespace
+
+std::string tooLargeReason()
+{
+    return "it is larger than the " + std::to_string(kLargestDocument) + " bytes a document may hold";
+}
 
 DocumentFile readOpenedDocument(QIODevice& device, qint64 reportedSize, DocumentReadMode mode)
 {
@@ -127,12 +130,8 @@ DocumentFile readOpenedDocument(QIODevice& device, qint64 reportedSize, Document
         return failed(DocumentFile::GREW, "it holds more than the " + std::to_string(reportedSize) +
                                               " bytes its size said when it was opened");
     document.content.truncate(static_cast<int>(done));
-    // Text mode, as QIODevice::Text reads it: every carriage return dropped.
-    if (mode == DocumentReadMode::Text) {
-        char* begin = document.content.data();
-        char* end = std::remove(begin, begin + document.content.size(), '\r');
-        document.content.truncate(static_cast<int>(end - begin));
-    }
+    if (mode == DocumentReadMode::Text)
+        dropCarriageReturns(document.content);
     document.status = DocumentFile::READ;
     return document;
 }
@@ -149,10 +148,26 @@ DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
     return readOpenedDocument(file, reportedSize, mode);
 }
 
+void dropCarriageReturns(QByteArray& content)
+{
+    // As QIODevice::Text reads: every carriage return dropped, not only those
+    // before a line feed, on every system.
+    char* begin = content.data();
+    char* end = std::remove(begin, begin + content.size(), '\r');
+    content.truncate(static_cast<int>(end - begin));
+}
+
 std::string documentTextOf(const QByteArray& content)
 {
     const char* data = content.constData();
-    return std::string(data, strnlen(data, static_cast<std::size_t>(content.size())));
+    return std::string(data, textLength(data, static_cast<std::size_t>(content.size())));
+}
+
+std::string documentTextOfBytes(std::string_view bytes)
+{
+    std::string text(bytes.data(), textLength(bytes.data(), bytes.size()));
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
 }
 
 }  // namespace oskaval

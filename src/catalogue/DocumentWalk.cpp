@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 
 namespace oskaval {
 
@@ -22,11 +23,64 @@ QString fileNameOf(const std::string& narrow)
 
 std::string narrowPathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// QDir::Files alone: no folders, no hidden or system entries in the folder
-// itself. FollowSymlinks with Subdirectories: links to folders are entered,
-// and QDirIterator enters each real folder once.
+// The name pattern as QDir's name filters read it: a wildcard over the whole
+// name, ignoring case; "*" takes any character, a line feed too.
+WalkRule::WalkRule(const QString& pattern)
+    : m_name(QRegularExpression::wildcardToRegularExpression(pattern),
+             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption)
+{
+}
+
+QDir::Filters WalkRule::filters()
+{
+    // QDir::Files alone: no folders, no hidden or system entries, and no
+    // hidden folder entered.
+    return QDir::Files;
+}
+
+bool WalkRule::isDocument(const QFileInfo& entry)
+{
+    // isFile() follows a link: only a regular file is a document, whatever
+    // else a link that QDir::Files lets through may lead to.
+    return entry.isFile();
+}
+
+bool WalkRule::takes(const QFileInfo& entry) const
+{
+    // What filters() and the name filter decide in the walk, for one entry:
+    // QDir leaves out an entry that QFileInfo calls hidden.
+    return isDocument(entry) && !entry.isHidden() && m_name.match(entry.fileName()).hasMatch();
+}
+
+bool WalkRule::takesWhereItLies(const QString& path) const
+{
+    const QFileInfo file(path);
+    if (!takes(file))
+        return false;
+    // The folders up to the nearest "updateinfo" above the file; with none
+    // above it, where the file would lie in an update folder is unknown and
+    // only the file itself counts.
+    QString updateFolderName = QString::fromLatin1(kUpdateFolderName);
+    updateFolderName.chop(1);
+    bool hiddenOnTheWay = false;
+    for (QFileInfo folder(file.absolutePath()); !folder.isRoot();) {
+        if (folder.fileName() == updateFolderName)
+            return !hiddenOnTheWay;
+        hiddenOnTheWay = hiddenOnTheWay || folder.isHidden();
+        const QString parent = folder.absolutePath();
+        if (parent == folder.absoluteFilePath())
+            break;
+        folder = QFileInfo(parent);
+    }
+    return true;
+}
+
+// The rule's filters and name filter go to the iterator, which applies them
+// as it meets each entry; only what they cannot say is asked afterwards.
+// FollowSymlinks with Subdirectories: links to folders are entered, and
+// QDirIterator enters each real folder once.
 DocumentWalk::DocumentWalk(const QString& folder, const QString& pattern)
-    : m_iterator(folder, QStringList(pattern), QDir::Files,
+    : m_iterator(folder, QStringList(pattern), WalkRule::filters(),
                  QDirIterator::FollowSymlinks | QDirIterator::Subdirectories)
 {
 }
@@ -35,14 +89,22 @@ bool DocumentWalk::next(QString& path)
 {
     while (m_iterator.hasNext()) {
         path = m_iterator.next();
-        // QDir::Files lets a link through when its target exists and is no
-        // folder, whatever else the target is; only a regular file is a
-        // document. The iterator has already looked at the target, so this
-        // costs no further call to the system.
-        if (m_iterator.fileInfo().isFile())
+        // The iterator has already looked at the entry and its target, so
+        // this costs no further call to the system.
+        if (WalkRule::isDocument(m_iterator.fileInfo()))
             return true;
     }
     return false;
+}
+
+std::list<QString> listDocumentFiles(const QString& folder, const QString& pattern)
+{
+    std::list<QString> files;
+    DocumentWalk walk(folder, pattern);
+    QString path;
+    while (walk.next(path))
+        files.push_back(path);
+    return files;
 }
 
 std::string identifierTextOf(const QString& path)

@@ -5,10 +5,5 @@
 
 std::list<QString> Oskaval::readDirectoryFileNames(const std::string& dir, const std::string& pattern)
 {
-    std::list<QString> files;
-    oskaval::DocumentWalk walk(oskaval::fileNameOf(dir), QString::fromLatin1(pattern.c_str()));
-    QString path;
-    while (walk.next(path))
-        files.push_back(path);
-    return files;
+    return oskaval::listDocumentFiles(oskaval::fileNameOf(dir), QString::fromLatin1(pattern.c_str()));
 }

@@ -42,4 +42,29 @@ const boost::regex& offeringShapeExpression()
     return expression;
 }
 
+ShapeSpan shapeSpanOf(std::string_view text) noexcept
+{
+    const std::size_t last = text.find_last_not_of(kShapeWhitespace);
+    if (last == std::string_view::npos)
+        return ShapeSpan{0, 0};
+    return ShapeSpan{text.find_first_not_of(kShapeWhitespace), last + 1};
+}
+
+bool hasOfferingShape(std::string text)
+{
+    const boost::regex& expression = offeringShapeExpression();
+
+    // The end is trimmed on the argument. The start is not copied away: the
+    // match begins at the first character the trim keeps.
+    const ShapeSpan span = shapeSpanOf(text);
+    text.erase(span.end);
+
+    // Matched as a C string: the match sees the text up to its first NUL, so a
+    // text holding a NUL can never cover its whole length.
+    boost::cmatch match;
+    const char* begin = text.c_str() + span.first;
+    const bool matched = boost::regex_match(begin, match, expression, boost::regex_constants::match_default);
+    return matched && static_cast<std::size_t>(match.length(0)) == span.end - span.first;
+}
+
 }  // namespace oskaval

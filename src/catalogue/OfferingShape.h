@@ -11,7 +11,8 @@
 //
 // These definitions stand alone (the archive oskaval_shape), apart from the
 // manager's isValid, so that the catalogue's shape check and the oskaval
-// tool's explainer match against the very same expression.
+// tool's explainer match against the very same expression, trimmed the very
+// same way.
 //
 // Threads: the compiled expression is immutable and shared by every caller.
 #pragma once
@@ -20,6 +21,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace oskaval {
 
@@ -40,5 +42,23 @@ boost::regex compileWithShapeSettings(const std::string& pattern);
 // Returns the compiled shape expression, built on first use with
 // compileWithShapeSettings(). Throws as that does.
 const boost::regex& offeringShapeExpression();
+
+// The part [first, end) of a text that the shape check matches: what is left
+// when its end and then its start are trimmed of kShapeWhitespace. A text of
+// nothing but whitespace gives the empty part at 0.
+struct ShapeSpan {
+    std::size_t first;
+    std::size_t end;
+};
+
+// Returns the trimmed part of `text`. Throws nothing.
+ShapeSpan shapeSpanOf(std::string_view text) noexcept;
+
+// The shape check: returns true when the trimmed part of `text` is one whole
+// match of the shape. The match sees the text as a C string, up to its first
+// NUL byte, so a NUL byte inside the trimmed part fails the text. Throws what
+// Boost.Regex throws (std::bad_alloc, std::runtime_error past the library's
+// limits on one match).
+bool hasOfferingShape(std::string text);
 
 }  // namespace oskaval

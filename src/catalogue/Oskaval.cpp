@@ -4,12 +4,10 @@
 #include <Oskaval.h>
 
 #include "CatalogueFiles.h"
+#include "DocumentLoad.h"
 #include "ErrorLine.h"
-#include "binding/OfferingBinding.h"
 
 #include <Logger.h>
-
-#include <boost/any.hpp>
 
 Oskaval::Oskaval() : m_logger(Logger::getDefaultInstance()) {}
 
@@ -25,30 +23,13 @@ Oskaval::Error Oskaval::getUpdatePath(std::string& path)
 
 Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, ServiceOfferingEntity& entity)
 {
-    std::string text;
-    {
-        // Closed before the text is examined. A file that is no regular file,
-        // or too large, or that cannot be read whole, fails like one that
-        // cannot be opened.
-        const oskaval::DocumentFile file = oskaval::readDocumentFile(path, oskaval::DocumentReadMode::Text);
-        if (!file.isRead()) {
-            m_logger->logError(OSKAVAL_ERROR_LINE(
-                213, "LIVEUPDATE: The file " + oskaval::narrowPathOf(path) + " can't be open"));
-            return LOAD_FAILED;
-        }
-        text = oskaval::documentTextOf(file.content);
-    }
-
-    if (!isValid(text))
-        return INVALID_CONTENT;
-
-    try {
-        const boost::any options(0);
-        const std::string prefix;
-        return oskaval::deserializeEntity(text, entity, options, prefix) ? SUCCESS : LOAD_FAILED;
-    } catch (...) {
-        return LOAD_FAILED;
-    }
+    // A file that is no regular file, or too large, or that cannot be read
+    // whole, fails like one that cannot be opened.
+    const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
+    if (load.step == oskaval::DocumentLoad::READ)
+        m_logger->logError(
+            OSKAVAL_ERROR_LINE(213, "LIVEUPDATE: The file " + oskaval::narrowPathOf(path) + " can't be open"));
+    return load.code;
 }
 
 std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()

@@ -9,7 +9,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <filesystem>
+#include <list>
 #include <string>
 
 #ifndef _WIN32
@@ -180,6 +182,45 @@ TEST(CatalogueFilesTest, TextAndBytesOfADocument)
     EXPECT_EQ(bytes.content.toStdString(), std::string("a\r\nb\rc\0d", 8));
     EXPECT_EQ(oskaval::documentTextOf(text.content), "a\nbc");
     EXPECT_EQ(oskaval::documentTextOf(QByteArray()), "");
+    // Bytes read by other means come to the same text.
+    EXPECT_EQ(oskaval::documentTextOfBytes(bytes.content.toStdString()), "a\nbc");
+
+    // What QtCore's own text mode reads.
+    QFile qtText(qpath(path));
+    ASSERT_TRUE(qtText.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(text.content, qtText.readAll());
+}
+
+// One rule for the walk and for the question whether the walk would take a
+// file where it lies: over a folder of files that it takes and files that
+// it passes over, the rule says yes exactly for the files that the walk
+// lists.
+TEST(CatalogueFilesTest, WalkRuleTakesWhatTheWalkLists)
+{
+    UpdateFolder folder;
+    const std::vector<std::string> files = {
+        "a.xml", "b.XML", "a/c.xml", "a/b/d.xml", "e.xml.bak", "notes.txt", "xml",
+#ifndef _WIN32
+        ".f.xml", ".cache/g.xml", "a/.cache/h.xml", "a/.cache/b/i.xml", "a/.j/k.txt",
+#endif
+    };
+    for (const std::string& file : files)
+        folder.add(file, "x");
+    folder.add("folder.xml/l.xml", "x");
+
+    const std::list<QString> listed = oskaval::listDocumentFiles(qpath(folder.updatePath()));
+    const oskaval::WalkRule rule;
+    std::size_t taken = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const QString path = qpath(asListed(folder.updatePath() + "/" + file));
+        const bool isListed = std::find(listed.begin(), listed.end(), path) != listed.end();
+        EXPECT_EQ(rule.takesWhereItLies(path), isListed);
+        taken += isListed ? 1 : 0;
+    }
+    EXPECT_EQ(taken, 4u);
+    EXPECT_EQ(listed.size(), 5u);  // and folder.xml/l.xml
+    EXPECT_FALSE(rule.takes(QFileInfo(qpath(folder.updatePath() + "/folder.xml"))));
 }
 
 namespace {

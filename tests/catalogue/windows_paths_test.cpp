@@ -2,13 +2,16 @@
 // backslashes, forward slashes, a lower-case drive letter or a trailing
 // backslash; folder and file names outside ASCII, in and beyond the process's
 // ANSI code page, also double-byte code pages whose characters may end in a
-// backslash byte; a document that another process holds locked.
+// backslash byte; a document that another process holds locked; the hidden
+// attribute.
 //
 // The configured value is narrow text in the ANSI code page (what
 // QFile::encodeName gives on Windows); the walk lists paths with "/".
 #include "LogCapture.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
+
+#include "catalogue/CatalogueFiles.h"
 
 #include <ConfigurationManager.h>
 #include <Oskaval.h>
@@ -23,6 +26,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <list>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,5 +173,36 @@ TEST(WindowsPathsTest, DoubleByteCharactersEndingInABackslashByte)
         SCOPED_TRACE(ansi(c.name));
         ServiceOfferingEntity entity;
         EXPECT_EQ(Oskaval().getServiceOfferingEntity(UUId(c.id), entity), c.lookup);
+    }
+}
+
+// On Windows the hidden attribute hides a file or a folder, whatever its
+// name: the walk leaves them out, and the walk's rule, asked about one file
+// where it lies, says the same.
+TEST(WindowsPathsTest, TheHiddenAttributeHidesFromTheWalkAndItsRule)
+{
+    UpdateFolder folder;
+    const std::string shown = folder.add("shown/" + kA + ".xml", offeringDocument(kA, 1));
+    const std::string hiddenFile = folder.add("shown/" + kB + ".xml", offeringDocument(kB, 2));
+    const std::string inHiddenFolder = folder.add("attic/" + kB + ".xml", offeringDocument(kB, 3));
+    const auto hide = [](const std::string& path) {
+        const std::wstring name = QFile::decodeName(path.c_str()).toStdWString();
+        return SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN) &&
+               (GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0;
+    };
+    if (!hide(hiddenFile) || !hide(folder.updatePath() + "/attic"))
+        GTEST_SKIP() << "this file system keeps no hidden attribute";
+
+    const std::list<QString> listed = oskaval::listDocumentFiles(QFile::decodeName(folder.updatePath().c_str()));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().toStdString(), asListed(shown));
+    const oskaval::WalkRule rule;
+    const struct {
+        std::string path;
+        bool taken;
+    } cases[] = {{shown, true}, {hiddenFile, false}, {inHiddenFolder, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(rule.takesWhereItLies(QFile::decodeName(c.path.c_str())), c.taken);
     }
 }

@@ -1,12 +1,14 @@
 # Installs the built project into a staging prefix, then configures, builds
-# and runs an outside host that finds it with find_package(Oskaval).
+# and runs an outside host that finds it with find_package(Oskaval): a C++
+# host, or with HOST_LANGUAGE=C a C host (the C compiler only, no C++).
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DGENERATOR=...
 #       -DMAKE_PROGRAM=... -DCXX_COMPILER=... -DBUILD_TYPE=...
 #       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...]
 #       [-DSANITIZE=address,undefined] [-DPROBE_INCLUDE_DIR=...]
 #       [-DHOST_PROGRAM=package_host] [-DHOST_CXX_STANDARD=14]
-#       [-DHOST_ARGUMENTS=... -DEXPECTED=... -DVERSION=...] -P PackageTest.cmake
+#       [-DHOST_ARGUMENTS=... -DEXPECTED=... -DVERSION=...]
+#       [-DHOST_LANGUAGE=C -DC_COMPILER=...] -P PackageTest.cmake
 #
 # HOST_CXX_STANDARD is the standard the host asks for (CMAKE_CXX_STANDARD);
 # the package's targets must raise it to what the headers need. With
@@ -35,8 +37,11 @@ if(EXISTS ${staging}/include/Oskaval/SuiteProbe.h)
   message(FATAL_ERROR "the test hooks' header SuiteProbe.h is installed")
 endif()
 
+if(NOT HOST_LANGUAGE)
+  set(HOST_LANGUAGE CXX)
+endif()
 set(host_arguments -S ${HOST_SOURCE} -B ${host} -G ${GENERATOR}
-  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_PREFIX_PATH=${staging})
+  -DCMAKE_${HOST_LANGUAGE}_COMPILER=${${HOST_LANGUAGE}_COMPILER} -DCMAKE_PREFIX_PATH=${staging})
 if(MAKE_PROGRAM)
   list(APPEND host_arguments -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
 endif()
@@ -58,7 +63,7 @@ endif()
 # A sanitized library needs its sanitizer runtime loaded first: the host is
 # built with the same sanitizers.
 if(SANITIZE)
-  list(APPEND host_arguments "-DCMAKE_CXX_FLAGS=-fsanitize=${SANITIZE}"
+  list(APPEND host_arguments "-DCMAKE_${HOST_LANGUAGE}_FLAGS=-fsanitize=${SANITIZE}"
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE}")
 endif()
 if(HOST_CXX_STANDARD)

@@ -3,10 +3,12 @@
 #   pkg-config --cflags --libs oskaval
 # and runs it on the sample update folder. The host asks for C++14 first,
 # as an old Makefile might: the installed headers need C++17, and the flags
-# pkg-config gives must say so.
+# pkg-config gives must say so. Then the same for the C example with the C
+# compiler and
+#   pkg-config --cflags --libs oskaval-c
 #
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DVAR_PATH=...
-#       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DC_HOST_SOURCE=... -DVAR_PATH=...
+#       -DEXPECTED=... -DLIBDIR=lib -DCXX_COMPILER=... -DC_COMPILER=... -DPKG_CONFIG=... -DVERSION=...
 #       [-DBUILD_TYPE=...] [-DSANITIZE=address,undefined] -P PkgConfigTest.cmake
 
 function(run what output_variable)
@@ -54,3 +56,15 @@ run("run the host" output
 include(${CMAKE_CURRENT_LIST_DIR}/HostOutput.cmake)
 check_host_output("${output}" ${EXPECTED} ${VERSION})
 message(STATUS "the pkg-config host listed the sample catalogue")
+
+# The C example through the C interface's own file: no QtCore, no Boost,
+# strict C99.
+run("pkg-config --cflags --libs oskaval-c" c_flags ${PKG_CONFIG} --cflags --libs oskaval-c)
+separate_arguments(c_flags UNIX_COMMAND "${c_flags}")
+set(c_host ${WORK_DIR}/list_and_lookup)
+run("build the C host with pkg-config's flags" ignored
+  ${C_COMPILER} -std=c99 -Wall -Wextra -pedantic -Werror ${sanitize_flags} ${C_HOST_SOURCE} ${c_flags} -o ${c_host})
+run("run the C host" output
+  ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${c_host} ${VAR_PATH})
+check_host_output("${output}" ${EXPECTED} ${VERSION})
+message(STATUS "the pkg-config C host listed the sample catalogue")

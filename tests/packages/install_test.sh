@@ -3,10 +3,12 @@
 # tests/packages/install_test.sh --check-clean
 # Builds the Debian packages (scripts/package), installs them with
 # `apt-get install ./*.deb`, builds the example host against the installed
-# system files with find_package(Oskaval) and with pkg-config, runs both on
-# examples/var, runs the installed `oskaval --version`, validates what
-# `oskaval new` writes against the installed schema, and removes the
-# packages again. The machine is left as it was, also when a step fails:
+# system files with find_package(Oskaval) and with pkg-config, and the C
+# example with find_package(Oskaval COMPONENTS C) and with strict C99 through
+# pkg-config, runs them and the Python example on examples/var, runs the
+# installed `oskaval --version`, validates what `oskaval new` writes against
+# the installed schema, and removes the packages again. The machine is left
+# as it was, also when a step fails:
 # the packages, and whatever apt installed for them, are purged on exit.
 # Needs root (or sudo) for apt-get. With --check-clean it only checks that
 # none of the packages is installed (the test would remove it), so that a
@@ -53,8 +55,8 @@ cleanup() {
   for package in "${packages[@]}" "${extra[@]}"; do
     if installed "$package"; then echo "install test: $package is still installed" >&2; status=1; fi
   done
-  if ldconfig -p | grep -q 'libOskaval'; then
-    echo "install test: the dynamic loader's cache still names libOskaval" >&2
+  if ldconfig -p | grep -qi 'liboskaval'; then
+    echo "install test: the dynamic loader's cache still names an Oskaval library" >&2
     status=1
   fi
   exit "$status"
@@ -64,19 +66,20 @@ trap cleanup EXIT
 echo "== installing ${debs[*]##*/}${extra:+ (and ${extra[*]})}"
 (cd "$work/debs" && apt_get install ./*.deb) >/dev/null
 # The ldconfig trigger has run: the loader finds both libraries by SONAME.
-for soname in libOskaval.so.1 libOskavalSuite.so.1; do
+for soname in libOskaval.so.1 libOskavalSuite.so.1 liboskavalc.so.1; do
   ldconfig -p | grep -q "^[[:space:]]*$soname " || fail "ldconfig does not know $soname"
 done
 
-# check_host NAME EXECUTABLE: the host's listing of examples/var, in any
+# check_host NAME COMMAND...: the host's listing of examples/var, in any
 # order, then the version it was compiled against.
 check_host() {
-  local output
-  output="$("$2" "$root/examples/var")" || fail "the $1 host failed:"$'\n'"$output"
+  local name="$1" output
+  shift
+  output="$("$@" "$root/examples/var")" || fail "the $name host failed:"$'\n'"$output"
   diff -u "$root/tests/library/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
-    fail "the $1 host listed another catalogue"
-  [ "$(tail -n 1 <<<"$output")" = "Oskaval $version" ] || fail "the $1 host was compiled against another version"
-  echo "the $1 host listed examples/var"
+    fail "the $name host listed another catalogue"
+  [ "$(tail -n 1 <<<"$output")" = "Oskaval $version" ] || fail "the $name host was compiled against another version"
+  echo "the $name host listed examples/var"
 }
 
 echo "== a host built with find_package(Oskaval)"
@@ -96,6 +99,24 @@ pcdir="$(pkg-config --variable=pcfiledir oskaval)"
 # shellcheck disable=SC2046  # the flags are meant to split into words
 g++ -std=c++14 "$root/examples/host/main.cpp" $(pkg-config --cflags --libs oskaval) -o "$work/pkg-config-host"
 check_host pkg-config "$work/pkg-config-host"
+
+echo "== the C example built with find_package(Oskaval COMPONENTS C)"
+c_host="$work/c-cmake-host"
+rm -rf "$c_host"
+cmake -S "$root/examples/c" -B "$c_host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$c_host" >/dev/null
+check_host "C (CMake)" "$c_host/list_and_lookup"
+
+echo "== the C example built with pkg-config, strict C99"
+pcdir="$(pkg-config --variable=pcfiledir oskaval-c)"
+[ "$pcdir" = "/usr/lib/$multiarch/pkgconfig" ] || fail "pkg-config found oskaval-c.pc in $pcdir"
+# shellcheck disable=SC2046  # the flags are meant to split into words
+gcc -std=c99 -Wall -Wextra -pedantic -Werror "$root/examples/c/list_and_lookup.c" \
+  $(pkg-config --cflags --libs oskaval-c) -o "$work/c-pkg-config-host"
+check_host "C (pkg-config)" "$work/c-pkg-config-host"
+
+echo "== the Python example, loading liboskavalc.so.1 by its SONAME"
+check_host Python python3 "$root/examples/python/list_and_lookup.py"
 
 echo "== the installed oskaval"
 [ "$(command -v oskaval)" = /usr/bin/oskaval ] || fail "oskaval is not /usr/bin/oskaval"

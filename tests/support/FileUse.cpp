@@ -24,7 +24,9 @@ OpenWatch::OpenWatch(const std::vector<std::string>& files)
     if (m_descriptor < 0)
         throw std::runtime_error("inotify is not available");
     for (const std::string& file : files) {
-        const int watch = inotify_add_watch(m_descriptor, file.c_str(), IN_OPEN);
+        // The closes too: inotify merges an event with an identical one
+        // still unread before it, so two opens in a row would count once.
+        const int watch = inotify_add_watch(m_descriptor, file.c_str(), IN_OPEN | IN_CLOSE);
         if (watch < 0) {
             close(m_descriptor);
             throw std::runtime_error("cannot watch " + file);

@@ -1,6 +1,7 @@
 // oskaval check as an author and an operator use it, on the installed
 // binary: the whole catalogue, warnings, standard input, byte columns, large
-// files, and a private folder that no signal or closed pipe leaves behind.
+// files, and nothing written but the output.
+#include "FileUse.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -11,12 +12,8 @@
 #include <QFile>
 #include <QDirIterator>
 #include <QJsonArray>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QThread>
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <map>
 #include <set>
@@ -148,23 +145,53 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
                         "--config " + config + "' says why\n");
 }
 
+// Identifiers compare as the catalogue compares them, letter case aside: an
+// ApplicationId written in capitals is the same offering, and a file name
+// in capitals names it.
+TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
+{
+    TempFolder var;
+    std::string upper = kIdA;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    const std::string first = var.write("updateinfo/a/" + upper + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/b/" + kIdA + ".xml", offeringDocument(upper, 2));
+    const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> warnings;
+    for (const QJsonValue& result : json(run.out).array())
+        for (const QJsonValue& warning : result.toObject().value("warnings").toArray())
+            warnings.push_back(warning.toString().toStdString());
+    // No name is misnamed; the second document in walk order is told about
+    // the first, whichever that is.
+    EXPECT_EQ(warnings.size(), 1u) << run.out;
+    EXPECT_TRUE(!warnings.empty() && contains(warnings[0], " is also bound by ")) << run.out;
+}
+
 TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
 {
     TempFolder folder;
+    const std::string misnamed =
+        "the file name does not begin with its ApplicationId, so 'oskaval show " + kIdA + "' does not find it";
+    const std::string passedOver = "in an update folder the catalogue would pass over this file: it reads only "
+                                   "files named *.xml, and none that is hidden or lies in a hidden folder";
     const struct {
         std::string name;
         std::vector<std::string> warnings;
     } cases[] = {
         {kIdA + ".xml", {}},
         {kIdA + "_old.XML", {}},
-        {"offering.xml", {"the file name does not begin with its ApplicationId, so 'oskaval show " + kIdA +
-                          "' does not find it"}},
-        {"." + kIdA + ".xml", {"the file name does not begin with its ApplicationId, so 'oskaval show " + kIdA +
-                                   "' does not find it",
-                               "in an update folder the catalogue would pass over this file: it reads only files "
-                               "named *.xml that do not begin with a dot"}},
-        {kIdA + ".xml.bak", {"in an update folder the catalogue would pass over this file: it reads only files "
-                             "named *.xml that do not begin with a dot"}},
+        {"offering.xml", {misnamed}},
+        {kIdA + ".xml.bak", {passedOver}},
+        {"var/updateinfo/group/" + kIdA + ".xml", {}},
+#ifndef _WIN32
+        // A leading dot hides a name on POSIX systems only; on Windows the
+        // hidden attribute does, which the walk's rule asks the same way.
+        {"." + kIdA + ".xml", {misnamed, passedOver}},
+        {"var/updateinfo/.cache/" + kIdA + ".xml", {passedOver}},
+        {"var/updateinfo/.cache/group/" + kIdA + ".xml", {passedOver}},
+        // Above the update folder, a hidden folder changes nothing.
+        {".var/updateinfo/" + kIdA + ".xml", {}},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,12 +345,12 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
 
 #ifndef _WIN32
 // POSIX only from here to the README example: the cases need a shell with
-// /dev/full and closed descriptors, signals sent to another process, and the
-// child's peak memory from wait4().
+// /dev/full and closed descriptors, a temporary folder that cannot be
+// written, and the child's peak memory from wait4().
 
 // A write that fails is an error (74, with a message where one can still be
 // written); a reader that goes away ends the run as a broken pipe does,
-// quietly, and with the private folder gone.
+// quietly, having written nothing but its output.
 TEST(ToolOutputErrorTest, FailedWritesExit74AndAClosedPipeEndsTheCheck)
 {
     TempFolder var;
@@ -355,38 +382,68 @@ TEST(ToolOutputErrorTest, FailedWritesExit74AndAClosedPipeEndsTheCheck)
     EXPECT_EQ(entriesBelow(temporary.path()), std::vector<std::string>());
 }
 
-TEST(ToolSignalTest, InterruptedChecksLeaveNothingBehind)
+// check judges documents where they lie and standard input in memory: it
+// makes no file or folder, not in the temporary folder, not where it runs,
+// not in the catalogue, and a temporary folder it could not write changes
+// nothing.
+TEST(ToolCheckFootprintTest, ChecksCreateNoFileOrFolder)
 {
-#ifdef SIGHUP
-    const int endings[] = {SIGINT, SIGTERM, SIGHUP};
-#else
-    const int endings[] = {SIGINT, SIGTERM};
-#endif
-    for (const int signal : endings) {
-        SCOPED_TRACE(signal);
-        TempFolder temporary;
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
-        environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary.path()));
-        process.setProcessEnvironment(environment);
-        // Standard input stays open: the check waits in the middle of its copy.
-        process.start(QString::fromStdString(toolPath()), {QStringLiteral("check"), QStringLiteral("-")});
-        ASSERT_TRUE(process.waitForStarted(30000));
-        process.write("<serviceOffering>");
-        bool copying = false;
-        for (int wait = 0; wait < 1000 && !copying; ++wait) {
-            for (const std::string& entry : entriesBelow(temporary.path()))
-                copying = copying || contains(entry, "/updateinfo/document.xml");
-            if (!copying)
-                QThread::msleep(10);
+    TempFolder var;
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/bad.xml", wrongShape(kIdB));
+    var.write("updateinfo/broken.xml", offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
+    const std::vector<std::string> before = entriesBelow(var.path());
+    TempFolder temporary;
+    TempFolder working;
+    const std::string options = " --var-path '" + var.path() + "'";
+    const std::string file = " '" + var.pathOf("updateinfo/bad.xml") + "'";
+    const struct {
+        std::string script;
+        int status;
+    } cases[] = {
+        {"\"$0\" check" + options, 3},
+        {"\"$0\" check --json" + options, 3},
+        {"\"$0\" check" + file + " - < " + file, 2},
+        {"\"$0\" show " + kIdB + options, 1},
+    };
+    for (const std::string& tmpdir : {temporary.path(), temporary.pathOf("missing")}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE("TMPDIR=" + tmpdir + " " + c.script);
+            const ToolRun run = shell("cd '" + working.path() + "' && TMPDIR='" + tmpdir + "' " + c.script);
+            EXPECT_EQ(run.status, c.status) << run.err;
+            EXPECT_EQ(entriesBelow(temporary.path()), std::vector<std::string>());
+            EXPECT_EQ(entriesBelow(working.path()), std::vector<std::string>());
+            EXPECT_EQ(entriesBelow(var.path()), before);
         }
-        EXPECT_TRUE(copying);
-        ::kill(static_cast<pid_t>(process.processId()), signal);
-        ASSERT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(process.exitCode(), signal);
-        EXPECT_EQ(entriesBelow(temporary.path()), std::vector<std::string>());
+    }
+}
+
+// check reads a document once; only a document that the catalogue refused
+// is read again, to explain why.
+TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
+{
+    if (!fileUseVisible())
+        GTEST_SKIP() << "opens cannot be watched here";
+    TempFolder var;
+    const std::string taken = var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const std::string misnamed = var.write("updateinfo/other.xml", offeringDocument(kIdB, 1));
+    const std::string shape = var.write("updateinfo/bad.xml", wrongShape(kIdB));
+    const std::string parse = var.write("updateinfo/broken.xml", offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"check", "--var-path", var.path()}, 3},
+        {{"check", "--json", taken, misnamed, shape, parse}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.at(1));
+        OpenWatch watch({taken, misnamed, shape, parse});
+        EXPECT_EQ(oskaval(c.arguments).status, c.status);
+        EXPECT_EQ(watch.opens(taken), 1);
+        EXPECT_EQ(watch.opens(misnamed), 1);
+        EXPECT_EQ(watch.opens(shape), 2);
+        EXPECT_EQ(watch.opens(parse), 2);
     }
 }
 

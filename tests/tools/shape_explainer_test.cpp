@@ -141,14 +141,13 @@ TEST(ShapeExplainerTest, DocumentTextIsWhatTextModeReads)
     QFile file(QString::fromStdString(folder.write("doc.xml", bytes)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const DocumentText document(bytes);
-    EXPECT_EQ(document.content(), file.readAll().toStdString());
+    const std::string textMode = file.readAll().toStdString();
+    EXPECT_EQ(document.catalogueText(), textMode.substr(0, textMode.find('\0')));
     EXPECT_EQ(document.catalogueText(), "ab\nc\n");
     EXPECT_TRUE(document.endsAtNul());
     EXPECT_EQ(document.fileOffset(3), 7u);  // "c" follows "\r\n\r\r"
     EXPECT_EQ(document.placeInFile(7).line, 2u);
     EXPECT_EQ(document.placeInFile(7).column, 3u);  // columns count bytes, carriage returns too
-    EXPECT_EQ(document.contentOffset(2, 1), 3u);
-    EXPECT_EQ(document.lineInFile(2), "c");
 }
 
 // For thousands of variants of valid documents, the explainer's verdict is

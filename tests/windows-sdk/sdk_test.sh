@@ -18,7 +18,7 @@ triplet=i686-w64-mingw32
 dlls=(Oskaval.dll libOskavalSuite.dll Qt5Core.dll libexpat-1.dll
       libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
 # The files the project builds itself.
-own=(Oskaval.dll libOskavalSuite.dll oskaval.exe)
+own=(Oskaval.dll libOskavalSuite.dll OskavalC.dll oskaval.exe)
 
 fail() {
   echo "sdk test: $*" >&2

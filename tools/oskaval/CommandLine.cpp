@@ -1,10 +1,6 @@
 #include "CommandLine.h"
 
-#include "Check.h"
-#include "Commands.h"
-#include "Output.h"
-
-#include <Logger.h>
+#include "Escaping.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -173,46 +169,6 @@ std::string usageText()
            "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
            "exist or cannot be read; 64 usage error; 70 unexpected failure; 74 output could\n"
            "not be written.\n";
-}
-
-int runOskaval(const QStringList& arguments)
-{
-    Logger::getDefaultInstance()->setSink(standardErrorSink());
-    const ParsedCommandLine parsed = parseCommandLine(arguments);
-    if (!parsed.invocation) {
-        writeErr(parsed.error + "\n");
-        return kExitUsage;
-    }
-    const Invocation& invocation = *parsed.invocation;
-
-    switch (invocation.command) {
-    case Invocation::Command::Help:
-        writeOut(usageText());
-        return 0;
-    case Invocation::Command::Version:
-        writeOut(OSKAVAL_TOOL_VERSION "\n");
-        return 0;
-    case Invocation::Command::New:
-        return runNew(invocation);
-    case Invocation::Command::Check:
-        if (!invocation.arguments.isEmpty())
-            return runCheck(invocation);
-        break;
-    case Invocation::Command::List:
-    case Invocation::Command::Show:
-        break;
-    }
-
-    const std::string optionsError = applyCatalogueOptions(invocation);
-    if (!optionsError.empty()) {
-        writeErr(optionsError + "\n");
-        return kExitUsage;
-    }
-    switch (invocation.command) {
-    case Invocation::Command::List: return runList(invocation);
-    case Invocation::Command::Show: return runShow(invocation);
-    default: return runCheck(invocation);
-    }
 }
 
 }  // namespace oskaval::tool

@@ -4,11 +4,10 @@
 // command, its positional arguments and the options, which may stand before
 // or after the positional arguments ("--" ends the options). Everything that
 // makes the request unusable is found here, before any work starts, and
-// reported as one message that begins "oskaval: ". runOskaval() then runs
-// the command.
+// reported as one message that begins "oskaval: ". The parser knows each
+// command's arguments, not what the commands do (Commands.h runs them).
 //
-// Threads: parseCommandLine() and usageText() are pure functions for any
-// thread; runOskaval() runs on the one thread that uses the catalogue.
+// Threads: pure functions; any thread.
 #pragma once
 
 #include <QString>
@@ -43,12 +42,5 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // Returns the --help text, ending with a line end.
 std::string usageText();
-
-// Runs the command that `arguments` (argv, program name first) ask for, with
-// the library's error lines going to standard error through the tool's
-// checked writes. Returns the exit status; usage errors give kExitUsage and
-// one "oskaval: " line. Throws OutputError when a write fails, and passes on
-// what the catalogue or the suite throw.
-int runOskaval(const QStringList& arguments);
 
 }  // namespace oskaval::tool

@@ -1,16 +1,26 @@
+// The commands: list, show, check and new, and the one dispatch.
 #include "Commands.h"
 
 #include "Check.h"
-#include "Output.h"
+#include "CommandLine.h"
+#include "Escaping.h"
+#include "Printing.h"
+#include "Warnings.h"
 #include "catalogue/CatalogueFiles.h"
 
 #include <ConfigurationManager.h>
+#include <Logger.h>
 #include <Oskaval.h>
 #include <UUId.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <cerrno>
@@ -70,43 +80,28 @@ std::optional<std::string> whyFolderCannotBeRead(const QString& name)
 }
 #endif
 
-// Why no document named for `id` loads, for show's message.
-std::string whyNotFound(const std::string& updateFolder, const UUId& id)
-{
-    std::vector<QString> candidates;
-    for (const QString& file : catalogueFiles(updateFolder))
-        if (id == UUId(fileNameIdentifier(file)))
-            candidates.push_back(file);
-    const std::string shownId = escapedText(id.getValue());
-    if (candidates.empty())
-        return "oskaval: no offering " + shownId + ": no document in " + escapedText(updateFolder) +
-               " has a file name that begins with it\n";
-    std::string text = "oskaval: no offering " + shownId + ": no document named for it loads:\n";
-    CatalogueCheck catalogue;
-    for (const QString& file : candidates)
-        text += verdictText(catalogue.check(file), "  ");
-    return text;
-}
+// The update folder that the configuration names, or why there is none.
+struct UpdateFolder {
+    std::optional<std::string> path;  // "<VarPath>/updateinfo/", as the catalogue composes it
+    std::string error;                // otherwise: "oskaval: ..." without a line end
+    int status = 0;                   // otherwise: the exit status
+};
 
-}  // namespace
-
-std::string applyCatalogueOptions(const Invocation& invocation)
+// Sets "Directories/VarPath" from --var-path, or loads the --config file,
+// then says where the catalogue will look: an existing folder, or the
+// message that says what is wrong.
+UpdateFolder pointCatalogue(const Invocation& invocation)
 {
     if (invocation.varPath)
         configuration()->setValue(kVarPathKey, QFile::encodeName(*invocation.varPath).toStdString());
     if (invocation.config) {
         std::string reason;
         if (!configuration()->loadFile(QFile::encodeName(*invocation.config).toStdString(), &reason))
-            return "oskaval: " + escapedText(reason);
+            return UpdateFolder{std::nullopt, "oskaval: " + escapedText(reason), kExitUsage};
     }
-    return std::string();
-}
-
-UpdateFolder updateFolderOf()
-{
     std::string folder;
     if (!lookUpUpdateFolder(folder))
-        return UpdateFolder{std::nullopt, noUpdateFolderMessage(whyValueNamesNoFolder())};
+        return UpdateFolder{std::nullopt, noUpdateFolderMessage(whyValueNamesNoFolder()), kExitNoUpdateFolder};
     // Without the trailing separator, so that a file in the folder's place
     // is seen as one.
     QString name = fileNameOf(folder);
@@ -114,46 +109,60 @@ UpdateFolder updateFolderOf()
         name.chop(1);
 #ifndef _WIN32
     if (const std::optional<std::string> why = whyFolderCannotBeRead(name))
-        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) + " cannot be read: " + *why};
+        return UpdateFolder{std::nullopt,
+                            "oskaval: the update folder " + escapedText(folder) + " cannot be read: " + escapedText(*why),
+                            kExitNoUpdateFolder};
 #endif
     const QFileInfo info(name);
     if (!info.isDir())
-        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
-                                              (info.exists() ? " is not a folder" : " does not exist")};
-    return UpdateFolder{folder, std::string()};
+        return UpdateFolder{std::nullopt,
+                            "oskaval: the update folder " + escapedText(folder) +
+                                (info.exists() ? " is not a folder" : " does not exist"),
+                            kExitNoUpdateFolder};
+    return UpdateFolder{folder, std::string(), 0};
 }
 
 std::vector<QString> catalogueFiles(const std::string& updateFolder)
 {
-    std::vector<QString> files;
-    DocumentWalk walk(fileNameOf(updateFolder));
-    QString file;
-    while (walk.next(file))
-        files.push_back(file);
-    return files;
+    const std::list<QString> files = listDocumentFiles(fileNameOf(updateFolder));
+    return std::vector<QString>(files.begin(), files.end());
 }
 
-std::string fileNameIdentifier(const QString& file)
-{
-    return identifierTextOf(file);
-}
-
+// Returns the command a user types to check the whole catalogue that
+// `invocation` pointed at ("oskaval check --var-path DIR"), shell-quoted.
 std::string checkCommandFor(const Invocation& invocation)
 {
     std::string command = "oskaval check";
     if (invocation.varPath)
-        command += " --var-path " + shellQuoted(fileNameBytes(*invocation.varPath));
+        command += " --var-path " + shellQuoted(narrowPathOf(*invocation.varPath));
     if (invocation.config)
-        command += " --config " + shellQuoted(fileNameBytes(*invocation.config));
+        command += " --config " + shellQuoted(narrowPathOf(*invocation.config));
     return command;
+}
+
+// Why no document named for `id` loads, for show's message.
+std::string whyNotFound(const std::string& updateFolder, const UUId& id)
+{
+    std::vector<QString> candidates;
+    for (const QString& file : catalogueFiles(updateFolder))
+        if (id == UUId(identifierTextOf(file)))
+            candidates.push_back(file);
+    const std::string shownId = escapedText(id.getValue());
+    if (candidates.empty())
+        return "oskaval: no offering " + shownId + ": no document in " + escapedText(updateFolder) +
+               " has a file name that begins with it\n";
+    std::string text = "oskaval: no offering " + shownId + ": no document named for it loads:\n";
+    for (const QString& file : candidates)
+        text += verdictText(checkDocument(file), "  ");
+    return text;
 }
 
 int runList(const Invocation& invocation)
 {
-    const UpdateFolder folder = updateFolderOf();
+    const UpdateFolder folder = pointCatalogue(invocation);
     if (!folder.path) {
         writeErr(folder.error + "\n");
-        return kExitNoUpdateFolder;
+        return folder.status;
     }
     const std::list<ServiceOfferingEntity> offerings = Singleton<Oskaval>::instance()->getServiceOfferings();
     writeOut(invocation.json ? offeringsJson(offerings) : offeringTable(offerings));
@@ -170,10 +179,10 @@ int runList(const Invocation& invocation)
 
 int runShow(const Invocation& invocation)
 {
-    const UpdateFolder folder = updateFolderOf();
+    const UpdateFolder folder = pointCatalogue(invocation);
     if (!folder.path) {
         writeErr(folder.error + "\n");
-        return kExitNoUpdateFolder;
+        return folder.status;
     }
     const UUId id(invocation.arguments.first().toStdString());
     ServiceOfferingEntity offering;
@@ -190,6 +199,45 @@ int runShow(const Invocation& invocation)
     return kExitNotFound;
 }
 
+// check: every FILE of `invocation`, or, without FILE, every document of
+// the configured catalogue. Returns the highest result (0, 2
+// INVALID_CONTENT, 3 LOAD_FAILED), or the status of a catalogue that cannot
+// be pointed at.
+int runCheck(const Invocation& invocation)
+{
+    std::vector<QString> files;
+    const bool wholeCatalogue = invocation.arguments.isEmpty();
+    if (wholeCatalogue) {
+        const UpdateFolder folder = pointCatalogue(invocation);
+        if (!folder.path) {
+            writeErr(folder.error + "\n");
+            return folder.status;
+        }
+        files = catalogueFiles(*folder.path);
+    } else {
+        files.assign(invocation.arguments.begin(), invocation.arguments.end());
+    }
+
+    const WalkRule walkRule;
+    BoundIdentifiers bound(files);
+    CheckReport report(invocation.json, invocation.quiet);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        DocumentVerdict verdict = checkDocument(files[i]);
+        if (!isStandardInput(files[i])) {
+            if (const auto warning = misnamedWarning(verdict))
+                verdict.warnings.push_back(*warning);
+            if (wholeCatalogue) {
+                if (const auto warning = bound.record(i, verdict))
+                    verdict.warnings.push_back(*warning);
+            } else if (const auto warning = passedOverWarning(walkRule, files[i])) {
+                verdict.warnings.push_back(*warning);
+            }
+        }
+        report.print(verdict);
+    }
+    return report.finish();
+}
+
 int runNew(const Invocation& invocation)
 {
     // The parser has checked both arguments.
@@ -202,6 +250,32 @@ int runNew(const Invocation& invocation)
              "    <VersionNumber>" + version.toStdString() + "</VersionNumber>\n"
              "</serviceOffering>\n");
     return 0;
+}
+
+}  // namespace
+
+int runOskaval(const QStringList& arguments)
+{
+    Logger::getDefaultInstance()->setSink(standardErrorSink());
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    if (!parsed.invocation) {
+        writeErr(parsed.error + "\n");
+        return kExitUsage;
+    }
+    const Invocation& invocation = *parsed.invocation;
+    switch (invocation.command) {
+    case Invocation::Command::Help:
+        writeOut(usageText());
+        return 0;
+    case Invocation::Command::Version:
+        writeOut(OSKAVAL_TOOL_VERSION "\n");
+        return 0;
+    case Invocation::Command::List: return runList(invocation);
+    case Invocation::Command::Show: return runShow(invocation);
+    case Invocation::Command::Check: return runCheck(invocation);
+    case Invocation::Command::New: return runNew(invocation);
+    }
+    return kExitInternal;
 }
 
 }  // namespace oskaval::tool

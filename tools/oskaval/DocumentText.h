@@ -1,11 +1,13 @@
 // DocumentText.h - a document file's bytes and the text the catalogue reads from them.
 //
-// The catalogue opens a document in text mode, which drops every carriage
-// return, and keeps the text up to the first NUL byte. A DocumentText holds
-// the file's bytes as they are and that text (two copies of a large file, no
-// more), and maps places between them, so that a fault found in the text can be shown where it is
-// in the file: a byte offset, a line (lines end with a line feed) and a
-// column (counted in bytes), both 1-based.
+// The catalogue reads a document in text mode, which drops every carriage
+// return, and keeps the text up to the first NUL byte (the rule is the
+// catalogue's own, documentTextOfBytes() in catalogue/CatalogueFiles.h). A
+// DocumentText holds the file's bytes as they are and that text (two copies
+// of a large file, no more), and maps places between them, so that a fault
+// found in the text can be shown where it is in the file: a byte offset, a
+// line (lines end with a line feed) and a column (counted in bytes), both
+// 1-based.
 //
 // Threads: a value; its const members may be called from any thread at once.
 #pragma once
@@ -23,37 +25,28 @@ public:
         unsigned long column; // 1-based, in bytes
     };
 
+    // Takes the file's bytes. Throws std::bad_alloc.
     explicit DocumentText(std::string bytes);
 
     // The file's bytes, unchanged.
     const std::string& bytes() const { return m_bytes; }
-    // Returns the bytes without carriage returns, as a read in text mode
-    // gives them: a new copy on every call.
-    std::string content() const;
-    // Returns true when the file holds nothing but carriage returns.
+    // Returns true when the file holds nothing but carriage returns: a
+    // text-mode read gives nothing.
     bool contentIsEmpty() const;
-    // The document text that the catalogue checks and binds: content() up to
-    // its first NUL byte.
+    // The document text that the catalogue checks and binds: the bytes
+    // without carriage returns, up to the first NUL byte.
     const std::string& catalogueText() const { return m_catalogueText; }
-    // Returns true when content() holds a NUL byte (at catalogueText().size()).
+    // Returns true when the bytes hold a NUL byte, which ends catalogueText().
     bool endsAtNul() const { return m_endsAtNul; }
 
-    // Returns the offset in bytes() of the character at `contentOffset` in
-    // content(); bytes().size() for an offset at or past the end.
-    std::size_t fileOffset(std::size_t contentOffset) const;
+    // Returns the offset in bytes() of the character at `textOffset` in the
+    // bytes without carriage returns (so in catalogueText() too);
+    // bytes().size() for an offset at or past the end.
+    std::size_t fileOffset(std::size_t textOffset) const;
 
     // Returns the line and column in the file of the byte at `fileOffset`
     // (an offset at the end gives the place just past the last byte).
     Place placeInFile(std::size_t fileOffset) const;
-
-    // Returns the offset in catalogueText() of the 1-based `line` and `column`
-    // (in bytes), as a parser of that text counts them; a place past the end
-    // of its line or of the text is brought back to it.
-    std::size_t contentOffset(unsigned long line, unsigned long column) const;
-
-    // Returns the file's 1-based `line` without its line end and carriage
-    // returns; an empty string past the last line.
-    std::string lineInFile(unsigned long line) const;
 
 private:
     std::string m_bytes;

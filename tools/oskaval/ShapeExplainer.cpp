@@ -1,6 +1,7 @@
 #include "ShapeExplainer.h"
 
 #include "ShapePieces.h"
+#include "catalogue/CatalogueFiles.h"
 #include "catalogue/OfferingShape.h"
 
 #include <boost/regex.hpp>
@@ -447,12 +448,12 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
     return finding;
 }
 
-// Trims `text` as the shape check does: its end first, then its start.
+// Trims `text` as the shape check does.
 void trim(const std::string& text, std::size_t& first, std::size_t& end)
 {
-    const std::size_t last = text.find_last_not_of(kShapeWhitespace);
-    end = last == std::string::npos ? 0 : last + 1;
-    first = end == 0 ? 0 : text.find_first_not_of(kShapeWhitespace);
+    const ShapeSpan span = shapeSpanOf(text);
+    first = span.first;
+    end = span.end;
 }
 
 }  // namespace

@@ -38,8 +38,6 @@ extern const ShapePiece kShapePieces[];
 extern const std::size_t kShapePieceCount;
 // Pieces [0, kDeclarationPieceCount) are the XML declaration.
 constexpr std::size_t kDeclarationPieceCount = 11;
-// The length of the ApplicationId.
-constexpr std::size_t kIdentifierLength = 36;
 // Returns true for the 1-based places of the ApplicationId that must hold
 // "-" (9, 14, 19 and 24), false for the others.
 bool isIdentifierDashPlace(std::size_t place);

@@ -2,11 +2,11 @@
 //
 // A write that fails ends the run with a message and exit status 74; a
 // reader that went away (`oskaval check | head`) ends it as a broken pipe
-// does, quietly, once everything that the run made has been removed. Any
-// other exception is an unexpected failure: exit status 70.
-#include "CommandLine.h"
+// does, quietly. Any other exception is an unexpected failure: exit status
+// 70.
 #include "Commands.h"
-#include "Output.h"
+#include "Escaping.h"
+#include "Printing.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,12 +18,13 @@
 
 namespace {
 
-// A last word on standard error; when that fails too, the status says it.
-void tryToSay(const std::string& message)
+// A last word on standard error, "oskaval: " and `what` escaped like every
+// other text from outside; when that fails too, the status says it.
+void tryToSay(const char* what)
 {
     try {
-        oskaval::tool::writeErr(message);
-    } catch (const oskaval::tool::OutputError&) {
+        oskaval::tool::writeErr("oskaval: " + oskaval::tool::escapedText(what) + "\n");
+    } catch (...) {
     }
 }
 
@@ -32,8 +33,9 @@ void tryToSay(const std::string& message)
 int main(int argc, char* argv[])
 {
 #ifdef SIGPIPE
-    // A closed pipe shows as EPIPE from the write, so that the run can clean
-    // up before it ends as SIGPIPE would have ended it.
+    // A closed pipe shows as EPIPE from the write, so that a write error is
+    // told from a reader that went away, which then ends the run as SIGPIPE
+    // would have.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     QStringList arguments;
@@ -49,10 +51,10 @@ int main(int argc, char* argv[])
             std::raise(SIGPIPE);
         }
 #endif
-        tryToSay(std::string("oskaval: ") + error.what() + "\n");
+        tryToSay(error.what());
         return oskaval::tool::kExitOutput;
     } catch (const std::exception& error) {
-        tryToSay(std::string("oskaval: ") + error.what() + "\n");
+        tryToSay(error.what());
         return oskaval::tool::kExitInternal;
     }
 }

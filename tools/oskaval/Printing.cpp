@@ -1,15 +1,19 @@
-#include "Output.h"
+#include "Printing.h"
+
+#include "Escaping.h"
+#include "catalogue/CatalogueFiles.h"
 
 #include <Logger.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace oskaval::tool {
 namespace {
@@ -25,68 +29,6 @@ void writeTo(std::FILE* stream, bool toStandardOutput, const std::string& text)
     throw OutputError(std::string("cannot write to ") + (toStandardOutput ? "standard output" : "standard error") +
                           ": " + std::strerror(error),
                       toStandardOutput, error);
-}
-
-// The length of the well-formed UTF-8 sequence at text[i], 0 when none
-// starts there (overlong forms, surrogates and values past U+10FFFF
-// included).
-std::size_t utf8Length(const std::string& text, std::size_t i)
-{
-    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length;
-    unsigned long value;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-unsigned long utf8Value(const std::string& text, std::size_t i, std::size_t length)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    unsigned long value = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (std::size_t k = 1; k < length; ++k)
-        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    return value;
-}
-
-bool isHiddenControl(unsigned long c)
-{
-    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
-void appendEscapedBytes(std::string& out, const std::string& text, std::size_t from, std::size_t length)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    for (std::size_t k = from; k < from + length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[k]);
-        out += "\\x";
-        out += hex[byte >> 4];
-        out += hex[byte & 0x0F];
-    }
 }
 
 // --- Offerings
@@ -173,68 +115,6 @@ std::function<void(const std::string&)> standardErrorSink()
     };
 }
 
-std::string escapedText(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::size_t plainFrom = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F) {
-                out.append(text, plainFrom, i - plainFrom);
-                out += Logger::escapeControlCharacters(std::string(1, text[i]));
-                plainFrom = i + 1;
-            }
-            ++i;
-            continue;
-        }
-        const std::size_t length = utf8Length(text, i);
-        if (length == 0 || isHiddenControl(utf8Value(text, i, length))) {
-            const std::size_t bad = length == 0 ? 1 : length;
-            out.append(text, plainFrom, i - plainFrom);
-            appendEscapedBytes(out, text, i, bad);
-            i += bad;
-            plainFrom = i;
-        } else {
-            i += length;
-        }
-    }
-    out.append(text, plainFrom, text.size() - plainFrom);
-    return out;
-}
-
-std::string fileNameBytes(const QString& file) { return QFile::encodeName(file).toStdString(); }
-
-std::string shellQuoted(const std::string& argument)
-{
-#ifdef Q_OS_WIN
-    // As cmd.exe and the C runtime read a command line back: "\" is a plain
-    // character, and double quotes hold the rest (a Windows name holds no
-    // double quote). Backslashes before the closing quote are doubled, or
-    // the runtime would read the last of them as escaping the quote.
-    const char* const safeMarks = "@%+=:,./_-\\";
-#else
-    const char* const safeMarks = "@%+=:,./_-";
-#endif
-    const bool safe = !argument.empty() && std::all_of(argument.begin(), argument.end(), [&](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::strchr(safeMarks, c) != nullptr;
-    });
-    if (safe)
-        return argument;
-#ifdef Q_OS_WIN
-    const std::size_t kept = argument.find_last_not_of('\\') + 1;
-    return "\"" + argument + std::string(argument.size() - kept, '\\') + "\"";
-#else
-    std::string quoted = "'";
-    for (const char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-#endif
-}
-
 std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)
 {
     std::size_t idWidth = displayWidth(kIdHeader);
@@ -277,7 +157,7 @@ const char* resultName(Oskaval::Error result)
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
 {
-    const std::string file = escapedText(fileNameBytes(verdict.file));
+    const std::string file = escapedText(narrowPathOf(verdict.file));
     std::string text = indent + file;
     if (verdict.place)
         text += ":" + std::to_string(verdict.place->line) + ":" + std::to_string(verdict.place->column);
@@ -327,6 +207,51 @@ std::string verdictJson(const DocumentVerdict& verdict)
         start = stop + 1;
     }
     return element;
+}
+
+CheckReport::CheckReport(bool json, bool quiet) : m_json(json), m_quiet(quiet)
+{
+    if (m_json)
+        writeOut("[");
+}
+
+void CheckReport::print(const DocumentVerdict& verdict)
+{
+    ++m_seen;
+    ++m_results[verdict.result];
+    m_warnings += verdict.warnings.size();
+    m_worst = std::max(m_worst, static_cast<int>(verdict.result));
+    if (m_quiet && verdict.result == Oskaval::SUCCESS && verdict.warnings.empty())
+        return;
+    if (m_json)
+        writeOut((m_printed == 0 ? "\n" : ",\n") + verdictJson(verdict));
+    else
+        writeOut(verdictText(verdict));
+    ++m_printed;
+}
+
+int CheckReport::finish()
+{
+    std::string notTaken;
+    std::size_t rejected = 0;
+    for (const auto& [result, count] : m_results) {
+        if (result == Oskaval::SUCCESS)
+            continue;
+        rejected += count;
+        notTaken += (notTaken.empty() ? " (" : ", ") + std::to_string(count) + " " + resultName(result);
+    }
+    std::string summary = std::to_string(m_seen) + (m_seen == 1 ? " document" : " documents") + " seen: " +
+                          std::to_string(m_results[Oskaval::SUCCESS]) + " taken, " + std::to_string(rejected) +
+                          " not taken" + (notTaken.empty() ? "" : notTaken + ")");
+    if (m_warnings > 0)
+        summary += "; " + std::to_string(m_warnings) + (m_warnings == 1 ? " warning" : " warnings");
+    if (m_json) {
+        writeOut("\n]\n");
+        writeErr("oskaval: " + summary + "\n");
+    } else {
+        writeOut(summary + "\n");
+    }
+    return m_worst;
 }
 
 }  // namespace oskaval::tool

@@ -1,9 +1,8 @@
-// Output.h - everything oskaval writes, and how.
+// Printing.h - everything oskaval writes, and how.
 //
-// Text that comes from outside (file names, identifiers, explanations) could
-// hold control characters that move a terminal's cursor, reorder what it
-// shows or begin a line of their own. Every text output goes through
-// escapedText(), which writes them as escapes; JSON has its own escaping.
+// Every text from outside (file names, identifiers, explanations, the
+// library's lines) is rendered through escapedText() (Escaping.h); JSON has
+// its own escaping.
 //
 // Writes go out at once, so that a long check shows its progress, and a
 // write that fails is an error: writeOut() and writeErr() throw OutputError,
@@ -12,29 +11,29 @@
 //
 // Results: an offering is printed as a row of an aligned table or as a JSON
 // object {"applicationId", "versionNumber"}; what check says about one
-// document is a DocumentVerdict, printed as "FILE[:LINE:COLUMN]: RESULT:
-// message" in the form compilers use (with the file's line and a caret under
-// the column, and "FILE: warning: ..." lines), or as a JSON object with the
-// members that apply.
+// document (a DocumentVerdict, Check.h) is printed as "FILE[:LINE:COLUMN]:
+// RESULT: message" in the form compilers use (with the file's line and a
+// caret under the column, and "FILE: warning: ..." lines), or as a JSON
+// object with the members that apply; a CheckReport prints a check's
+// verdicts as they come and sums them up.
 //
 // Threads: one thread writes; the functions that only build text may run on
 // any thread.
 #pragma once
 
-#include "DocumentText.h"
+#include "Check.h"
 
 #include <Oskaval.h>
 #include <ServiceOfferingEntity.h>
 
-#include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <list>
-#include <optional>
+#include <map>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace oskaval::tool {
 
@@ -53,8 +52,8 @@ private:
     int m_error;
 };
 
-// Write `text` to standard output or standard error and flush it. Return
-// nothing; throw OutputError when the write or the flush fails.
+// Write `text` to standard output or standard error and flush it; throw
+// OutputError when the write or the flush fails.
 void writeOut(const std::string& text);
 void writeErr(const std::string& text);
 
@@ -62,20 +61,6 @@ void writeErr(const std::string& text);
 // logger would, with escapedText()'s escapes, through writeErr(): a failed
 // write then throws OutputError out of the query that logged.
 std::function<void(const std::string&)> standardErrorSink();
-
-// Returns `text` with control characters escaped: C0 and DEL as the suite's
-// logger writes them (\n, \r, \t, \xNN), and the bytes of C1 controls
-// (U+0080 to U+009F), of bidirectional controls (U+061C, U+200E, U+200F,
-// U+202A to U+202E, U+2066 to U+2069) and of malformed UTF-8 as \xNN each.
-std::string escapedText(const std::string& text);
-
-// Returns the file name as the system spells it (bytes), unescaped.
-std::string fileNameBytes(const QString& file);
-
-// Returns `argument` as the system's shell reads it back: unchanged when it
-// holds only safe characters, otherwise in single quotes (POSIX shells) or
-// double quotes (cmd.exe on Windows).
-std::string shellQuoted(const std::string& argument);
 
 // --- Offerings
 
@@ -90,18 +75,6 @@ std::string offeringJson(const ServiceOfferingEntity& offering);
 
 // --- Verdicts of check
 
-struct DocumentVerdict {
-    QString file;                                // the file as the user or the walk named it
-    Oskaval::Error result = Oskaval::LOAD_FAILED;
-    std::optional<DocumentText::Place> place;    // where the fault is, when it has a place
-    std::string lineText;                        // the file's line at `place` (or its part around it)
-    std::size_t lineColumn = 1;                  // the fault's 1-based byte column in lineText
-    std::string message;                         // INVALID_CONTENT, LOAD_FAILED: why
-    std::string applicationId;                   // SUCCESS: what the document binds to
-    unsigned int versionNumber = 0;
-    std::vector<std::string> warnings;           // said with the result; they change nothing
-};
-
 // Returns the result code's name: "SUCCESS", "INVALID_CONTENT", "LOAD_FAILED"...
 const char* resultName(Oskaval::Error result);
 
@@ -111,5 +84,31 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
 // Returns the JSON object of one verdict, indented as an element of an
 // array, without a line end.
 std::string verdictJson(const DocumentVerdict& verdict);
+
+// Prints the verdicts of one check as they come, as text or as one JSON
+// array, and sums them up at the end.
+class CheckReport {
+public:
+    // Starts the output (the JSON array's "["). Throws OutputError.
+    CheckReport(bool json, bool quiet);
+
+    // Prints `verdict`, unless quiet leaves out what was taken without a
+    // warning, and counts it. Throws OutputError.
+    void print(const DocumentVerdict& verdict);
+
+    // Ends the output with the summary line (in JSON to standard error, so
+    // that standard output stays one array). Returns the highest result.
+    // Throws OutputError.
+    int finish();
+
+private:
+    bool m_json;
+    bool m_quiet;
+    std::size_t m_seen = 0;
+    std::size_t m_printed = 0;
+    std::size_t m_warnings = 0;
+    std::map<Oskaval::Error, std::size_t> m_results;
+    int m_worst = 0;
+};
 
 }  // namespace oskaval::tool

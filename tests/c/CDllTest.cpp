@@ -1,0 +1,93 @@
+// OskavalC.dll as a file and as a loaded module: an export table of the C
+// interface's functions by their plain names and nothing else, a 32-bit DLL,
+// and a version resource of its own.
+#include "PeImage.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fileBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CDllTest, ExportsTheInterfacesFunctionsByTheirPlainNamesOnly)
+{
+    const PeImage image(fileBytes(OSKAVAL_C_LIBRARY_FILE));
+    EXPECT_EQ(image.machine(), 0x14C);
+    EXPECT_NE(image.characteristics() & 0x2000, 0);
+    std::set<std::string> names;
+    std::uint32_t addresses = 0;
+    for (const PeExport& entry : image.exports(&addresses)) {
+        EXPECT_FALSE(entry.forwarded) << entry.name;
+        names.insert(entry.name);
+    }
+    const std::set<std::string> expected = {
+        "oskaval_set_var_path", "oskaval_list", "oskaval_offerings_count", "oskaval_offerings_application_id",
+        "oskaval_offerings_version", "oskaval_offerings_free", "oskaval_lookup", "oskaval_set_log_handler",
+        "oskaval_result_name", "oskaval_version",
+    };
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(addresses, expected.size());
+}
+
+// The text of one value of the resource's US English string table.
+std::string versionString(const std::vector<char>& block, const wchar_t* name)
+{
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length) || length == 0)
+        return "(none)";
+    std::string narrow;
+    for (UINT i = 0; i + 1 < length && text[i] != 0; ++i)
+        narrow += static_cast<char>(text[i]);
+    return narrow;
+}
+
+TEST(CDllTest, CarriesAVersionResourceOfItsOwn)
+{
+    const std::string file = OSKAVAL_C_LIBRARY_FILE;
+    const std::wstring wide(file.begin(), file.end());
+    const DWORD size = GetFileVersionInfoSizeW(wide.c_str(), nullptr);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(wide.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, (1u << 16) | 1u);
+    EXPECT_EQ(fixed->dwFileVersionLS, (1u << 16) | 485u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+    EXPECT_EQ(versionString(block, L"OriginalFilename"), "OskavalC.dll");
+    EXPECT_EQ(versionString(block, L"InternalName"), "OskavalC");
+    EXPECT_EQ(versionString(block, L"FileVersion"), "1.1.1.485");
+}
+
+#ifdef OSKAVAL_MSVC_CLIENT_FILE
+// The client built for Microsoft's ABI holds no C runtime, MinGW's or
+// MSVC's: it imports the C interface and kernel32, nothing else.
+TEST(CDllTest, TheMsvcClientImportsTheInterfaceAndKernel32Only)
+{
+    const PeImage client(fileBytes(OSKAVAL_MSVC_CLIENT_FILE));
+    std::set<std::string> imported;
+    for (std::string name : client.importedLibraries()) {
+        for (char& c : name)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        imported.insert(name);
+    }
+    EXPECT_EQ(imported, (std::set<std::string>{"kernel32.dll", "oskavalc.dll"}));
+}
+#endif
+
+}  // namespace

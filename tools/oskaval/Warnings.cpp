@@ -1,0 +1,94 @@
+// The warnings of check: misnamed files, identifiers bound twice, files the
+// walk passes over.
+#include "Warnings.h"
+
+#include <UUId.h>
+
+#include <QFile>
+
+namespace oskaval::tool {
+namespace {
+
+// A key that equal identifiers share, to find a group without comparing
+// with every other: the text with its ASCII letters blotted out, so that no
+// rule of letter case is stated here. Within a key, UUId's equality decides.
+std::string groupKey(const std::string& id)
+{
+    std::string key = id;
+    for (char& c : key)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            c = '*';
+    return key;
+}
+
+}  // namespace
+
+std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict)
+{
+    if (verdict.result != Oskaval::SUCCESS || UUId(identifierTextOf(verdict.file)) == UUId(verdict.applicationId))
+        return std::nullopt;
+    return "the file name does not begin with its ApplicationId, so 'oskaval show " + verdict.applicationId +
+           "' does not find it";
+}
+
+std::optional<std::string> passedOverWarning(const WalkRule& rule, const QString& file)
+{
+    if (!QFileInfo(file).isFile() || rule.takesWhereItLies(file))
+        return std::nullopt;
+    return std::string("in an update folder the catalogue would pass over this file: it reads only files "
+                       "named *.xml, and none that is hidden or lies in a hidden folder");
+}
+
+BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(files)
+{
+    m_names.reserve(files.size());
+    for (const QString& file : files)
+        m_names.emplace_back(identifierTextOf(file));
+}
+
+std::optional<std::string> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
+{
+    m_taken.push_back(verdict.result == Oskaval::SUCCESS);
+    if (verdict.result != Oskaval::SUCCESS)
+        return std::nullopt;
+    const UUId id(verdict.applicationId);
+    const std::string key = groupKey(verdict.applicationId);
+    Binders* binders = nullptr;
+    const auto [from, to] = m_bindersByKey.equal_range(key);
+    for (auto group = from; group != to && !binders; ++group)
+        if (m_binders[group->second].id == id)
+            binders = &m_binders[group->second];
+    if (!binders) {
+        m_bindersByKey.emplace(key, m_binders.size());
+        m_binders.push_back(Binders{id, {}});
+        binders = &m_binders.back();
+    }
+    binders->files.push_back(index);
+    if (binders->files.size() < 2)
+        return std::nullopt;
+
+    std::string others;
+    for (std::size_t k = 0; k + 1 < binders->files.size(); ++k)
+        others += (k == 0 ? "" : ", ") + narrowPathOf(m_files[binders->files[k]]);
+    return "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " + lookupWinner(id, index);
+}
+
+// What "oskaval show ID" returns, as far as the walk up to `index` and the
+// names after it tell: the first document in walk order whose name begins
+// with ID and that loads.
+std::string BoundIdentifiers::lookupWinner(const UUId& id, std::size_t index) const
+{
+    const std::string show = "'oskaval show " + id.getValue() + "'";
+    for (std::size_t k = 0; k <= index; ++k)
+        if (m_taken[k] && id == m_names[k])
+            return show + " returns " + narrowPathOf(m_files[k]);
+    std::string later;
+    for (std::size_t k = index + 1; k < m_files.size(); ++k)
+        if (id == m_names[k])
+            later += (later.empty() ? "" : ", ") + narrowPathOf(m_files[k]);
+    if (later.empty())
+        return show + " finds none of them: no file name begins with it";
+    return show + " returns the first of these that loads: " + later;
+}
+
+}  // namespace oskaval::tool

@@ -1,0 +1,67 @@
+// Warnings.h - what check says besides its verdict.
+//
+// A warning changes no verdict; it names what a user of the catalogue would
+// trip over: a file name that does not begin with the document's
+// ApplicationId (so that 'oskaval show' cannot find it), an ApplicationId
+// bound by more than one document of a catalogue (and which one a lookup
+// returns), a file that the catalogue's walk would pass over. Identifiers
+// are compared as the catalogue compares them, through UUId's equality; the
+// walk's rule is the catalogue's WalkRule.
+//
+// Threads: one thread per object; the functions may run on any thread.
+#pragma once
+
+#include "Check.h"
+
+#include "catalogue/CatalogueFiles.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace oskaval::tool {
+
+// Returns the warning when `verdict` took a document whose file name does
+// not begin with its ApplicationId; nothing otherwise. Throws
+// std::bad_alloc.
+std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict);
+
+// Returns the warning when the catalogue's walk would pass over the
+// regular file at `file` if it lay where it lies in an update folder
+// (WalkRule::takesWhereItLies); nothing otherwise. Throws std::bad_alloc.
+std::optional<std::string> passedOverWarning(const WalkRule& rule, const QString& file);
+
+// Across a whole catalogue: which documents bind each ApplicationId, and
+// which one a lookup of it returns.
+class BoundIdentifiers {
+public:
+    // For the files of one walk, in walk order; keeps a reference to
+    // `files`. Throws std::bad_alloc.
+    explicit BoundIdentifiers(const std::vector<QString>& files);
+
+    // Records the verdict on files[index] (called in walk order) and returns
+    // the warning when an earlier document binds the same ApplicationId.
+    // Throws std::bad_alloc.
+    std::optional<std::string> record(std::size_t index, const DocumentVerdict& verdict);
+
+private:
+    std::string lookupWinner(const UUId& id, std::size_t index) const;
+
+    const std::vector<QString>& m_files;
+    std::vector<UUId> m_names;  // the identifier each file's name offers
+    std::vector<bool> m_taken;
+    // The documents taken so far, grouped by the ApplicationId they bind;
+    // found through a key that equal identifiers share (see Warnings.cpp).
+    struct Binders {
+        UUId id;
+        std::vector<std::size_t> files;
+    };
+    std::vector<Binders> m_binders;
+    std::unordered_multimap<std::string, std::size_t> m_bindersByKey;
+};
+
+}  // namespace oskaval::tool
