@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Escaping.h"
+#include "FileNames.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -9,7 +10,7 @@
 namespace oskaval::tool {
 namespace {
 
-std::string text(const QString& s) { return escapedText(s.toLocal8Bit().toStdString()); }
+std::string text(const QString& s) { return escapedText(systemFileName(s).toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
 

@@ -2,6 +2,8 @@
 // walk passes over.
 #include "Warnings.h"
 
+#include "FileNames.h"
+
 #include <UUId.h>
 
 #include <QFile>
@@ -33,7 +35,12 @@ std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict)
 
 std::optional<std::string> passedOverWarning(const WalkRule& rule, const QString& file)
 {
-    if (!QFileInfo(file).isFile() || rule.takesWhereItLies(file))
+    if (!namesRegularFile(file))
+        return std::nullopt;
+    if (holdsUndecodableBytes(file))
+        return std::string("in an update folder the catalogue would pass over this file: its name is not valid in "
+                           "the system's file-name encoding");
+    if (rule.takesWhereItLies(file))
         return std::nullopt;
     return std::string("in an update folder the catalogue would pass over this file: it reads only files "
                        "named *.xml, and none that is hidden or lies in a hidden folder");
