@@ -92,7 +92,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
 
     EXPECT_EQ(warnings.size(), 2u) << run.out;
     const std::string misnamed = document("x/dup.xml") + ": warning: the file name does not begin with its "
-                                 "ApplicationId, so 'oskaval show " + kIdA + "' does not find it";
+                                 "ApplicationId, so 'oskaval show " + kIdA + "' does not find it [misnamed-file]";
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), misnamed), warnings.end()) << run.out;
     // Which of the two comes second is the walk's business; either way the
     // warning names the other and the one that a lookup returns.
@@ -100,7 +100,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                             [&](const std::string& w) {
                                 return contains(w, "ApplicationId " + kIdA + " is also bound by ") &&
-                                       contains(w, winner);
+                                       contains(w, winner + " [duplicate-application-id]");
                             }),
               1) << run.out;
 
@@ -145,6 +145,70 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
                         "--config " + config + "' says why\n");
 }
 
+// A folder given to check is walked as the update folder is: the same
+// documents in the same order, the same names left out, the same warnings.
+TEST_F(WholeCatalogueTest, AFolderArgumentIsCheckedAsTheUpdateFolderIs)
+{
+    const ToolRun whole = oskaval({"check", "--var-path", m_var.path()});
+    const ToolRun folder = oskaval({"check", m_var.pathOf("updateinfo")});
+    EXPECT_EQ(folder.status, 3);
+    EXPECT_EQ(folder.err, "");
+    EXPECT_EQ(folder.out, whole.out);
+    EXPECT_FALSE(contains(folder.out, "[passed-over-name]")) << folder.out;
+
+    // Beside a FILE, each keeps its own warnings; an empty folder adds none.
+    const std::string empty = m_var.makeFolder("empty.xml");
+    const std::string loose = m_var.write("loose/notes.txt", offeringDocument(kIdB, 5));  // misnamed too
+    const ToolRun mixed = oskaval({"check", "--json", m_var.pathOf("updateinfo/a"), empty, loose});
+    EXPECT_EQ(mixed.status, 0);
+    const QJsonArray results = json(mixed.out).array();
+    ASSERT_EQ(results.size(), 2) << mixed.out;
+    EXPECT_EQ(results[0].toObject().value("file").toString().toStdString(), document("a/" + kIdA + ".xml"));
+    EXPECT_FALSE(results[0].toObject().contains("warnings")) << mixed.out;
+    std::vector<std::string> codes;
+    for (const QJsonValue& warning : results[1].toObject().value("warnings").toArray())
+        codes.push_back(warning.toObject().value("code").toString().toStdString());
+    EXPECT_EQ(codes, (std::vector<std::string>{"misnamed-file", "passed-over-name"})) << mixed.out;
+    EXPECT_EQ(mixed.err, "oskaval: 2 documents seen: 2 taken, 0 not taken; 2 warnings\n");
+}
+
+// Under --strict a warning fails the check with a status of its own; a
+// document that is not taken still says so with its result's status.
+TEST(ToolCheckStrictTest, AWarningFailsTheCheckOnlyUnderStrict)
+{
+    // The walk of the folder sees no name that it passes over; the files
+    // named one by one are not compared with each other.
+    const struct {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> files;  // name, content
+        int plain;        // check DIR
+        int strict;       // check --strict DIR, and the catalogue
+        int strictFiles;  // check --strict FILE...
+    } cases[] = {
+        {"no warning", {{kIdA + ".xml", offeringDocument(kIdA, 1)}}, 0, 0, 0},
+        {"misnamed", {{kIdA + ".xml", offeringDocument(kIdA, 1)}, {"offering.xml", offeringDocument(kIdB, 1)}}, 0, 5, 5},
+        {"passed over", {{kIdA + ".xml.bak", offeringDocument(kIdA, 1)}}, 0, 0, 5},
+        {"bound twice",
+         {{"a/" + kIdA + ".xml", offeringDocument(kIdA, 1)}, {"b/" + kIdA + ".xml", offeringDocument(kIdA, 2)}}, 0, 5, 0},
+        {"warning and refusal", {{"offering.xml", offeringDocument(kIdB, 1)}, {kIdC + ".xml", wrongShape(kIdC)}}, 2, 2, 2},
+        {"refusal only", {{kIdC + ".xml", wrongShape(kIdC)}}, 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::vector<std::string> files{"check", "--strict"};
+        for (const auto& [name, content] : c.files)
+            files.push_back(folder.write("updateinfo/" + name, content));
+        const ToolRun plain = oskaval({"check", folder.pathOf("updateinfo")});
+        EXPECT_EQ(plain.status, c.plain) << plain.out;
+        const ToolRun strict = oskaval({"check", "--strict", folder.pathOf("updateinfo")});
+        EXPECT_EQ(strict.status, c.strict) << strict.out;
+        EXPECT_EQ(strict.out, plain.out);
+        EXPECT_EQ(oskaval({"check", "--strict", "--json", "--var-path", folder.path()}).status, c.strict);
+        EXPECT_EQ(oskaval(files).status, c.strictFiles);
+    }
+}
+
 // Identifiers compare as the catalogue compares them, letter case aside: an
 // ApplicationId written in capitals is the same offering, and a file name
 // in capitals names it.
@@ -157,26 +221,30 @@ TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
     var.write("updateinfo/b/" + kIdA + ".xml", offeringDocument(upper, 2));
     const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()});
     EXPECT_EQ(run.status, 0);
-    std::vector<std::string> warnings;
+    std::vector<QJsonObject> warnings;
     for (const QJsonValue& result : json(run.out).array())
         for (const QJsonValue& warning : result.toObject().value("warnings").toArray())
-            warnings.push_back(warning.toString().toStdString());
+            warnings.push_back(warning.toObject());
     // No name is misnamed; the second document in walk order is told about
     // the first, whichever that is.
-    EXPECT_EQ(warnings.size(), 1u) << run.out;
-    EXPECT_TRUE(!warnings.empty() && contains(warnings[0], " is also bound by ")) << run.out;
+    ASSERT_EQ(warnings.size(), 1u) << run.out;
+    EXPECT_EQ(keysOf(warnings[0]), (std::set<std::string>{"code", "message"}));
+    EXPECT_EQ(warnings[0].value("code").toString(), "duplicate-application-id");
+    EXPECT_TRUE(contains(warnings[0].value("message").toString().toStdString(), " is also bound by ")) << run.out;
 }
 
 TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
 {
     TempFolder folder;
-    const std::string misnamed =
-        "the file name does not begin with its ApplicationId, so 'oskaval show " + kIdA + "' does not find it";
-    const std::string passedOver = "in an update folder the catalogue would pass over this file: it reads only "
-                                   "files named *.xml, and none that is hidden or lies in a hidden folder";
+    using Said = std::pair<std::string, std::string>;  // code, message
+    const Said misnamed{"misnamed-file", "the file name does not begin with its ApplicationId, so 'oskaval show " +
+                                             kIdA + "' does not find it"};
+    const Said passedOver{"passed-over-name", "in an update folder the catalogue would pass over this file: it "
+                                              "reads only files named *.xml, and none that is hidden or lies in a "
+                                              "hidden folder"};
     const struct {
         std::string name;
-        std::vector<std::string> warnings;
+        std::vector<Said> warnings;
     } cases[] = {
         {kIdA + ".xml", {}},
         {kIdA + "_old.XML", {}},
@@ -199,13 +267,15 @@ TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
         const ToolRun run = oskaval({"check", "--json", path});
         EXPECT_EQ(run.status, 0);
         const QJsonObject result = json(run.out).array().at(0).toObject();
-        std::vector<std::string> warnings;
+        std::vector<Said> warnings;
         for (const QJsonValue& warning : result.value("warnings").toArray())
-            warnings.push_back(warning.toString().toStdString());
+            warnings.emplace_back(warning.toObject().value("code").toString().toStdString(),
+                                  warning.toObject().value("message").toString().toStdString());
         EXPECT_EQ(warnings, c.warnings);
         const ToolRun text = oskaval({"check", path});
-        for (const std::string& warning : c.warnings)
-            EXPECT_TRUE(contains(text.out, path + ": warning: " + warning + "\n")) << text.out;
+        for (const Said& warning : c.warnings)
+            EXPECT_TRUE(contains(text.out, path + ": warning: " + warning.second + " [" + warning.first + "]\n"))
+                << text.out;
     }
 }
 
@@ -273,7 +343,7 @@ TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
     input.input = wrongShape(kIdA);
     const ToolRun rejected = oskaval({"check", "-"}, input);
     EXPECT_EQ(rejected.status, 2);
-    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\"\n")) << rejected.out;
+    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\" [shape-mismatch]\n")) << rejected.out;
 }
 
 // Columns count bytes from the parser to the caret: after two-byte
@@ -290,7 +360,7 @@ TEST(ToolCheckInputTest, ColumnsCountBytesAfterNonAsciiText)
     const std::vector<std::string> out = lines(run.out);
     ASSERT_GE(out.size(), 3u) << run.out;
     EXPECT_EQ(out[0], path + ":2:" + std::to_string(column) + ": LOAD_FAILED: the XML parser says: not well-formed "
-                      "(invalid token) at line 2, column " + std::to_string(column));
+                      "(invalid token) at line 2, column " + std::to_string(column) + " [not-well-formed]");
     EXPECT_EQ(out[1], "    " + line);
     // Two two-byte characters take two places on the screen.
     EXPECT_EQ(out[2], "    " + std::string(column - 1 - 2, ' ') + "^");
@@ -512,15 +582,14 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
         std::string file;
         std::string message;
     } cases[] = {
-        {fifo, "it is not a regular file; the catalogue reads only regular files"},
-        {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files"},
-        {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files"},
-        {var.pathOf("updateinfo/folder.xml"), "it is a folder; the catalogue reads only regular files"},
+        {fifo, "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
+        {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
+        {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
 #ifdef __linux__
         // Regular files that report a size of 0 and yield more (the page map
         // without end): read no further than one byte past their size.
-        {"/proc/self/pagemap", "reading it failed: Invalid argument"},
-        {"/proc/self/status", "it holds more than the 0 bytes its size said when it was opened"},
+        {"/proc/self/pagemap", "reading it failed: Invalid argument [read-failed]"},
+        {"/proc/self/status", "it holds more than the 0 bytes its size said when it was opened [read-failed]"},
 #endif
     };
     for (const auto& c : cases) {
@@ -549,7 +618,7 @@ TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAloneInTheCatalogue)
     EXPECT_EQ(whole.status, 3);
     const std::vector<std::string> out = lines(whole.out);
     EXPECT_NE(std::find(out.begin(), out.end(),
-                        var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument"),
+                        var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument [read-failed]"),
               out.end());
     EXPECT_EQ(out.back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
 }

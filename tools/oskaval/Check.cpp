@@ -2,6 +2,7 @@
 // explaining a refusal from the document's bytes.
 #include "Check.h"
 
+#include "Codes.h"
 #include "ShapeExplainer.h"
 #include "catalogue/CatalogueFiles.h"
 #include "catalogue/DocumentLoad.h"
@@ -28,13 +29,33 @@ namespace {
 // Standard input is read in pieces of this size.
 constexpr std::size_t kInputPiece = 1 << 20;
 
-DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, std::string message)
+std::string unreadReason(DocumentFile::Status status, const std::string& reason);
+
+DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const char* code, std::string message)
 {
     DocumentVerdict verdict;
     verdict.file = file;
     verdict.result = result;
+    verdict.code = code;
     verdict.message = std::move(message);
     return verdict;
+}
+
+// The code of a reading that failed.
+const char* unreadCode(DocumentFile::Status status)
+{
+    switch (status) {
+    case DocumentFile::NOT_OPENED: return code::kCannotOpen;
+    case DocumentFile::NOT_REGULAR_FILE: return code::kNotRegularFile;
+    case DocumentFile::TOO_LARGE: return code::kTooLarge;
+    case DocumentFile::OUT_OF_MEMORY: return code::kOutOfMemory;
+    default: return code::kReadFailed;
+    }
+}
+
+DocumentVerdict unread(const QString& file, Oskaval::Error result, DocumentFile::Status status, const std::string& reason)
+{
+    return verdictFor(file, result, unreadCode(status), unreadReason(status, reason));
 }
 
 // Why a document file could not be read, as check says it.
@@ -55,6 +76,7 @@ std::string unreadReason(DocumentFile::Status status, const std::string& reason)
 struct StandardInput {
     QByteArray bytes;
     std::string failure;  // why it cannot be a document; empty when read
+    const char* failureCode = nullptr;
 };
 
 StandardInput readStandardInput()
@@ -71,12 +93,16 @@ StandardInput readStandardInput()
         const std::size_t got = std::fread(piece.data(), 1, piece.size(), stdin);
         if (got == 0) {
             if (std::ferror(stdin))
+            {
                 input.failure = std::string("reading it failed: ") + std::strerror(errno);
+                input.failureCode = code::kReadFailed;
+            }
             return input;
         }
         if (static_cast<std::int64_t>(input.bytes.size()) + static_cast<std::int64_t>(got) > kLargestDocument) {
             input.bytes.clear();
             input.failure = tooLargeReason();
+            input.failureCode = code::kTooLarge;
             return input;
         }
         input.bytes.append(piece.data(), static_cast<int>(got));
@@ -105,9 +131,10 @@ void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t
 // Explains why the catalogue refused `document` at `load`'s step.
 DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, const DocumentText& document)
 {
-    DocumentVerdict verdict = verdictFor(file, load.code, load.reason);
+    DocumentVerdict verdict = verdictFor(file, load.code, code::kReadFailed, load.reason);
     switch (load.step) {
     case DocumentLoad::SHAPE: {
+        verdict.code = code::kShapeMismatch;
         const ShapeFinding shape = explainDocument(document);
         if (!shape.fits) {
             verdict.message = shape.message;
@@ -116,6 +143,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         break;
     }
     case DocumentLoad::PARSE:
+        verdict.code = code::kNotWellFormed;
         if (load.offset) {
             placeAt(verdict, document, document.fileOffset(*load.offset));
             verdict.message = "the XML parser says: " + load.reason + " at line " +
@@ -125,6 +153,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         }
         break;
     case DocumentLoad::BINDING:
+        verdict.code = code::kNotBindable;
         verdict.message = "the suite's XML serializer reads the document, but it does not bind into a record" +
                           (load.reason.empty() ? std::string() : ": " + load.reason);
         break;
@@ -137,7 +166,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
 
 DocumentVerdict taken(const QString& file, const ServiceOfferingEntity& record)
 {
-    DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, std::string());
+    DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
     verdict.applicationId = record.getApplicationID().getValue();
     verdict.versionNumber = record.getVersionNumber();
     return verdict;
@@ -148,13 +177,13 @@ DocumentVerdict checkStandardInput()
     const QString name = QString::fromLatin1(kStandardInputName);
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
-        return verdictFor(name, Oskaval::LOAD_FAILED, input.failure);
+        return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocumentBytes(input.bytes, record);
     if (load.isLoaded())
         return taken(name, record);
     if (load.step == DocumentLoad::READ)
-        return verdictFor(name, load.code, unreadReason(load.readStatus, load.reason));
+        return unread(name, load.code, load.readStatus, load.reason);
     const DocumentText document(input.bytes.toStdString());
     input.bytes.clear();
     return explainRefusal(name, load, document);
@@ -174,14 +203,14 @@ DocumentVerdict checkDocument(const QString& file)
     if (load.isLoaded())
         return taken(file, record);
     if (load.step == DocumentLoad::READ)
-        return verdictFor(file, load.code, unreadReason(load.readStatus, load.reason));
+        return unread(file, load.code, load.readStatus, load.reason);
 
     // Read again, only to explain: the bytes as they lie on disk.
     std::string bytes;
     {
         const DocumentFile again = readDocumentFile(file, DocumentReadMode::Bytes);
         if (!again.isRead())
-            return verdictFor(file, load.code, unreadReason(again.status, again.reason));
+            return unread(file, load.code, again.status, again.reason);
         bytes = again.content.toStdString();
     }
     return explainRefusal(file, load, DocumentText(std::move(bytes)));

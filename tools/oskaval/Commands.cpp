@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Check.h"
+#include "Codes.h"
 #include "CommandLine.h"
 #include "Escaping.h"
 #include "Printing.h"
@@ -199,41 +200,62 @@ int runShow(const Invocation& invocation)
     return kExitNotFound;
 }
 
-// check: every FILE of `invocation`, or, without FILE, every document of
-// the configured catalogue. Returns the highest result (0, 2
-// INVALID_CONTENT, 3 LOAD_FAILED), or the status of a catalogue that cannot
-// be pointed at.
+// Checks the files of one walk (a catalogue's update folder, or a folder
+// given to check), in walk order: misnamed files and identifiers bound twice.
+void checkWalk(const std::vector<QString>& files, CheckReport& report)
+{
+    BoundIdentifiers bound(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        DocumentVerdict verdict = checkDocument(files[i]);
+        if (const auto warning = misnamedWarning(verdict))
+            verdict.warnings.push_back(*warning);
+        if (const auto warning = bound.record(i, verdict))
+            verdict.warnings.push_back(*warning);
+        report.print(verdict);
+    }
+}
+
+// Checks one FILE argument: a misnamed file, and a name the walk would pass
+// over where the file lies.
+void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
+{
+    DocumentVerdict verdict = checkDocument(file);
+    if (!isStandardInput(file)) {
+        if (const auto warning = misnamedWarning(verdict))
+            verdict.warnings.push_back(*warning);
+        if (const auto warning = passedOverWarning(walkRule, file))
+            verdict.warnings.push_back(*warning);
+    }
+    report.print(verdict);
+}
+
+// check: every FILE of `invocation` (every document below a DIR), or,
+// without FILE, every document of the configured catalogue. Returns the
+// highest result (0, 2 INVALID_CONTENT, 3 LOAD_FAILED), kExitStrictWarning
+// for a warning under --strict, or the status of a catalogue that cannot be
+// pointed at.
 int runCheck(const Invocation& invocation)
 {
-    std::vector<QString> files;
-    const bool wholeCatalogue = invocation.arguments.isEmpty();
-    if (wholeCatalogue) {
+    if (invocation.arguments.isEmpty()) {
         const UpdateFolder folder = pointCatalogue(invocation);
         if (!folder.path) {
             writeErr(folder.error + "\n");
             return folder.status;
         }
-        files = catalogueFiles(*folder.path);
-    } else {
-        files.assign(invocation.arguments.begin(), invocation.arguments.end());
+        CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+        checkWalk(catalogueFiles(*folder.path), report);
+        return report.finish();
     }
 
     const WalkRule walkRule;
-    BoundIdentifiers bound(files);
-    CheckReport report(invocation.json, invocation.quiet);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        DocumentVerdict verdict = checkDocument(files[i]);
-        if (!isStandardInput(files[i])) {
-            if (const auto warning = misnamedWarning(verdict))
-                verdict.warnings.push_back(*warning);
-            if (wholeCatalogue) {
-                if (const auto warning = bound.record(i, verdict))
-                    verdict.warnings.push_back(*warning);
-            } else if (const auto warning = passedOverWarning(walkRule, files[i])) {
-                verdict.warnings.push_back(*warning);
-            }
+    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    for (const QString& argument : invocation.arguments) {
+        if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
+            const std::list<QString> files = listDocumentFiles(argument);
+            checkWalk(std::vector<QString>(files.begin(), files.end()), report);
+        } else {
+            checkFile(argument, walkRule, report);
         }
-        report.print(verdict);
     }
     return report.finish();
 }
@@ -249,6 +271,21 @@ int runNew(const Invocation& invocation)
              "    <ApplicationId>" + id.toStdString() + "</ApplicationId>\n"
              "    <VersionNumber>" + version.toStdString() + "</VersionNumber>\n"
              "</serviceOffering>\n");
+    return 0;
+}
+
+// explain: the entry of one code, or of every code.
+int runExplain(const Invocation& invocation)
+{
+    if (!invocation.arguments.isEmpty()) {
+        // The parser has checked that the code is known.
+        writeOut(codeEntryText(*findCode(invocation.arguments.first().toStdString())));
+        return 0;
+    }
+    std::string text;
+    for (const CodeEntry& entry : codeTable())
+        text += (text.empty() ? "" : "\n") + codeEntryText(entry);
+    writeOut(text);
     return 0;
 }
 
@@ -274,6 +311,7 @@ int runOskaval(const QStringList& arguments)
     case Invocation::Command::Show: return runShow(invocation);
     case Invocation::Command::Check: return runCheck(invocation);
     case Invocation::Command::New: return runNew(invocation);
+    case Invocation::Command::Explain: return runExplain(invocation);
     }
     return kExitInternal;
 }

@@ -1,5 +1,6 @@
 #include "Printing.h"
 
+#include "Commands.h"
 #include "Escaping.h"
 #include "catalogue/CatalogueFiles.h"
 
@@ -166,12 +167,12 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
         text += "ApplicationId " + escapedText(verdict.applicationId) + ", VersionNumber " +
                 std::to_string(verdict.versionNumber);
     else
-        text += escapedText(verdict.message);
+        text += escapedText(verdict.message) + " [" + verdict.code + "]";
     text += "\n";
     if (verdict.place)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
-    for (const std::string& warning : verdict.warnings)
-        text += indent + file + ": warning: " + escapedText(warning) + "\n";
+    for (const Warning& warning : verdict.warnings)
+        text += indent + file + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n";
     return text;
 }
 
@@ -186,12 +187,15 @@ std::string verdictJson(const DocumentVerdict& verdict)
     }
     if (verdict.result == Oskaval::SUCCESS)
         insertOffering(object, verdict.applicationId, verdict.versionNumber);
-    else
+    else {
+        object.insert(QStringLiteral("code"), QString::fromStdString(verdict.code));
         object.insert(QStringLiteral("message"), QString::fromStdString(verdict.message));
+    }
     if (!verdict.warnings.empty()) {
         QJsonArray warnings;
-        for (const std::string& warning : verdict.warnings)
-            warnings.append(QString::fromStdString(warning));
+        for (const Warning& warning : verdict.warnings)
+            warnings.append(QJsonObject{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+                                        {QStringLiteral("message"), QString::fromStdString(warning.message)}});
         object.insert(QStringLiteral("warnings"), warnings);
     }
     // As an element of an indented array: every line four blanks further in.
@@ -209,7 +213,7 @@ std::string verdictJson(const DocumentVerdict& verdict)
     return element;
 }
 
-CheckReport::CheckReport(bool json, bool quiet) : m_json(json), m_quiet(quiet)
+CheckReport::CheckReport(bool json, bool quiet, bool strict) : m_json(json), m_quiet(quiet), m_strict(strict)
 {
     if (m_json)
         writeOut("[");
@@ -251,6 +255,8 @@ int CheckReport::finish()
     } else {
         writeOut(summary + "\n");
     }
+    if (m_strict && m_worst == 0 && m_warnings > 0)
+        return kExitStrictWarning;
     return m_worst;
 }
 

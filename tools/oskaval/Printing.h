@@ -12,9 +12,10 @@
 // Results: an offering is printed as a row of an aligned table or as a JSON
 // object {"applicationId", "versionNumber"}; what check says about one
 // document (a DocumentVerdict, Check.h) is printed as "FILE[:LINE:COLUMN]:
-// RESULT: message" in the form compilers use (with the file's line and a
-// caret under the column, and "FILE: warning: ..." lines), or as a JSON
-// object with the members that apply; a CheckReport prints a check's
+// RESULT: message [code]" in the form compilers use (with the file's line
+// and a caret under the column, and "FILE: warning: message [code]" lines),
+// or as a JSON object with the members that apply (a warning as an object
+// {"code", "message"}); a CheckReport prints a check's
 // verdicts as they come and sums them up.
 //
 // Threads: one thread writes; the functions that only build text may run on
@@ -89,21 +90,24 @@ std::string verdictJson(const DocumentVerdict& verdict);
 // array, and sums them up at the end.
 class CheckReport {
 public:
-    // Starts the output (the JSON array's "["). Throws OutputError.
-    CheckReport(bool json, bool quiet);
+    // Starts the output (the JSON array's "["). Under `strict` a warning
+    // fails the check too (finish()). Throws OutputError.
+    CheckReport(bool json, bool quiet, bool strict = false);
 
     // Prints `verdict`, unless quiet leaves out what was taken without a
     // warning, and counts it. Throws OutputError.
     void print(const DocumentVerdict& verdict);
 
     // Ends the output with the summary line (in JSON to standard error, so
-    // that standard output stays one array). Returns the highest result.
-    // Throws OutputError.
+    // that standard output stays one array). Returns the highest result;
+    // under strict, when every document was taken but a warning was given,
+    // kExitStrictWarning. Throws OutputError.
     int finish();
 
 private:
     bool m_json;
     bool m_quiet;
+    bool m_strict;
     std::size_t m_seen = 0;
     std::size_t m_printed = 0;
     std::size_t m_warnings = 0;

@@ -2,6 +2,8 @@
 // walk passes over.
 #include "Warnings.h"
 
+#include "Codes.h"
+
 #include <UUId.h>
 
 #include <QFile>
@@ -23,20 +25,20 @@ std::string groupKey(const std::string& id)
 
 }  // namespace
 
-std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict)
+std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 {
     if (verdict.result != Oskaval::SUCCESS || UUId(identifierTextOf(verdict.file)) == UUId(verdict.applicationId))
         return std::nullopt;
-    return "the file name does not begin with its ApplicationId, so 'oskaval show " + verdict.applicationId +
-           "' does not find it";
+    return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
+                                            verdict.applicationId + "' does not find it"};
 }
 
-std::optional<std::string> passedOverWarning(const WalkRule& rule, const QString& file)
+std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
 {
     if (!QFileInfo(file).isFile() || rule.takesWhereItLies(file))
         return std::nullopt;
-    return std::string("in an update folder the catalogue would pass over this file: it reads only files "
-                       "named *.xml, and none that is hidden or lies in a hidden folder");
+    return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: it reads "
+                                          "only files named *.xml, and none that is hidden or lies in a hidden folder"};
 }
 
 BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(files)
@@ -46,7 +48,7 @@ BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(
         m_names.emplace_back(identifierTextOf(file));
 }
 
-std::optional<std::string> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
+std::optional<Warning> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
 {
     m_taken.push_back(verdict.result == Oskaval::SUCCESS);
     if (verdict.result != Oskaval::SUCCESS)
@@ -70,7 +72,8 @@ std::optional<std::string> BoundIdentifiers::record(std::size_t index, const Doc
     std::string others;
     for (std::size_t k = 0; k + 1 < binders->files.size(); ++k)
         others += (k == 0 ? "" : ", ") + narrowPathOf(m_files[binders->files[k]]);
-    return "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " + lookupWinner(id, index);
+    return Warning{code::kDuplicateApplicationId,
+                   "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " + lookupWinner(id, index)};
 }
 
 // What "oskaval show ID" returns, as far as the walk up to `index` and the

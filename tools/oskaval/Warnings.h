@@ -28,12 +28,12 @@ namespace oskaval::tool {
 // Returns the warning when `verdict` took a document whose file name does
 // not begin with its ApplicationId; nothing otherwise. Throws
 // std::bad_alloc.
-std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict);
+std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict);
 
 // Returns the warning when the catalogue's walk would pass over the
 // regular file at `file` if it lay where it lies in an update folder
 // (WalkRule::takesWhereItLies); nothing otherwise. Throws std::bad_alloc.
-std::optional<std::string> passedOverWarning(const WalkRule& rule, const QString& file);
+std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file);
 
 // Across a whole catalogue: which documents bind each ApplicationId, and
 // which one a lookup of it returns.
@@ -46,7 +46,7 @@ public:
     // Records the verdict on files[index] (called in walk order) and returns
     // the warning when an earlier document binds the same ApplicationId.
     // Throws std::bad_alloc.
-    std::optional<std::string> record(std::size_t index, const DocumentVerdict& verdict);
+    std::optional<Warning> record(std::size_t index, const DocumentVerdict& verdict);
 
 private:
     std::string lookupWinner(const UUId& id, std::size_t index) const;
