@@ -172,6 +172,44 @@ TEST_F(WholeCatalogueTest, AFolderArgumentIsCheckedAsTheUpdateFolderIs)
     EXPECT_EQ(mixed.err, "oskaval: 2 documents seen: 2 taken, 0 not taken; 2 warnings\n");
 }
 
+// FILEs checked with a catalogue's --var-path or --config are documents
+// about to join it: an ApplicationId that the catalogue binds already is
+// told, with the document that a lookup returns; the catalogue's own
+// documents are not printed, and a FILE that lies in it counts once.
+TEST_F(WholeCatalogueTest, FilesAboutToJoinTheCatalogueAreComparedWithIt)
+{
+    TempFolder incoming;
+    const std::string repeated = incoming.write(kIdA + ".xml", offeringDocument(kIdA, 8));
+    const std::string fresh = incoming.write(kIdC + ".xml", offeringDocument(kIdC, 1));
+    const std::string inside = m_var.pathOf("updateinfo/b/" + kIdB + ".xml");
+    const std::string config = m_var.write("suite.ini", "[Directories]\nVarPath=" + asListed(m_var.path()) + "\n");
+    for (const std::vector<std::string>& pointer :
+         {std::vector<std::string>{"--var-path", m_var.path()}, std::vector<std::string>{"--config", config}}) {
+        SCOPED_TRACE(pointer.front());
+        std::vector<std::string> arguments{"check", "--json", repeated, fresh, inside};
+        arguments.insert(arguments.end(), pointer.begin(), pointer.end());
+        const ToolRun run = oskaval(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "oskaval: 3 documents seen: 3 taken, 0 not taken; 1 warning\n");
+        const QJsonArray results = json(run.out).array();
+        ASSERT_EQ(results.size(), 3) << run.out;
+        const QJsonArray warnings = results[0].toObject().value("warnings").toArray();
+        ASSERT_EQ(warnings.size(), 1) << run.out;
+        EXPECT_EQ(warnings[0].toObject().value("code").toString(), "duplicate-application-id");
+        const std::string message = warnings[0].toObject().value("message").toString().toStdString();
+        EXPECT_TRUE(contains(message, document("a/" + kIdA + ".xml"))) << message;
+        EXPECT_TRUE(contains(message, document("x/dup.xml"))) << message;
+        EXPECT_TRUE(contains(message, "'oskaval show " + kIdA + "' returns " + document("a/" + kIdA + ".xml")))
+            << message;
+        EXPECT_FALSE(results[1].toObject().contains("warnings")) << run.out;
+        EXPECT_FALSE(results[2].toObject().contains("warnings")) << run.out;
+    }
+    // Without the catalogue, FILEs named one by one are not compared.
+    EXPECT_FALSE(contains(oskaval({"check", repeated, fresh}).out, "warning"));
+    // A catalogue that cannot be pointed at fails as for the whole check.
+    EXPECT_EQ(oskaval({"check", repeated, "--var-path", incoming.pathOf("none")}).status, 4);
+}
+
 // Under --strict a warning fails the check with a status of its own; a
 // document that is not taken still says so with its result's status.
 TEST(ToolCheckStrictTest, AWarningFailsTheCheckOnlyUnderStrict)

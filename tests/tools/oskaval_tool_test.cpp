@@ -82,7 +82,6 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         {{"show", "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a3", "--var-path", folder.path()}, "is not a UUID"},
         {{"show", "{" + kIdA + "}", "--var-path", folder.path()}, "is not a UUID"},
         {{"show", kIdA, kIdB, "--var-path", folder.path()}, "show takes one UUID"},
-        {{"check", config, "--var-path", folder.path()}, "takes no --var-path or --config"},
         {{"list", "--quiet", "--var-path", folder.path()}, "--quiet is an option of check only"},
         {{"new"}, "new needs a VERSION"},
         {{"new", kIdA}, "new needs a VERSION after the UUID"},

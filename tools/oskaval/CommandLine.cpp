@@ -108,9 +108,6 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                            "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
     } else if (command == QLatin1String("check")) {
         invocation.command = Invocation::Command::Check;
-        if (!positional.isEmpty() && (invocation.varPath || invocation.config))
-            return failure("check FILE... reads each FILE as the catalogue would and takes no --var-path or "
-                           "--config; without FILE it checks the configured catalogue");
     } else if (command == QLatin1String("new")) {
         invocation.command = Invocation::Command::New;
         if (invocation.varPath || invocation.config || invocation.json)
@@ -151,7 +148,7 @@ std::string usageText()
     return "Usage: oskaval list [--var-path DIR | --config FILE] [--json]\n"
            "       oskaval show UUID [--var-path DIR | --config FILE] [--json]\n"
            "       oskaval check [--var-path DIR | --config FILE] [--json] [--quiet] [--strict]\n"
-           "       oskaval check FILE|DIR... [--json] [--quiet] [--strict]\n"
+           "       oskaval check FILE|DIR... [--var-path DIR | --config FILE] [--json] [--quiet] [--strict]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
            "\n"
@@ -163,7 +160,8 @@ std::string usageText()
            "  check         what the catalogue does with every document below its update folder\n"
            "  check FILE|DIR...\n"
            "                what the catalogue does with each FILE (\"-\": standard input), and why;\n"
-           "                a DIR: with every document below it, walked as the update folder is\n"
+           "                a DIR: with every document below it, walked as the update folder is;\n"
+           "                with --var-path or --config, as documents about to join that catalogue\n"
            "  new [UUID] VERSION\n"
            "                a valid document for UUID (a new one when left out) and VERSION\n"
            "  explain [CODE]\n"

@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <list>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +230,69 @@ void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& repor
     report.print(verdict);
 }
 
+// The identity of a file, to tell a FILE that already lies in the catalogue
+// from the catalogue's own copy of it.
+QString identityOf(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// check --var-path DIR FILE... (or --config): each FILE as a document about
+// to join the configured catalogue. The catalogue's documents are judged,
+// not printed, so that an ApplicationId that one of them binds already is
+// told about the FILE that binds it too; FILEs that lie in the catalogue
+// count once. A DIR stands for the documents below it.
+int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
+{
+    const UpdateFolder folder = pointCatalogue(invocation);
+    if (!folder.path) {
+        writeErr(folder.error + "\n");
+        return folder.status;
+    }
+    std::vector<QString> given;
+    for (const QString& argument : invocation.arguments) {
+        if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
+            for (const QString& file : listDocumentFiles(argument))
+                given.push_back(file);
+        } else {
+            given.push_back(argument);
+        }
+    }
+    std::set<QString> givenIdentities;
+    for (const QString& file : given)
+        if (!isStandardInput(file))
+            givenIdentities.insert(identityOf(file));
+
+    // The catalogue's documents first, in walk order, then the FILEs.
+    std::vector<QString> files;
+    for (const QString& file : catalogueFiles(*folder.path))
+        if (givenIdentities.count(identityOf(file)) == 0)
+            files.push_back(file);
+    const std::size_t inCatalogue = files.size();
+    files.insert(files.end(), given.begin(), given.end());
+
+    BoundIdentifiers bound(files);
+    for (std::size_t i = 0; i < inCatalogue; ++i)
+        bound.record(i, checkDocument(files[i]));
+
+    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    for (std::size_t i = inCatalogue; i < files.size(); ++i) {
+        DocumentVerdict verdict = checkDocument(files[i]);
+        if (!isStandardInput(files[i])) {
+            if (const auto warning = misnamedWarning(verdict))
+                verdict.warnings.push_back(*warning);
+            if (const auto warning = passedOverWarning(walkRule, files[i]))
+                verdict.warnings.push_back(*warning);
+        }
+        if (const auto warning = bound.record(i, verdict))
+            verdict.warnings.push_back(*warning);
+        report.print(verdict);
+    }
+    return report.finish();
+}
+
 // check: every FILE of `invocation` (every document below a DIR), or,
 // without FILE, every document of the configured catalogue. Returns the
 // highest result (0, 2 INVALID_CONTENT, 3 LOAD_FAILED), kExitStrictWarning
@@ -248,6 +312,8 @@ int runCheck(const Invocation& invocation)
     }
 
     const WalkRule walkRule;
+    if (invocation.varPath || invocation.config)
+        return checkJoining(invocation, walkRule);
     CheckReport report(invocation.json, invocation.quiet, invocation.strict);
     for (const QString& argument : invocation.arguments) {
         if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
