@@ -314,6 +314,30 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(contains(none.err, "no document in " + m_var.path() + "/updateinfo/ has a file name that begins with it"))
         << none.err;
+
+    // In JSON, nothing found is an object too: the identifier, NOT_FOUND,
+    // and the verdicts on the documents named for it.
+    const struct {
+        std::string id;
+        std::vector<std::string> codes;  // of the documents named for it
+    } notFound[] = {
+        {"ffffffff-1111-2222-3333-444444444444", {}},
+        {kIdMissing, {"shape-mismatch"}},
+    };
+    for (const auto& c : notFound) {
+        SCOPED_TRACE(c.id);
+        const ToolRun run = oskaval({"show", "--json", c.id, "--var-path", m_var.path()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err, "");
+        const QJsonObject object = json(run.out).object();
+        EXPECT_EQ(keysOf(object), (std::set<std::string>{"applicationId", "result", "documents"}));
+        EXPECT_EQ(object.value("applicationId").toString().toStdString(), c.id);
+        EXPECT_EQ(object.value("result").toString(), "NOT_FOUND");
+        std::vector<std::string> codes;
+        for (const QJsonValue& document : object.value("documents").toArray())
+            codes.push_back(document.toObject().value("code").toString().toStdString());
+        EXPECT_EQ(codes, c.codes);
+    }
 }
 
 TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)

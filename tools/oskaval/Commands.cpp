@@ -142,20 +142,26 @@ std::string checkCommandFor(const Invocation& invocation)
     return command;
 }
 
-// Why no document named for `id` loads, for show's message.
-std::string whyNotFound(const std::string& updateFolder, const UUId& id)
+// The verdicts on the documents named for `id`, in walk order.
+std::vector<DocumentVerdict> documentsNamedFor(const std::string& updateFolder, const UUId& id)
 {
-    std::vector<QString> candidates;
+    std::vector<DocumentVerdict> verdicts;
     for (const QString& file : catalogueFiles(updateFolder))
         if (id == UUId(identifierTextOf(file)))
-            candidates.push_back(file);
+            verdicts.push_back(checkDocument(file));
+    return verdicts;
+}
+
+// Why no document named for `id` loads, for show's message.
+std::string whyNotFound(const std::string& updateFolder, const UUId& id, const std::vector<DocumentVerdict>& named)
+{
     const std::string shownId = escapedText(id.getValue());
-    if (candidates.empty())
+    if (named.empty())
         return "oskaval: no offering " + shownId + ": no document in " + escapedText(updateFolder) +
                " has a file name that begins with it\n";
     std::string text = "oskaval: no offering " + shownId + ": no document named for it loads:\n";
-    for (const QString& file : candidates)
-        text += verdictText(checkDocument(file), "  ");
+    for (const DocumentVerdict& verdict : named)
+        text += verdictText(verdict, "  ");
     return text;
 }
 
@@ -197,7 +203,10 @@ int runShow(const Invocation& invocation)
         writeErr(noUpdateFolderMessage() + "\n");
         return kExitNoUpdateFolder;
     }
-    writeErr(whyNotFound(*folder.path, id));
+    const std::vector<DocumentVerdict> named = documentsNamedFor(*folder.path, id);
+    writeErr(whyNotFound(*folder.path, id, named));
+    if (invocation.json)
+        writeOut(notFoundJson(id.getValue(), named));
     return kExitNotFound;
 }
 

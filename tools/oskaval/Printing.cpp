@@ -176,7 +176,9 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     return text;
 }
 
-std::string verdictJson(const DocumentVerdict& verdict)
+namespace {
+
+QJsonObject verdictObject(const DocumentVerdict& verdict)
 {
     QJsonObject object;
     object.insert(QStringLiteral("file"), verdict.file);
@@ -198,6 +200,25 @@ std::string verdictJson(const DocumentVerdict& verdict)
                                         {QStringLiteral("message"), QString::fromStdString(warning.message)}});
         object.insert(QStringLiteral("warnings"), warnings);
     }
+    return object;
+}
+
+}  // namespace
+
+std::string notFoundJson(const std::string& applicationId, const std::vector<DocumentVerdict>& candidates)
+{
+    QJsonArray documents;
+    for (const DocumentVerdict& verdict : candidates)
+        documents.append(verdictObject(verdict));
+    const QJsonObject object{{QStringLiteral("applicationId"), QString::fromStdString(applicationId)},
+                             {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::NOT_FOUND))},
+                             {QStringLiteral("documents"), documents}};
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string verdictJson(const DocumentVerdict& verdict)
+{
+    const QJsonObject object = verdictObject(verdict);
     // As an element of an indented array: every line four blanks further in.
     const std::string alone = QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
     std::string element;

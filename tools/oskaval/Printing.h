@@ -35,6 +35,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace oskaval::tool {
 
@@ -85,6 +86,11 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
 // Returns the JSON object of one verdict, indented as an element of an
 // array, without a line end.
 std::string verdictJson(const DocumentVerdict& verdict);
+
+// Returns the JSON object that show prints when no offering is found:
+// {"applicationId", "result": "NOT_FOUND", "documents": the verdicts on the
+// documents named for it}, ending with a line end.
+std::string notFoundJson(const std::string& applicationId, const std::vector<DocumentVerdict>& candidates);
 
 // Prints the verdicts of one check as they come, as text or as one JSON
 // array, and sums them up at the end.
