@@ -659,6 +659,23 @@ TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAloneInTheCatalogue)
                         var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument [read-failed]"),
               out.end());
     EXPECT_EQ(out.back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
+
+    // list has no word of its own for a file it cannot read: the library's
+    // line comes as the tool's note, after the count that check explains.
+    const ToolRun list = oskaval({"list", "--var-path", var.path()});
+    EXPECT_EQ(list.status, 0);
+    const std::vector<std::string> said = lines(list.err);
+    for (const std::string name : {"pagemap.xml", "status.xml"})
+        EXPECT_EQ(std::count(said.begin(), said.end(),
+                             "oskaval: note: Oskaval.cpp[213] -> LIVEUPDATE: The file " +
+                                 var.pathOf("updateinfo/" + std::string(name)) + " can't be open"),
+                  1) << list.err;
+    // show explains such a candidate itself.
+    var.link("/proc/self/status", "updateinfo/" + kIdB + ".xml");
+    const ToolRun show = oskaval({"show", kIdB, "--var-path", var.path()});
+    EXPECT_EQ(show.status, 1);
+    EXPECT_FALSE(contains(show.err, "note:")) << show.err;
+    EXPECT_TRUE(contains(show.err, kIdB + ".xml: LOAD_FAILED: ")) << show.err;
 }
 #endif
 

@@ -300,13 +300,14 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(lines(table.out).at(1), kIdA + "      412");
 
-    // Named for the identifier, but of the wrong shape: the library's own
-    // line, then the reason for the candidate.
+    // Named for the identifier, but of the wrong shape: the reason for the
+    // candidate, and not the library's line 131 that it explains.
     const ToolRun broken = oskaval({"show", kIdMissing, "--var-path", m_var.path()});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out, "");
-    EXPECT_TRUE(contains(broken.err, "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted"))
-        << broken.err;
+    EXPECT_EQ(broken.err.rfind("oskaval: no offering " + kIdMissing + ": ", 0), 0u) << broken.err;
+    EXPECT_FALSE(contains(broken.err, "[131]")) << broken.err;
+    EXPECT_FALSE(contains(broken.err, "LIVEUPDATE")) << broken.err;
     EXPECT_TRUE(contains(broken.err, kIdMissing + ".xml:3:3: INVALID_CONTENT: expected \"<VersionNumber>\""))
         << broken.err;
 

@@ -35,6 +35,11 @@
 namespace oskaval::tool {
 namespace {
 
+// The numbers of the library's error lines.
+constexpr int kLineNoUpdatePath = 103;  // no update folder is configured
+constexpr int kLineNotFound = 131;      // a lookup found no offering
+constexpr int kLineNotOpened = 213;     // a document cannot be read
+
 ConfigurationManager* configuration()
 {
     return ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE);
@@ -368,13 +373,22 @@ int runExplain(const Invocation& invocation)
 
 int runOskaval(const QStringList& arguments)
 {
-    Logger::getDefaultInstance()->setSink(standardErrorSink());
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.invocation) {
         writeErr(parsed.error + "\n");
         return kExitUsage;
     }
     const Invocation& invocation = *parsed.invocation;
+    // The library's lines that the command's own messages explain: 103 (no
+    // update folder) for list and show, whose folder is pointed at first;
+    // for show also 131 (no offering) and 213 (a document named for it that
+    // cannot be read), which its reasons for each candidate cover.
+    std::set<int> covered;
+    if (invocation.command == Invocation::Command::List)
+        covered = {kLineNoUpdatePath};
+    else if (invocation.command == Invocation::Command::Show)
+        covered = {kLineNoUpdatePath, kLineNotFound, kLineNotOpened};
+    Logger::getDefaultInstance()->setSink(libraryLineSink(std::move(covered)));
     switch (invocation.command) {
     case Invocation::Command::Help:
         writeOut(usageText());

@@ -5,7 +5,8 @@
 // (Printing.h) and returns the exit status. list and show ask the catalogue
 // through its public entry points, as any host does; check judges each
 // document with the catalogue's own loading function (Check.h). The
-// library's own error lines go to standard error through the same checked
+// library's own error lines that a command's message does not explain go to
+// standard error as the tool's notes, through the same checked
 // writes as everything else.
 //
 // The catalogue reads one configuration value, "Directories/VarPath", and

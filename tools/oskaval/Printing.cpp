@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,14 +106,17 @@ void writeOut(const std::string& text) { writeTo(stdout, true, text); }
 
 void writeErr(const std::string& text) { writeTo(stderr, false, text); }
 
-std::function<void(const std::string&)> standardErrorSink()
+std::function<void(const std::string&)> libraryLineSink(std::set<int> covered)
 {
-    return [](const std::string& line) {
-        // The logger's own escapes leave C1 and bidirectional controls as
-        // they are; the line feed that ends the line is the only one kept.
-        std::string formatted = Logger::formatDefaultLine(line);
-        formatted.pop_back();
-        writeErr(escapedText(formatted) + "\n");
+    return [covered = std::move(covered)](const std::string& line) {
+        // "<file>[<number>] -> <message>", as the catalogue composes it.
+        const std::size_t open = line.find('[');
+        const std::size_t close = line.find("] -> ", open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && close != std::string::npos && close > open + 1 &&
+            line.find_first_not_of("0123456789", open + 1) == close &&
+            covered.count(std::atoi(line.c_str() + open + 1)) != 0)
+            return;
+        writeErr("oskaval: note: " + escapedText(line) + "\n");
     };
 }
 

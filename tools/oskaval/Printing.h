@@ -33,6 +33,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,10 +60,12 @@ private:
 void writeOut(const std::string& text);
 void writeErr(const std::string& text);
 
-// Returns the logger sink that writes each line as the suite's default
-// logger would, with escapedText()'s escapes, through writeErr(): a failed
-// write then throws OutputError out of the query that logged.
-std::function<void(const std::string&)> standardErrorSink();
+// Returns the logger sink for the library's error lines
+// ("Oskaval.cpp[NNN] -> ..."): a line whose number is in `covered` (what the
+// tool's own message explains) is left out; any other is written through
+// writeErr() as the tool's note, "oskaval: note: " and the line escaped. A
+// failed write then throws OutputError out of the query that logged.
+std::function<void(const std::string&)> libraryLineSink(std::set<int> covered);
 
 // --- Offerings
 
