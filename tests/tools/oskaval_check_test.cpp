@@ -317,6 +317,41 @@ TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
     }
 }
 
+// An ApplicationId that the shape takes but that is no UUID in hexadecimal
+// digits draws a warning; letter case is no fault.
+TEST(ToolCheckWarningTest, AnApplicationIdThatIsNoUuid)
+{
+    std::string upper = kIdA;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    const struct {
+        std::string written;  // in the document
+        std::string bound;    // what the catalogue binds, "" for no warning
+    } cases[] = {
+        {kIdA, ""},
+        {upper, ""},
+        {"zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz", "zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz"},
+        {"++++++++-++++-++++-++++-++++++++++++", "++++++++-++++-++++-++++-++++++++++++"},
+        {"&lt;zzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz", "<zzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ToolSetting input;
+        input.input = offeringDocument(c.written, 1);
+        const ToolRun run = oskaval({"check", "--json", "-"}, input);
+        EXPECT_EQ(run.status, 0);
+        const QJsonObject result = json(run.out).array().at(0).toObject();
+        EXPECT_EQ(result.value("result").toString(), "SUCCESS");
+        std::vector<std::string> codes;
+        for (const QJsonValue& warning : result.value("warnings").toArray())
+            codes.push_back(warning.toObject().value("code").toString().toStdString());
+        EXPECT_EQ(codes, c.bound.empty() ? std::vector<std::string>{} : std::vector<std::string>{"not-a-uuid"});
+        if (!c.bound.empty()) {
+            EXPECT_EQ(result.value("applicationId").toString().toStdString(), c.bound);
+            EXPECT_EQ(oskaval({"check", "--strict", "-"}, input).status, 5);
+        }
+    }
+}
+
 // Characters that end in a backslash byte in code page 932 (KATAKANA LETTER
 // SO, the kanji for "table") or 950 (the kanji for "allow") are characters of
 // the name, as the catalogue's lookup takes them: after the identifier they

@@ -40,6 +40,10 @@ const std::vector<CodeEntry>& codeTable()
         {code::kPassedOverName, "warning",
          "In an update folder the catalogue would pass over this file: it reads only files named *.xml, and "
          "none that is hidden or lies in a hidden folder. Rename or move the file if it is meant to be read."},
+        {code::kNotAUuid, "warning",
+         "The catalogue takes the ApplicationId, but it is not a UUID in hexadecimal digits (8-4-4-4-12), so "
+         "no file name can begin with it for a lookup, 'oskaval show' refuses it, and hosts that expect a "
+         "UUID may fail on it. Give the offering a UUID; 'oskaval new' makes one."},
     };
     return table;
 }

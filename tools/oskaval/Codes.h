@@ -44,6 +44,7 @@ inline constexpr char kReadFailed[] = "read-failed";
 inline constexpr char kMisnamedFile[] = "misnamed-file";
 inline constexpr char kDuplicateApplicationId[] = "duplicate-application-id";
 inline constexpr char kPassedOverName[] = "passed-over-name";
+inline constexpr char kNotAUuid[] = "not-a-uuid";
 }  // namespace code
 
 }  // namespace oskaval::tool

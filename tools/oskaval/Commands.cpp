@@ -224,6 +224,8 @@ void checkWalk(const std::vector<QString>& files, CheckReport& report)
         DocumentVerdict verdict = checkDocument(files[i]);
         if (const auto warning = misnamedWarning(verdict))
             verdict.warnings.push_back(*warning);
+        if (const auto warning = notAUuidWarning(verdict))
+            verdict.warnings.push_back(*warning);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
         report.print(verdict);
@@ -235,6 +237,8 @@ void checkWalk(const std::vector<QString>& files, CheckReport& report)
 void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
 {
     DocumentVerdict verdict = checkDocument(file);
+    if (const auto warning = notAUuidWarning(verdict))
+        verdict.warnings.push_back(*warning);
     if (!isStandardInput(file)) {
         if (const auto warning = misnamedWarning(verdict))
             verdict.warnings.push_back(*warning);
@@ -296,6 +300,8 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         DocumentVerdict verdict = checkDocument(files[i]);
         if (!isStandardInput(files[i])) {
             if (const auto warning = misnamedWarning(verdict))
+                verdict.warnings.push_back(*warning);
+            if (const auto warning = notAUuidWarning(verdict))
                 verdict.warnings.push_back(*warning);
             if (const auto warning = passedOverWarning(walkRule, files[i]))
                 verdict.warnings.push_back(*warning);

@@ -7,6 +7,7 @@
 #include <UUId.h>
 
 #include <QFile>
+#include <QUuid>
 
 namespace oskaval::tool {
 namespace {
@@ -31,6 +32,17 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
         return std::nullopt;
     return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
                                             verdict.applicationId + "' does not find it"};
+}
+
+std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
+{
+    if (verdict.result != Oskaval::SUCCESS)
+        return std::nullopt;
+    const QString id = QString::fromStdString(verdict.applicationId);
+    if (id.size() == 36 && QUuid::fromString(id).toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return Warning{code::kNotAUuid, "ApplicationId " + verdict.applicationId +
+                                        " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
 }
 
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)

@@ -4,7 +4,8 @@
 // trip over: a file name that does not begin with the document's
 // ApplicationId (so that 'oskaval show' cannot find it), an ApplicationId
 // bound by more than one document of a catalogue (and which one a lookup
-// returns), a file that the catalogue's walk would pass over. Identifiers
+// returns), an ApplicationId that is no UUID, a file that the catalogue's
+// walk would pass over. Identifiers
 // are compared as the catalogue compares them, through UUId's equality; the
 // walk's rule is the catalogue's WalkRule.
 //
@@ -29,6 +30,11 @@ namespace oskaval::tool {
 // not begin with its ApplicationId; nothing otherwise. Throws
 // std::bad_alloc.
 std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict);
+
+// Returns the warning when `verdict` took a document whose ApplicationId
+// is not a UUID in hexadecimal digits (the 8-4-4-4-12 form, either case);
+// nothing otherwise. Throws std::bad_alloc.
+std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict);
 
 // Returns the warning when the catalogue's walk would pass over the
 // regular file at `file` if it lay where it lies in an update folder
