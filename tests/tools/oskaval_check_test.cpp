@@ -352,6 +352,51 @@ TEST(ToolCheckWarningTest, AnApplicationIdThatIsNoUuid)
     }
 }
 
+// A NUL byte ends the text the catalogue reads: more after it draws a
+// warning with the NUL's place, on disk and from standard input alike.
+TEST(ToolCheckWarningTest, TextAfterANulByteIsIgnored)
+{
+    const std::string document = offeringDocument(kIdA, 1);
+    const std::size_t lastLine = static_cast<std::size_t>(std::count(document.begin(), document.end(), '\n')) + 1;
+    std::string crlf;
+    for (char c : document)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string warning;  // "" for none
+    } cases[] = {
+        {"no NUL", document, ""},
+        {"NUL bytes only", document + std::string(3, '\0'), ""},
+        {"text after NUL", document + "  " + std::string(1, '\0') + "junk\n",
+         "a NUL byte at line " + std::to_string(lastLine) + ", column 3 ends the text the catalogue reads; what "
+         "follows it is ignored"},
+        {"CR LF lines", crlf + std::string(1, '\0') + std::string(1, '\0') + "x",
+         "a NUL byte at line " + std::to_string(lastLine) + ", column 1 ends the text the catalogue reads; what "
+         "follows it is ignored"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(kIdA + ".xml", c.bytes);
+        ToolSetting input;
+        input.input = c.bytes;
+        for (const ToolRun& run : {oskaval({"check", "--json", path}), oskaval({"check", "--json", "-"}, input)}) {
+            EXPECT_EQ(run.status, 0);
+            const QJsonObject result = json(run.out).array().at(0).toObject();
+            EXPECT_EQ(result.value("result").toString(), "SUCCESS");
+            const QJsonArray warnings = result.value("warnings").toArray();
+            if (c.warning.empty()) {
+                EXPECT_TRUE(warnings.isEmpty()) << run.out;
+                continue;
+            }
+            ASSERT_EQ(warnings.size(), 1) << run.out;
+            EXPECT_EQ(warnings[0].toObject().value("code").toString(), "text-after-nul");
+            EXPECT_EQ(warnings[0].toObject().value("message").toString().toStdString(), c.warning);
+        }
+    }
+}
+
 // Characters that end in a backslash byte in code page 932 (KATAKANA LETTER
 // SO, the kanji for "table") or 950 (the kanji for "allow") are characters of
 // the name, as the catalogue's lookup takes them: after the identifier they

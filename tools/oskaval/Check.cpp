@@ -164,9 +164,10 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
     return verdict;
 }
 
-DocumentVerdict taken(const QString& file, const ServiceOfferingEntity& record)
+DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record)
 {
     DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
+    verdict.ignoredTail = load.ignoredTail;
     verdict.applicationId = record.getApplicationID().getValue();
     verdict.versionNumber = record.getVersionNumber();
     return verdict;
@@ -181,7 +182,7 @@ DocumentVerdict checkStandardInput()
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocumentBytes(input.bytes, record);
     if (load.isLoaded())
-        return taken(name, record);
+        return taken(name, load, record);
     if (load.step == DocumentLoad::READ)
         return unread(name, load.code, load.readStatus, load.reason);
     const DocumentText document(input.bytes.toStdString());
@@ -201,7 +202,7 @@ DocumentVerdict checkDocument(const QString& file)
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocument(file, record);
     if (load.isLoaded())
-        return taken(file, record);
+        return taken(file, load, record);
     if (load.step == DocumentLoad::READ)
         return unread(file, load.code, load.readStatus, load.reason);
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "DocumentText.h"
+#include "catalogue/DocumentLoad.h"
 
 #include <Oskaval.h>
 
@@ -42,6 +43,8 @@ struct DocumentVerdict {
     std::string message;                         // INVALID_CONTENT, LOAD_FAILED: why
     std::string applicationId;                   // SUCCESS: what the document binds to
     unsigned int versionNumber = 0;
+    // SUCCESS: the text ended at a NUL byte that more followed (ignored).
+    std::optional<DocumentLoad::IgnoredTail> ignoredTail;
     std::vector<Warning> warnings;               // said with the result; they change nothing
 };
 

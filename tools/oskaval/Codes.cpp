@@ -44,6 +44,10 @@ const std::vector<CodeEntry>& codeTable()
          "The catalogue takes the ApplicationId, but it is not a UUID in hexadecimal digits (8-4-4-4-12), so "
          "no file name can begin with it for a lookup, 'oskaval show' refuses it, and hosts that expect a "
          "UUID may fail on it. Give the offering a UUID; 'oskaval new' makes one."},
+        {code::kTextAfterNul, "warning",
+         "A NUL byte ends the text the catalogue reads, and what follows it is ignored: the document is "
+         "taken without it. Remove the NUL byte, and what follows it if it does not belong to the document; "
+         "a document saved as UTF-16 is not taken at all."},
     };
     return table;
 }

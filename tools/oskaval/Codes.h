@@ -45,6 +45,7 @@ inline constexpr char kMisnamedFile[] = "misnamed-file";
 inline constexpr char kDuplicateApplicationId[] = "duplicate-application-id";
 inline constexpr char kPassedOverName[] = "passed-over-name";
 inline constexpr char kNotAUuid[] = "not-a-uuid";
+inline constexpr char kTextAfterNul[] = "text-after-nul";
 }  // namespace code
 
 }  // namespace oskaval::tool

@@ -226,6 +226,8 @@ void checkWalk(const std::vector<QString>& files, CheckReport& report)
             verdict.warnings.push_back(*warning);
         if (const auto warning = notAUuidWarning(verdict))
             verdict.warnings.push_back(*warning);
+        if (const auto warning = textAfterNulWarning(verdict))
+            verdict.warnings.push_back(*warning);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
         report.print(verdict);
@@ -238,6 +240,8 @@ void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& repor
 {
     DocumentVerdict verdict = checkDocument(file);
     if (const auto warning = notAUuidWarning(verdict))
+        verdict.warnings.push_back(*warning);
+    if (const auto warning = textAfterNulWarning(verdict))
         verdict.warnings.push_back(*warning);
     if (!isStandardInput(file)) {
         if (const auto warning = misnamedWarning(verdict))
@@ -302,6 +306,8 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
             if (const auto warning = misnamedWarning(verdict))
                 verdict.warnings.push_back(*warning);
             if (const auto warning = notAUuidWarning(verdict))
+                verdict.warnings.push_back(*warning);
+            if (const auto warning = textAfterNulWarning(verdict))
                 verdict.warnings.push_back(*warning);
             if (const auto warning = passedOverWarning(walkRule, files[i]))
                 verdict.warnings.push_back(*warning);

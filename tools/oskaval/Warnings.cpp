@@ -45,6 +45,16 @@ std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
                                         " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
 }
 
+std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
+{
+    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoredTail)
+        return std::nullopt;
+    const DocumentLoad::IgnoredTail& tail = *verdict.ignoredTail;
+    return Warning{code::kTextAfterNul, "a NUL byte at line " + std::to_string(tail.line) + ", column " +
+                                            std::to_string(tail.column) +
+                                            " ends the text the catalogue reads; what follows it is ignored"};
+}
+
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
 {
     if (!QFileInfo(file).isFile() || rule.takesWhereItLies(file))

@@ -36,6 +36,10 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict);
 // nothing otherwise. Throws std::bad_alloc.
 std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict);
 
+// Returns the warning when `verdict` took a document whose text ended at a
+// NUL byte that more followed; nothing otherwise. Throws std::bad_alloc.
+std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict);
+
 // Returns the warning when the catalogue's walk would pass over the
 // regular file at `file` if it lay where it lies in an update folder
 // (WalkRule::takesWhereItLies); nothing otherwise. Throws std::bad_alloc.
