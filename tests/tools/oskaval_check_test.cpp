@@ -397,6 +397,63 @@ TEST(ToolCheckWarningTest, TextAfterANulByteIsIgnored)
     }
 }
 
+#ifndef _WIN32
+// Names that are not valid UTF-8 are skipped by the walk without a word: a
+// check of the whole catalogue, or of a folder, looks for them itself and
+// warns, naming them with their bytes escaped. Hidden names and names that
+// are no *.xml stay unsaid, as the walk would leave them out anyway.
+TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
+{
+    TempFolder var;
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/" + kIdB + "_caf\xE9.xml", offeringDocument(kIdB, 1));
+    var.write("updateinfo/d\xFF/" + kIdC + ".xml", offeringDocument(kIdC, 1));
+    var.write("updateinfo/sub/x\xC3.XML", offeringDocument(kIdC, 2));
+    var.write("updateinfo/.h\xFF.xml", offeringDocument(kIdC, 3));
+    var.write("updateinfo/.h/\xFF.xml", offeringDocument(kIdC, 3));
+    var.write("updateinfo/notes\xFF.txt", offeringDocument(kIdC, 4));
+    const std::string folder = var.pathOf("updateinfo");
+    const std::set<std::string> expected = {
+        folder + "/" + kIdB + "_caf\\xE9.xml: warning: this file name is not valid in the file-name encoding, so "
+                              "the catalogue's walk does not see it [undecodable-name]",
+        folder + "/d\\xFF: warning: the name of this folder is not valid in the file-name encoding, so the "
+                 "catalogue's walk does not see it or any document in it [undecodable-name]",
+        folder + "/sub/x\\xC3.XML: warning: this file name is not valid in the file-name encoding, so the "
+                 "catalogue's walk does not see it [undecodable-name]",
+    };
+    ToolSetting utf8;
+    utf8.environment = {{"LC_ALL", "C.UTF-8"}};
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"check", "--var-path", var.path()}, std::vector<std::string>{"check", folder}}) {
+        SCOPED_TRACE(arguments.back());
+        const ToolRun run = oskaval(arguments, utf8);
+        EXPECT_EQ(run.status, 0);
+        std::set<std::string> warned;
+        for (const std::string& line : lines(run.out))
+            if (contains(line, ": warning: "))
+                warned.insert(line);
+        EXPECT_EQ(warned, expected) << run.out;
+        EXPECT_EQ(lines(run.out).back(), "1 document seen: 1 taken, 0 not taken; 3 warnings");
+        std::vector<std::string> strict = arguments;
+        strict.push_back("--strict");
+        EXPECT_EQ(oskaval(strict, utf8).status, 5);
+    }
+    // In JSON, each is an element with its file and warnings, and no result.
+    const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()}, utf8);
+    std::set<std::string> files;
+    for (const QJsonValue& value : json(run.out).array()) {
+        const QJsonObject object = value.toObject();
+        if (object.contains("result"))
+            continue;
+        EXPECT_EQ(keysOf(object), (std::set<std::string>{"file", "warnings"}));
+        EXPECT_EQ(object.value("warnings").toArray().at(0).toObject().value("code").toString(), "undecodable-name");
+        files.insert(object.value("file").toString().toStdString());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{folder + "/" + kIdB + "_caf\\xE9.xml", folder + "/d\\xFF",
+                                            folder + "/sub/x\\xC3.XML"}));
+}
+#endif
+
 // Characters that end in a backslash byte in code page 932 (KATAKANA LETTER
 // SO, the kanji for "table") or 950 (the kanji for "allow") are characters of
 // the name, as the catalogue's lookup takes them: after the identifier they

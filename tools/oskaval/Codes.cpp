@@ -48,6 +48,11 @@ const std::vector<CodeEntry>& codeTable()
          "A NUL byte ends the text the catalogue reads, and what follows it is ignored: the document is "
          "taken without it. Remove the NUL byte, and what follows it if it does not belong to the document; "
          "a document saved as UTF-16 is not taken at all."},
+        {code::kUndecodableName, "warning",
+         "A name below the update folder is not valid in the file-name encoding of the system (on Linux, the "
+         "locale's, UTF-8 as a rule), so the catalogue's walk cannot see it: a document of that name, or every "
+         "document in a folder of that name, is left out without a word. The name is shown with its bytes "
+         "escaped; rename it in that encoding. On POSIX systems only."},
     };
     return table;
 }

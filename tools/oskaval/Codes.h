@@ -46,6 +46,7 @@ inline constexpr char kDuplicateApplicationId[] = "duplicate-application-id";
 inline constexpr char kPassedOverName[] = "passed-over-name";
 inline constexpr char kNotAUuid[] = "not-a-uuid";
 inline constexpr char kTextAfterNul[] = "text-after-nul";
+inline constexpr char kUndecodableName[] = "undecodable-name";
 }  // namespace code
 
 }  // namespace oskaval::tool

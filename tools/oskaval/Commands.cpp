@@ -234,6 +234,13 @@ void checkWalk(const std::vector<QString>& files, CheckReport& report)
     }
 }
 
+// Warns of the names below `folder` that its walk cannot see.
+void warnOfUnseenNames(const QString& folder, CheckReport& report)
+{
+    for (const UnseenName& name : undecodableNames(folder))
+        report.printAlone(name.path, undecodableNameWarning(name));
+}
+
 // Checks one FILE argument: a misnamed file, and a name the walk would pass
 // over where the file lies.
 void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
@@ -334,6 +341,7 @@ int runCheck(const Invocation& invocation)
         }
         CheckReport report(invocation.json, invocation.quiet, invocation.strict);
         checkWalk(catalogueFiles(*folder.path), report);
+        warnOfUnseenNames(fileNameOf(*folder.path), report);
         return report.finish();
     }
 
@@ -345,6 +353,7 @@ int runCheck(const Invocation& invocation)
         if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
             const std::list<QString> files = listDocumentFiles(argument);
             checkWalk(std::vector<QString>(files.begin(), files.end()), report);
+            warnOfUnseenNames(argument, report);
         } else {
             checkFile(argument, walkRule, report);
         }

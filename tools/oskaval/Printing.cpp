@@ -182,6 +182,24 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
 
 namespace {
 
+// The JSON text of `object` as an element of an indented array, without a
+// line end: every line four blanks further in.
+std::string arrayElement(const QJsonObject& object)
+{
+    const std::string alone = QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+    std::string element;
+    std::size_t start = 0;
+    while (start < alone.size()) {
+        const std::size_t end = alone.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? alone.size() : end;
+        if (!element.empty())
+            element += "\n";
+        element += "    " + alone.substr(start, stop - start);
+        start = stop + 1;
+    }
+    return element;
+}
+
 QJsonObject verdictObject(const DocumentVerdict& verdict)
 {
     QJsonObject object;
@@ -223,19 +241,7 @@ std::string notFoundJson(const std::string& applicationId, const std::vector<Doc
 std::string verdictJson(const DocumentVerdict& verdict)
 {
     const QJsonObject object = verdictObject(verdict);
-    // As an element of an indented array: every line four blanks further in.
-    const std::string alone = QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
-    std::string element;
-    std::size_t start = 0;
-    while (start < alone.size()) {
-        const std::size_t end = alone.find('\n', start);
-        const std::size_t stop = end == std::string::npos ? alone.size() : end;
-        if (!element.empty())
-            element += "\n";
-        element += "    " + alone.substr(start, stop - start);
-        start = stop + 1;
-    }
-    return element;
+    return arrayElement(object);
 }
 
 CheckReport::CheckReport(bool json, bool quiet, bool strict) : m_json(json), m_quiet(quiet), m_strict(strict)
@@ -256,6 +262,22 @@ void CheckReport::print(const DocumentVerdict& verdict)
         writeOut((m_printed == 0 ? "\n" : ",\n") + verdictJson(verdict));
     else
         writeOut(verdictText(verdict));
+    ++m_printed;
+}
+
+void CheckReport::printAlone(const std::string& name, const Warning& warning)
+{
+    ++m_warnings;
+    const std::string shown = escapedText(name);
+    if (m_json) {
+        const QJsonObject said{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+                               {QStringLiteral("message"), QString::fromStdString(warning.message)}};
+        const QJsonObject object{{QStringLiteral("file"), QString::fromStdString(shown)},
+                                 {QStringLiteral("warnings"), QJsonArray{said}}};
+        writeOut((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
+    } else {
+        writeOut(shown + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n");
+    }
     ++m_printed;
 }
 

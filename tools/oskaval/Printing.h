@@ -107,6 +107,10 @@ public:
     // warning, and counts it. Throws OutputError.
     void print(const DocumentVerdict& verdict);
 
+    // Prints a warning about a name that has no verdict, `name` as bytes
+    // (shown escaped), and counts it. Throws OutputError.
+    void printAlone(const std::string& name, const Warning& warning);
+
     // Ends the output with the summary line (in JSON to standard error, so
     // that standard output stays one array). Returns the highest result;
     // under strict, when every document was taken but a warning was given,

@@ -7,7 +7,16 @@
 #include <UUId.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
+
+#include <set>
+#include <utility>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace oskaval::tool {
 namespace {
@@ -61,6 +70,74 @@ std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& fi
         return std::nullopt;
     return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: it reads "
                                           "only files named *.xml, and none that is hidden or lies in a hidden folder"};
+}
+
+#ifndef _WIN32
+namespace {
+
+bool endsWithXml(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return end == ".xml";
+}
+
+void lookForUnseen(const std::string& folder, std::set<std::pair<dev_t, ino_t>>& read, std::vector<UnseenName>& found)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !read.insert({info.st_dev, info.st_ino}).second)
+        return;
+    DIR* const listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.')
+            continue;  // ".", "..", and hidden names, which the walk leaves out
+        const std::string path = folder + "/" + name;
+        const bool isFolder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        const QByteArray bytes = QByteArray::fromStdString(name);
+        if (QFile::encodeName(QFile::decodeName(bytes)) != bytes) {
+            if (isFolder || endsWithXml(name))
+                found.push_back(UnseenName{path, isFolder});
+        } else if (isFolder) {
+            folders.push_back(path);
+        }
+    }
+    ::closedir(listing);
+    for (const std::string& below : folders)
+        lookForUnseen(below, read, found);
+}
+
+}  // namespace
+#endif
+
+std::vector<UnseenName> undecodableNames(const QString& folder)
+{
+    std::vector<UnseenName> found;
+#ifndef _WIN32
+    std::string path = QFile::encodeName(folder).toStdString();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::set<std::pair<dev_t, ino_t>> read;
+    lookForUnseen(path, read, found);
+#else
+    (void)folder;
+#endif
+    return found;
+}
+
+Warning undecodableNameWarning(const UnseenName& name)
+{
+    return Warning{code::kUndecodableName,
+                   std::string(name.isFolder ? "the name of this folder" : "this file name") +
+                       " is not valid in the file-name encoding, so the catalogue's walk does not see " +
+                       (name.isFolder ? "it or any document in it" : "it")};
 }
 
 BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(files)

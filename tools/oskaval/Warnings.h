@@ -45,6 +45,22 @@ std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict);
 // (WalkRule::takesWhereItLies); nothing otherwise. Throws std::bad_alloc.
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file);
 
+// A name below an update folder that its walk cannot see.
+struct UnseenName {
+    std::string path;  // the folder's path and the name, as bytes
+    bool isFolder = false;
+};
+
+// Returns the names below `folder` that the walk cannot see because they
+// are not valid in the file-name encoding: files named *.xml and folders,
+// looked for with readdir() in the folders the walk enters (none hidden;
+// a folder reached again through a link is not read twice). Empty on
+// Windows, whose names are UTF-16. Throws std::bad_alloc.
+std::vector<UnseenName> undecodableNames(const QString& folder);
+
+// Returns the warning for one of those names. Throws std::bad_alloc.
+Warning undecodableNameWarning(const UnseenName& name);
+
 // Across a whole catalogue: which documents bind each ApplicationId, and
 // which one a lookup of it returns.
 class BoundIdentifiers {
