@@ -39,7 +39,7 @@ public:
     // The bytes of those documents, altogether.
     std::size_t documentBytes() const { return m_bytes; }
 
-    // Sets "Directories/VarPath" to this corpus. Returns nothing.
+    // Sets "Directories/VarPath" to this corpus.
     void select() const;
 
     UpdateCorpus(const UpdateCorpus&) = delete;

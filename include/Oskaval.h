@@ -37,7 +37,6 @@
 #include <string>
 
 class Logger;
-class OskavalTestPeer;
 
 class OSKAVAL_API Oskaval {
 public:
@@ -69,8 +68,6 @@ public:
     Error getServiceOfferingEntity(const UUId& id, ServiceOfferingEntity& entity);
 
 private:
-    friend class OskavalTestPeer;
-
     // Stores "<Directories/VarPath>/updateinfo/" in `path` and returns SUCCESS;
     // logs line 103 and returns UPDATE_PATH_ERROR when the key is not set.
     Error getUpdatePath(std::string& path);

@@ -18,8 +18,6 @@
 
 #include <atomic>
 
-struct SingletonTestPeer;
-
 template <class T>
 class OSKAVAL_TEMPLATE_API Singleton {
 public:
@@ -34,8 +32,6 @@ public:
     static T* instance();
 
 private:
-    friend struct SingletonTestPeer;
-
     static std::atomic<T*> m_instance;
     static boost::mutex m_mutex;
 };

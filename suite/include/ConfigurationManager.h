@@ -31,13 +31,13 @@ public:
     // returns non-zero and leaves `value` as it was when it is not.
     virtual int getValue(const std::string& key, std::string& value);
 
-    // Sets `key` to `value`, replacing any earlier value. Returns nothing.
+    // Sets `key` to `value`, replacing any earlier value.
     void setValue(const std::string& key, const std::string& value);
 
     // Removes `key`; returns true when it was set.
     bool removeValue(const std::string& key);
 
-    // Removes every value. Returns nothing.
+    // Removes every value.
     void clear();
 
     // Reads the INI file at `path` and adds its values, replacing those of the

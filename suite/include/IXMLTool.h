@@ -61,7 +61,8 @@ public:
 };
 
 // Thrown by bootStrapCreate() for a text that is not a well-formed document.
-// what() gives the parser's reason with the line and column (1-based).
+// what() gives the parser's reason with the line and column (1-based; the
+// column in bytes).
 class SUITE_API XMLParseError : public std::runtime_error {
 public:
     XMLParseError(const std::string& reason, unsigned long line, unsigned long column,
@@ -72,12 +73,10 @@ public:
     const std::string& reason() const { return m_reason; }
     // Returns the 1-based line of the fault in the text given.
     unsigned long line() const { return m_line; }
-    // Returns the 1-based column of the fault in the text given, counted in
-    // characters as the parser reads them (UTF-8: one per character).
+    // Returns the 1-based column of the fault in the text given, in bytes
+    // from the start of its line (a multi-byte character counts each byte).
     unsigned long column() const { return m_column; }
-    // Returns the 0-based offset of the fault in the text given, in bytes:
-    // the unit that a place shown under a byte excerpt needs, where column()
-    // counts a multi-byte character once.
+    // Returns the 0-based offset of the fault in the text given, in bytes.
     std::size_t offset() const { return m_offset; }
 
 private:

@@ -25,17 +25,17 @@ public:
     // Returns "ServiceOffering".
     std::string getSerializableType() const override { return "ServiceOffering"; }
 
-    // Stores `id` as the application identifier. Returns nothing.
+    // Stores `id` as the application identifier.
     void setApplicationID(UUId id);
     // Returns the application identifier (empty text on a fresh record).
     const UUId& getApplicationID() const;
 
-    // Stores `number` as the version number. Returns nothing.
+    // Stores `number` as the version number.
     void setVersionNumber(unsigned int number);
     // Returns the version number (0 on a fresh record).
     unsigned int getVersionNumber() const;
 
-    // Stores or clears the optional text value. Returns nothing.
+    // Stores or clears the optional text value.
     void setOptionalText(std::optional<std::string> text);
     // Returns the optional text value; empty when none was set.
     const std::optional<std::string>& getOptionalText() const;

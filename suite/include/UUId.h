@@ -19,7 +19,7 @@ public:
     // An identifier holding `text` unchanged.
     explicit UUId(const std::string& text);
 
-    // Replaces the text with `text`. Returns nothing.
+    // Replaces the text with `text`.
     void setValue(const std::string& text);
     // Returns the text as it was given.
     const std::string& getValue() const;

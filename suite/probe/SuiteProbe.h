@@ -4,8 +4,9 @@
 // tell whether a library touched them (for example while it is loaded and
 // unloaded). Counting costs one relaxed atomic increment per call.
 //
-// Test hooks only: the suite library carries these functions, but this
-// header is not installed, so a host never sees them.
+// Test hooks only: these functions exist in the test variant of the suite
+// library (target oskaval_suite_probe), which only the project's tests link.
+// The installed library and headers have none of them.
 //
 // Threads: all functions may be called from any thread at once.
 #pragma once
@@ -33,11 +34,11 @@ struct Counts {
 // Returns the counts so far.
 SUITE_API Counts counts();
 
-// Sets every count back to its starting value. Returns nothing.
+// Sets every count back to its starting value.
 SUITE_API void resetCounts();
 
 // Replaces what bootStrapCreate() does with `factory` until it is called with
-// an empty function. For tests that need a tool of their own. Returns nothing.
+// an empty function. For tests that need a tool of their own.
 using ToolFactory = std::function<IXMLTool*(const std::string&, const boost::any&)>;
 SUITE_API void setToolFactory(ToolFactory factory);
 

@@ -1,7 +1,7 @@
 #include <ConfigurationManager.h>
 
 #include "ConfigurationFile.h"
-#include "ProbeCounters.h"
+#include "ProbeHooks.h"
 
 #include <QFile>
 #include <QSettings>
@@ -14,9 +14,7 @@ ConfigurationManager::~ConfigurationManager() = default;
 
 ConfigurationManager* ConfigurationManager::getDefaultInstance(const Scope& scope)
 {
-    using namespace suite_probe::detail;
-    bump(configurationInstanceCalls);
-    lastConfigurationScope.store(static_cast<int>(scope), std::memory_order_relaxed);
+    suite_probe::hook::configurationInstance(static_cast<int>(scope));
     // One scope exists; every value of Scope selects the suite-wide instance.
     // Never destroyed, like the logger.
     static ConfigurationManager* const instance = new ConfigurationManager();
@@ -25,8 +23,7 @@ ConfigurationManager* ConfigurationManager::getDefaultInstance(const Scope& scop
 
 int ConfigurationManager::getValue(const std::string& key, std::string& value)
 {
-    suite_probe::detail::bump(suite_probe::detail::configurationLookups);
-    suite_probe::detail::runConfigurationFault();
+    suite_probe::hook::configurationLookup();
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_values.find(key);
     if (found == m_values.end())

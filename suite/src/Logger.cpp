@@ -1,6 +1,6 @@
 #include <Logger.h>
 
-#include "ProbeCounters.h"
+#include "ProbeHooks.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,7 +11,7 @@ Logger::~Logger() = default;
 
 Logger* Logger::getDefaultInstance()
 {
-    suite_probe::detail::bump(suite_probe::detail::loggerInstanceCalls);
+    suite_probe::hook::loggerInstance();
     // Never destroyed: hosts and libraries keep the pointer to the end of the
     // process, past the run of static destructors.
     static Logger* const instance = new Logger();
@@ -20,7 +20,7 @@ Logger* Logger::getDefaultInstance()
 
 void Logger::logError(const std::string& line)
 {
-    suite_probe::detail::bump(suite_probe::detail::logErrorCalls);
+    suite_probe::hook::logError();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     // A copy: a sink that replaces itself still runs to its end.
     const std::shared_ptr<const Sink> sink = m_sink;

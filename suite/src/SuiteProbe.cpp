@@ -1,29 +1,51 @@
-#include "ProbeCounters.h"
-#include "ServiceFaults.h"
+// The tests' hooks of the suite: built into the test variant of the library
+// only (see ProbeHooks.h).
+#include "ProbeHooks.h"
 
+#include "ServiceFaults.h"
+#include "SuiteProbe.h"
+
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 namespace suite_probe {
-namespace detail {
-
-std::atomic<long> loggerInstanceCalls{0};
-std::atomic<long> logErrorCalls{0};
-std::atomic<long> configurationInstanceCalls{0};
-std::atomic<int> lastConfigurationScope{-1};
-std::atomic<long> configurationLookups{0};
-std::atomic<long> toolsCreated{0};
-
 namespace {
-std::atomic<bool> g_hasOverride{false};
+
+// Process-wide atomics with constant initialisation: counting needs no set-up
+// at load time, and a count costs one relaxed increment.
+std::atomic<long> g_loggerInstanceCalls{0};
+std::atomic<long> g_logErrorCalls{0};
+std::atomic<long> g_configurationInstanceCalls{0};
+std::atomic<int> g_lastConfigurationScope{-1};
+std::atomic<long> g_configurationLookups{0};
+std::atomic<long> g_toolsCreated{0};
+
+void bump(std::atomic<long>& counter) { counter.fetch_add(1, std::memory_order_relaxed); }
+
 std::mutex g_overrideMutex;
-std::shared_ptr<const ToolFactory> g_override;
+std::atomic<bool> g_hasToolFactory{false};
+std::shared_ptr<const ToolFactory> g_toolFactory;
 std::atomic<bool> g_hasConfigurationFault{false};
 std::shared_ptr<const std::function<void()>> g_configurationFault;
+
 }  // namespace
 
-void runConfigurationFault()
+namespace hook {
+
+void loggerInstance() { bump(g_loggerInstanceCalls); }
+
+void logError() { bump(g_logErrorCalls); }
+
+void configurationInstance(int scope)
 {
+    bump(g_configurationInstanceCalls);
+    g_lastConfigurationScope.store(scope, std::memory_order_relaxed);
+}
+
+void configurationLookup()
+{
+    bump(g_configurationLookups);
     if (!g_hasConfigurationFault.load(std::memory_order_acquire))
         return;
     std::shared_ptr<const std::function<void()>> fault;
@@ -35,15 +57,15 @@ void runConfigurationFault()
         (*fault)();
 }
 
-bool createWithOverride(const std::string& document, const boost::any& options, IXMLTool*& tool)
+bool createTool(const std::string& document, const boost::any& options, IXMLTool*& tool)
 {
     // The common case, no override, costs one atomic load.
-    if (!g_hasOverride.load(std::memory_order_acquire))
+    if (!g_hasToolFactory.load(std::memory_order_acquire))
         return false;
     std::shared_ptr<const ToolFactory> factory;
     {
         std::lock_guard<std::mutex> lock(g_overrideMutex);
-        factory = g_override;
+        factory = g_toolFactory;
     }
     if (!factory)
         return false;
@@ -51,48 +73,44 @@ bool createWithOverride(const std::string& document, const boost::any& options, 
     return true;
 }
 
-}  // namespace detail
+void toolCreated() { bump(g_toolsCreated); }
+
+}  // namespace hook
 
 Counts counts()
 {
-    using namespace detail;
     Counts c;
-    c.loggerInstanceCalls = loggerInstanceCalls.load();
-    c.logErrorCalls = logErrorCalls.load();
-    c.configurationInstanceCalls = configurationInstanceCalls.load();
-    c.lastConfigurationScope = lastConfigurationScope.load();
-    c.configurationLookups = configurationLookups.load();
-    c.toolsCreated = toolsCreated.load();
+    c.loggerInstanceCalls = g_loggerInstanceCalls.load();
+    c.logErrorCalls = g_logErrorCalls.load();
+    c.configurationInstanceCalls = g_configurationInstanceCalls.load();
+    c.lastConfigurationScope = g_lastConfigurationScope.load();
+    c.configurationLookups = g_configurationLookups.load();
+    c.toolsCreated = g_toolsCreated.load();
     return c;
 }
 
 void resetCounts()
 {
-    using namespace detail;
-    loggerInstanceCalls = 0;
-    logErrorCalls = 0;
-    configurationInstanceCalls = 0;
-    lastConfigurationScope = -1;
-    configurationLookups = 0;
-    toolsCreated = 0;
+    g_loggerInstanceCalls = 0;
+    g_logErrorCalls = 0;
+    g_configurationInstanceCalls = 0;
+    g_lastConfigurationScope = -1;
+    g_configurationLookups = 0;
+    g_toolsCreated = 0;
 }
 
 void setToolFactory(ToolFactory factory)
 {
-    using namespace detail;
     std::lock_guard<std::mutex> lock(g_overrideMutex);
-    if (factory) {
-        g_override = std::make_shared<const ToolFactory>(std::move(factory));
-        g_hasOverride.store(true, std::memory_order_release);
-    } else {
-        g_override.reset();
-        g_hasOverride.store(false, std::memory_order_release);
-    }
+    if (factory)
+        g_toolFactory = std::make_shared<const ToolFactory>(std::move(factory));
+    else
+        g_toolFactory.reset();
+    g_hasToolFactory.store(static_cast<bool>(g_toolFactory), std::memory_order_release);
 }
 
 void setConfigurationFault(std::function<void()> fault)
 {
-    using namespace detail;
     std::lock_guard<std::mutex> lock(g_overrideMutex);
     if (fault)
         g_configurationFault = std::make_shared<const std::function<void()>>(std::move(fault));

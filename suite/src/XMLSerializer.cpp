@@ -2,7 +2,7 @@
 // XmlTool; the parsing lives in XmlTreeParser.cpp, the lookups in XmlTool.cpp.
 #include <IXMLTool.h>
 
-#include "ProbeCounters.h"
+#include "ProbeHooks.h"
 #include "XmlTool.h"
 #include "XmlTreeParser.h"
 
@@ -19,9 +19,9 @@ XMLParseError::~XMLParseError() = default;
 IXMLTool* bootStrapCreate(const std::string& document, const boost::any& options)
 {
     IXMLTool* tool = nullptr;
-    if (suite_probe::detail::createWithOverride(document, options, tool))
+    if (suite_probe::hook::createTool(document, options, tool))
         return tool;
     auto created = std::make_unique<suite_xml::XmlTool>(suite_xml::parseXmlTree(document));
-    suite_probe::detail::bump(suite_probe::detail::toolsCreated);
+    suite_probe::hook::toolCreated();
     return created.release();
 }

@@ -57,8 +57,6 @@ bool isLeadingWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 DocumentStart readDocumentStart(const char* begin, const char* end)
@@ -81,19 +79,11 @@ DocumentStart readDocumentStart(const char* begin, const char* end)
             if (*p == '\r' && p + 1 != rest && p[1] == '\n')
                 ++p;
             ++start.lineBreaks;
-            start.lastLineColumns = 0;
-        } else if (!isUtf8Continuation(*p)) {
-            ++start.lastLineColumns;
         }
     }
     return start;
 }
 
-std::pair<unsigned long, unsigned long> positionInText(const DocumentStart& start,
-                                                       unsigned long line, unsigned long column)
-{
-    const unsigned long columnInText = line == 1 ? column + start.lastLineColumns : column;
-    return {line + start.lineBreaks, columnInText + 1};
-}
+unsigned long lineInText(const DocumentStart& start, unsigned long line) { return line + start.lineBreaks; }
 
 }  // namespace suite_xml

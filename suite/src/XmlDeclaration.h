@@ -4,12 +4,11 @@
 // start is passed over, and then a loose XML declaration
 // <?xml version="D[.D[.D]]"?> (one-digit parts, any non-word characters
 // where the usual form has blanks) when one stands there. The parser reads
-// the rest; positions it reports are carried back to the whole text.
+// the rest; lines it reports are carried back to the whole text.
 // Threads: both functions may run on any number of threads at once.
 #pragma once
 
 #include <cstddef>
-#include <utility>
 
 namespace suite_xml {
 
@@ -18,7 +17,6 @@ struct DocumentStart {
     std::size_t skipped = 0;          // bytes before the part that the parser reads
     bool declarationSkipped = false;  // a loose declaration was among them: read the rest as UTF-8
     unsigned long lineBreaks = 0;     // line breaks (LF, CR or CR LF) within the skipped bytes
-    unsigned long lastLineColumns = 0;  // characters after the last of them
 };
 
 // Returns what lies before the part of [begin, end) that the parser reads:
@@ -27,10 +25,8 @@ struct DocumentStart {
 // holds a NUL character is not taken as such. Throws nothing.
 DocumentStart readDocumentStart(const char* begin, const char* end);
 
-// Returns the 1-based (line, column) in the whole text of a position that
-// the parser reported in the part after `start`: `line` 1-based, `column`
-// 0-based, both as the parser counts them (a column counts characters).
-std::pair<unsigned long, unsigned long> positionInText(const DocumentStart& start,
-                                                       unsigned long line, unsigned long column);
+// Returns the 1-based line in the whole text of the 1-based `line` that the
+// parser reported in the part after `start`.
+unsigned long lineInText(const DocumentStart& start, unsigned long line);
 
 }  // namespace suite_xml

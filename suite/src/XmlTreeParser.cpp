@@ -136,10 +136,9 @@ private:
 // failed, stopped); resetting makes it new again.
 //
 // Expat salts its hash tables against flooding with a fresh random value per
-// document, which costs a system call each time: a fifth or more of the work
-// for a small document. The salts here come instead from a per-thread
-// sequence seeded once from std::random_device, which keeps them unknown to
-// a document's author.
+// document, which costs a system call each time. The salts here come instead
+// from a per-thread sequence seeded once from std::random_device, which keeps
+// them unknown to a document's author.
 struct ThreadParser {
     XML_Parser parser = nullptr;
     TreeBuilder builder;
@@ -287,14 +286,18 @@ XmlTree parseXmlTree(const std::string& document)
     if (status != XML_STATUS_OK) {
         const XML_Error code = XML_GetErrorCode(parser);
         const XML_LChar* reason = XML_ErrorString(code);
-        const auto position = positionInText(start, XML_GetCurrentLineNumber(parser),
-                                              XML_GetCurrentColumnNumber(parser));
         // Expat counts the byte index from the first byte it was given.
         const XML_Index index = XML_GetCurrentByteIndex(parser);
         const std::size_t offset =
             std::min(document.size(), start.skipped + static_cast<std::size_t>(index < 0 ? 0 : index));
-        throw XMLParseError(reason != nullptr ? reason : "unknown XML error", position.first,
-                            position.second, offset);
+        // Expat's column counts a multi-byte character once; the column given
+        // is in bytes, as every other position, counted from the line's start
+        // (a line ends at LF or CR, as expat's lines do).
+        std::size_t lineStart = offset;
+        while (lineStart > 0 && document[lineStart - 1] != '\n' && document[lineStart - 1] != '\r')
+            --lineStart;
+        throw XMLParseError(reason != nullptr ? reason : "unknown XML error",
+                            lineInText(start, XML_GetCurrentLineNumber(parser)), offset - lineStart + 1, offset);
     }
     return threadParser.builder.tree();
 }

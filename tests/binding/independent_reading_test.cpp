@@ -52,9 +52,12 @@ TEST(IndependentReadingTest, BoundValuesAreWhatAnotherParserReads)
     };
     for (const std::string& document : documents) {
         SCOPED_TRACE(document);
-        ASSERT_TRUE(OskavalTestPeer::isValid(document));
+        EXPECT_TRUE(OskavalTestPeer::isValid(document));
         ServiceOfferingEntity entity;
-        ASSERT_TRUE(oskaval::deserializeEntity(document, entity, boost::any(0), ""));
+        const bool bound = oskaval::deserializeEntity(document, entity, boost::any(0), "");
+        EXPECT_TRUE(bound);
+        if (!bound)
+            continue;
         const Reading expected = readIndependently(document);
         EXPECT_EQ(entity.getApplicationID().getValue(), expected.id);
         EXPECT_EQ(std::to_string(entity.getVersionNumber()), std::to_string(std::stoul(expected.version)));

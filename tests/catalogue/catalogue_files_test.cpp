@@ -1,6 +1,7 @@
-// The catalogue's file rules on their own: the update folder a configured
-// value gives, the identifier a path offers, and what reading one document
-// file makes of each kind of file.
+// The catalogue's file rules on their own: the identifier a path offers, and
+// what reading one document file makes of each kind of file (the update
+// folder a configured value gives is tested with getUpdatePath, in
+// update_path_test.cpp).
 #include "TempFolder.h"
 
 #include "catalogue/CatalogueFiles.h"
@@ -46,32 +47,6 @@ bool makeSocketFile(const std::string& path)
 #endif
 
 }  // namespace
-
-TEST(CatalogueFilesTest, UpdateFolderOfAConfiguredValue)
-{
-    struct Case {
-        std::string value;
-        bool configured;
-        std::string folder;
-    };
-    const Case cases[] = {
-        {"/srv/var", true, "/srv/var/updateinfo/"},
-        {"/srv/var/", true, "/srv/var//updateinfo/"},
-        {"D:\\v\\", true, "D:\\v\\/updateinfo/"},
-        {" ", true, " /updateinfo/"},
-        {"", false, ""},
-        // A NUL ends every path the system takes: such a value names no folder.
-        {std::string("examples\0junk", 13), false, std::string("examples\0junk", 13)},
-        {std::string("/\0", 2), false, std::string("/\0", 2)},
-        {std::string("\0", 1), false, std::string("\0", 1)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.value));
-        std::string value = c.value;
-        EXPECT_EQ(oskaval::appendUpdateFolder(value), c.configured);
-        EXPECT_EQ(value, c.folder);
-    }
-}
 
 TEST(CatalogueFilesTest, IdentifierTextOfAPath)
 {

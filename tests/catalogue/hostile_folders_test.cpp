@@ -159,39 +159,6 @@ TEST_F(HostileFoldersTest, LinkLoopsEndWithEachDocumentListedOnce)
     }
 }
 
-// A link whose target is missing is not a file to QDir::Files (it counts as
-// a system entry): it is never listed, so nothing is opened or logged for it.
-TEST_F(HostileFoldersTest, DanglingLinksAreNotListed)
-{
-    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}});
-    fs::create_symlink(folder.updatePath() + "/absent.xml", folder.updatePath() + "/" + kB + ".xml");
-    fs::create_symlink(folder.updatePath() + "/absent", folder.updatePath() + "/gone");
-
-    EXPECT_EQ(walk(folder), std::vector<std::string>{folder.updatePath() + "/" + kA + ".xml"});
-    EXPECT_EQ(listing(), std::vector<std::string>{kA + "@1"});
-    EXPECT_EQ(lookup(kB), "error 1");
-    EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
-}
-
-// The walk lists every path before any file is read. Here the first document
-// read, while it is being bound, replaces the second one in walk order by a
-// folder and removes the third: both are then LOAD_FAILED with line 213, and
-// the fourth still loads.
-TEST_F(HostileFoldersTest, DocumentsThatChangeBetweenTheWalkAndTheReadFailAlone)
-{
-    UpdateFolder folder(fourDocumentsApart());
-    const std::vector<std::string> order = walk(folder);
-    ASSERT_EQ(order.size(), 4u);
-
-    const std::vector<std::string> loaded = listWhileChanging([&] {
-        fs::remove(order[1]);
-        fs::create_directory(order[1]);
-        fs::remove(order[2]);
-    });
-    EXPECT_EQ(loaded, (std::vector<std::string>{idOf(order[0]), idOf(order[3])}));
-    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(order[1]), line213(order[2])}));
-}
-
 namespace {
 
 // Runs `body` in a child process and returns what it returns; "child
@@ -321,21 +288,6 @@ TEST_F(HostileFoldersTest, NonAsciiFolderAndFileNames)
     ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
 }
 
-// A name whose bytes are not valid UTF-8 has no text form that QtCore could
-// turn back into the same bytes, and QDirIterator leaves such an entry out:
-// it is not listed, so it is neither loaded nor logged.
-TEST_F(HostileFoldersTest, NameThatIsNotUtf8IsNotListed)
-{
-    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}});
-    folder.add(kB + "-caf\xE9.xml", offeringDocument(kB, 2));
-    ASSERT_TRUE(fs::exists(folder.updatePath() + "/" + kB + "-caf\xE9.xml"));
-
-    EXPECT_EQ(walk(folder), std::vector<std::string>{folder.updatePath() + "/" + kA + ".xml"});
-    EXPECT_EQ(listing(), std::vector<std::string>{kA + "@1"});
-    EXPECT_EQ(lookup(kB), "error 1");
-    EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
-}
-
 // A 48 MiB document that is almost all white space: half of it before the
 // declaration (trimmed before the match), half between two elements (a run
 // of non-word characters for the match, white space for the parser). It
@@ -437,49 +389,107 @@ TEST_F(HostileFoldersTest, QueriesWriteNothing)
     fs::current_path(previous);
 }
 
-// Only regular files are documents. A FIFO, a socket or a device that stands
-// in the folder is not listed, and neither is a link to one: nothing opens,
-// reads, blocks or logs for them, and a lookup of such a name finds nothing.
-TEST_F(HostileFoldersTest, LinksToFifosSocketsAndDevicesAreNotListed)
+// Entries that the walk passes over, beside one document: none is listed,
+// opened, read or logged, nothing blocks on them, and a lookup of a name
+// among them finds nothing (line 131 each time).
+// - A link whose target is missing is not a file to QDir::Files (it counts
+//   as a system entry).
+// - A name whose bytes are not valid UTF-8 has no text form that QtCore could
+//   turn back into the same bytes, and QDirIterator leaves such an entry out.
+// - Only regular files are documents: a FIFO or a device that stands in the
+//   folder is not listed, and neither is a link to one.
+TEST_F(HostileFoldersTest, EntriesThatAreNoDocumentsAreNotListed)
 {
-    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}});
-    const std::string fifo = folder.varPath() + "/fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo((folder.updatePath() + "/" + kD + ".xml").c_str(), 0600), 0);
-    fs::create_symlink(fifo, folder.updatePath() + "/" + kB + ".xml");
-    fs::create_symlink("/dev/zero", folder.updatePath() + "/" + kC + ".xml");
-    fs::create_symlink("/dev/null", folder.updatePath() + "/null.xml");
-    fs::create_symlink("/dev/tty", folder.updatePath() + "/tty.xml");
-    FifoWatchdog watchdog({fifo, folder.updatePath() + "/" + kD + ".xml"});
+    const struct {
+        const char* name;
+        // Makes the entries beside the document; returns the FIFOs among them.
+        std::function<std::vector<std::string>(UpdateFolder&)> make;
+        std::vector<std::string> lookedUp;
+    } cases[] = {
+        {"dangling links",
+         [](UpdateFolder& folder) {
+             fs::create_symlink(folder.updatePath() + "/absent.xml", folder.updatePath() + "/" + kB + ".xml");
+             fs::create_symlink(folder.updatePath() + "/absent", folder.updatePath() + "/gone");
+             return std::vector<std::string>{};
+         },
+         {kB}},
+        {"a name that is not UTF-8",
+         [](UpdateFolder& folder) {
+             folder.add(kB + "-caf\xE9.xml", offeringDocument(kB, 2));
+             EXPECT_TRUE(fs::exists(folder.updatePath() + "/" + kB + "-caf\xE9.xml"));
+             return std::vector<std::string>{};
+         },
+         {kB}},
+        {"FIFOs and devices, and links to them",
+         [](UpdateFolder& folder) {
+             const std::string fifo = folder.varPath() + "/fifo";
+             const std::string fifoInFolder = folder.updatePath() + "/" + kD + ".xml";
+             EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+             EXPECT_EQ(mkfifo(fifoInFolder.c_str(), 0600), 0);
+             fs::create_symlink(fifo, folder.updatePath() + "/" + kB + ".xml");
+             fs::create_symlink("/dev/zero", folder.updatePath() + "/" + kC + ".xml");
+             fs::create_symlink("/dev/null", folder.updatePath() + "/null.xml");
+             fs::create_symlink("/dev/tty", folder.updatePath() + "/tty.xml");
+             return std::vector<std::string>{fifo, fifoInFolder};
+         },
+         {kB, kC, kD}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;  // this case's lines only: it takes the sink from m_log
+        UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}});
+        FifoWatchdog watchdog(c.make(folder));
 
-    EXPECT_EQ(walk(folder), std::vector<std::string>{folder.updatePath() + "/" + kA + ".xml"});
-    EXPECT_EQ(listing(), std::vector<std::string>{kA + "@1"});
-    EXPECT_EQ(lookup(kB), "error 1");
-    EXPECT_EQ(lookup(kC), "error 1");
-    EXPECT_EQ(lookup(kD), "error 1");
-    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{kLine131, kLine131, kLine131}));
-    EXPECT_FALSE(watchdog.fired());
+        EXPECT_EQ(walk(folder), std::vector<std::string>{folder.updatePath() + "/" + kA + ".xml"});
+        EXPECT_EQ(listing(), std::vector<std::string>{kA + "@1"});
+        for (const std::string& id : c.lookedUp)
+            EXPECT_EQ(lookup(id), "error 1") << id;
+        EXPECT_EQ(log.lines(), std::vector<std::string>(c.lookedUp.size(), kLine131));
+        EXPECT_FALSE(watchdog.fired());
+    }
 }
 
-// A document replaced after the walk by a FIFO, or by a link to an endless
-// device, fails alone as LOAD_FAILED with line 213: the file is opened
-// without blocking and checked before a byte is read.
-TEST_F(HostileFoldersTest, DocumentsReplacedByAFifoOrADeviceAfterTheWalkFailAlone)
+// The walk lists every path before any file is read. Here the first document
+// read, while it is being bound, replaces the second and the third in walk
+// order: both then fail alone as LOAD_FAILED with line 213, and the fourth
+// still loads. What takes their place cannot hold the query: the file is
+// opened without blocking and checked before a byte is read.
+TEST_F(HostileFoldersTest, DocumentsThatChangeBetweenTheWalkAndTheReadFailAlone)
 {
-    UpdateFolder folder(fourDocumentsApart());
-    const std::vector<std::string> order = walk(folder);
-    ASSERT_EQ(order.size(), 4u);
-    FifoWatchdog watchdog({order[1]});
+    const struct {
+        const char* name;
+        // Replaces the second and the third document of `order`.
+        std::function<void(const std::vector<std::string>& order)> change;
+    } cases[] = {
+        {"a folder for the second, the third removed",
+         [](const std::vector<std::string>& order) {
+             fs::remove(order[1]);
+             fs::create_directory(order[1]);
+             fs::remove(order[2]);
+         }},
+        {"a FIFO for the second, a link to an endless device for the third",
+         [](const std::vector<std::string>& order) {
+             fs::remove(order[1]);
+             EXPECT_EQ(mkfifo(order[1].c_str(), 0600), 0);
+             fs::remove(order[2]);
+             fs::create_symlink("/dev/zero", order[2]);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;  // this case's lines only: it takes the sink from m_log
+        UpdateFolder folder(fourDocumentsApart());
+        const std::vector<std::string> order = walk(folder);
+        EXPECT_EQ(order.size(), 4u);
+        if (order.size() != 4u)
+            continue;
+        FifoWatchdog watchdog({order[1]});
 
-    const std::vector<std::string> loaded = listWhileChanging([&] {
-        fs::remove(order[1]);
-        EXPECT_EQ(mkfifo(order[1].c_str(), 0600), 0);
-        fs::remove(order[2]);
-        fs::create_symlink("/dev/zero", order[2]);
-    });
-    EXPECT_EQ(loaded, (std::vector<std::string>{idOf(order[0]), idOf(order[3])}));
-    EXPECT_EQ(m_log.lines(), (std::vector<std::string>{line213(order[1]), line213(order[2])}));
-    EXPECT_FALSE(watchdog.fired());
+        const std::vector<std::string> loaded = listWhileChanging([&] { c.change(order); });
+        EXPECT_EQ(loaded, (std::vector<std::string>{idOf(order[0]), idOf(order[3])}));
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{line213(order[1]), line213(order[2])}));
+        EXPECT_FALSE(watchdog.fired());
+    }
 }
 
 // A document larger than the catalogue reads whole is never read, on any

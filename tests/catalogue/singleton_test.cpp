@@ -62,6 +62,8 @@ struct FailsOnce {
     }
 };
 int FailsOnce::attempts = 0;
+
+template struct Reach<SingletonInstanceKey<FailsOnce>, &Singleton<FailsOnce>::m_instance>;
 }  // namespace
 
 TEST(SingletonTest, FailedConstructionPublishesNothingAndIsRetried)

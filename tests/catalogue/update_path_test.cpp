@@ -2,6 +2,8 @@
 #include "OskavalTestPeer.h"
 #include "TempFolder.h"
 
+#include "catalogue/CatalogueFiles.h"
+
 #include <ConfigurationManager.h>
 #include <SuiteProbe.h>
 
@@ -14,30 +16,51 @@ ConfigurationManager* configuration()
 {
     return ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE);
 }
+
+const std::string kLine103 = "Oskaval.cpp[103] -> LIVEUPDATE: Error retrieving UpdatePath";
 }  // namespace
 
+// The update folder is the configured value as it is, then "/" and
+// "updateinfo/": no separator is trimmed or tested. An empty value names no
+// folder, and neither does one that holds a NUL (a NUL ends every path the
+// system takes); the rule leaves such a value as it is. The catalogue's file
+// rule and the manager's getUpdatePath, which the queries use, give the same
+// answer for each value.
 TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
 {
     struct Case {
-        const char* varPath;
-        const char* updatePath;
+        std::string value;
+        bool configured;
+        std::string updatePath;  // or the value as the rule leaves it
     };
     const Case cases[] = {
-        {"D:\\v", "D:\\v/updateinfo/"},
-        {"D:\\v\\", "D:\\v\\/updateinfo/"},
-        {"/srv/var/", "/srv/var//updateinfo/"},
+        {"D:\\v", true, "D:\\v/updateinfo/"},
+        {"D:\\v\\", true, "D:\\v\\/updateinfo/"},
+        {"/srv/var", true, "/srv/var/updateinfo/"},
+        {"/srv/var/", true, "/srv/var//updateinfo/"},
+        {" ", true, " /updateinfo/"},
+        {"", false, ""},
+        {std::string("examples\0junk", 13), false, std::string("examples\0junk", 13)},
+        {std::string("/\0", 2), false, std::string("/\0", 2)},
+        {std::string("\0", 1), false, std::string("\0", 1)},
     };
     Oskaval manager;
-    LogCapture log;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.varPath);
-        configuration()->setValue("Directories/VarPath", c.varPath);
+        SCOPED_TRACE(testing::PrintToString(c.value));
+        std::string value = c.value;
+        EXPECT_EQ(oskaval::appendUpdateFolder(value), c.configured);
+        EXPECT_EQ(value, c.updatePath);
+
+        configuration()->setValue("Directories/VarPath", c.value);
+        LogCapture log;
         std::string path;
-        EXPECT_EQ(OskavalTestPeer::getUpdatePath(manager, path), Oskaval::SUCCESS);
-        EXPECT_EQ(path, c.updatePath);
+        EXPECT_EQ(OskavalTestPeer::getUpdatePath(manager, path),
+                  c.configured ? Oskaval::SUCCESS : Oskaval::UPDATE_PATH_ERROR);
+        if (c.configured)
+            EXPECT_EQ(path, c.updatePath);
+        EXPECT_EQ(log.lines(), c.configured ? std::vector<std::string>{} : std::vector<std::string>{kLine103});
     }
     configuration()->removeValue("Directories/VarPath");
-    EXPECT_TRUE(log.lines().empty());
 }
 
 // An empty value names no folder ("" + "/updateinfo/" would be one below
@@ -72,8 +95,7 @@ TEST(UpdatePathTest, MissingEmptyOrNulValueLogsLine103Once)
         LogCapture log;
         std::string path;
         EXPECT_EQ(OskavalTestPeer::getUpdatePath(manager, path), Oskaval::UPDATE_PATH_ERROR);
-        EXPECT_EQ(log.lines(),
-                  std::vector<std::string>{"Oskaval.cpp[103] -> LIVEUPDATE: Error retrieving UpdatePath"});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{kLine103});
     }
     configuration()->removeValue("Directories/VarPath");
 }

@@ -20,17 +20,15 @@ long allocationCount();
 
 // Starts keeping the pointers that operator new hands out (up to a fixed
 // number; later ones are counted but not kept), forgetting earlier ones.
-// Returns nothing.
 void startRecording();
 
-// Stops keeping pointers. Returns nothing.
+// Stops keeping pointers.
 void stopRecording();
 
 // Returns true when `pointer` was handed out by operator new while recording.
 bool wasRecorded(const void* pointer);
 
-// Watches `pointer`: from now on, operator delete on it is noted. Returns
-// nothing.
+// Watches `pointer`: from now on, operator delete on it is noted.
 void watchRelease(const void* pointer);
 
 // Returns true when the watched pointer has been passed to operator delete

@@ -1,6 +1,8 @@
 // The dynamic symbol table of the built libOskaval holds the library's
 // export table and nothing else: no instantiation of a standard, Qt or Boost
-// template, no helper of the catalogue or the binding.
+// template, no helper of the catalogue or the binding. The shipped suite
+// library exports its interface and no test hook; its test variant, which
+// the tests link, exports the hooks besides.
 #include "ExportTable.h"
 #include "ProgramOutput.h"
 
@@ -40,6 +42,20 @@ TEST(ExportTable, LibraryExportsExactlyTheTable)
         EXPECT_TRUE(exported.count(name)) << "not exported: " << name;
     for (const std::string& name : exported)
         EXPECT_TRUE(export_table::names().count(name)) << "exported but not in the table: " << name;
+}
+
+TEST(ExportTable, SuiteLibraryExportsItsInterfaceAndOnlyTheTestVariantTheHooks)
+{
+    for (const bool testVariant : {false, true}) {
+        const char* const file = testVariant ? OSKAVAL_SUITE_PROBE_FILE : OSKAVAL_SUITE_FILE;
+        SCOPED_TRACE(file);
+        const std::set<std::string> exported = dynamicExports(file);
+        EXPECT_TRUE(exported.count("Logger::getDefaultInstance()"));
+        EXPECT_TRUE(exported.count("bootStrapCreate(std::string const&, boost::any const&)"));
+        EXPECT_EQ(export_table::hookNames(exported),
+                  testVariant ? export_table::suiteHookNames() : std::set<std::string>{});
+        EXPECT_EQ(export_table::foreignSuiteExports(exported), std::set<std::string>{});
+    }
 }
 
 }  // namespace

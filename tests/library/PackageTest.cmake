@@ -5,7 +5,7 @@
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DGENERATOR=...
 #       -DMAKE_PROGRAM=... -DCXX_COMPILER=... -DBUILD_TYPE=...
 #       [-DQT_DIR_NAME=Qt6_DIR -DQT_DIR=...] [-DBOOST_DIR=...]
-#       [-DSANITIZE=address,undefined] [-DPROBE_INCLUDE_DIR=...]
+#       [-DSANITIZE=address,undefined]
 #       [-DHOST_PROGRAM=package_host] [-DHOST_CXX_STANDARD=14]
 #       [-DHOST_ARGUMENTS=... -DEXPECTED=... -DVERSION=...]
 #       [-DHOST_LANGUAGE=C -DC_COMPILER=...] -P PackageTest.cmake
@@ -32,10 +32,20 @@ if(BUILD_TYPE)
   list(APPEND config_arguments --config ${BUILD_TYPE})
 endif()
 run("install into the staging prefix" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${staging} ${config_arguments})
-# The test hooks are no part of what a host sees.
-if(EXISTS ${staging}/include/Oskaval/SuiteProbe.h)
-  message(FATAL_ERROR "the test hooks' header SuiteProbe.h is installed")
-endif()
+# The test hooks are no part of what a host sees: neither their headers nor
+# a friend through which a test reaches private members.
+foreach(header SuiteProbe.h ServiceFaults.h)
+  if(EXISTS ${staging}/include/Oskaval/${header})
+    message(FATAL_ERROR "the test hooks' header ${header} is installed")
+  endif()
+endforeach()
+file(GLOB installed_headers ${staging}/include/Oskaval/*.h)
+foreach(header ${installed_headers})
+  file(STRINGS ${header} friends REGEX "(^|[^A-Za-z0-9_])friend[ \t]")
+  if(friends)
+    message(FATAL_ERROR "${header} declares a friend: ${friends}")
+  endif()
+endforeach()
 
 if(NOT HOST_LANGUAGE)
   set(HOST_LANGUAGE CXX)
@@ -54,11 +64,6 @@ if(QT_DIR_NAME AND QT_DIR)
 endif()
 if(BOOST_DIR)
   list(APPEND host_arguments -DBoost_DIR=${BOOST_DIR})
-endif()
-# The host counts the manager's constructions through the suite's test
-# hooks, whose header only the source tree holds.
-if(PROBE_INCLUDE_DIR)
-  list(APPEND host_arguments -DOSKAVAL_PROBE_INCLUDE_DIR=${PROBE_INCLUDE_DIR})
 endif()
 # A sanitized library needs its sanitizer runtime loaded first: the host is
 # built with the same sanitizers.

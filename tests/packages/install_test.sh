@@ -70,6 +70,19 @@ for soname in libOskaval.so.1 libOskavalSuite.so.1 liboskavalc.so.1; do
   ldconfig -p | grep -q "^[[:space:]]*$soname " || fail "ldconfig does not know $soname"
 done
 
+echo "== the packages hold the shipped libraries, and no test hook"
+libdir="/usr/lib/$multiarch"
+expected="$(printf '%s\n' "$libdir/libOskaval.so" "$libdir/libOskaval.so.1" "$libdir/libOskaval.so.$version" \
+  "$libdir/libOskavalSuite.so" "$libdir/libOskavalSuite.so.1" "$libdir/libOskavalSuite.so.$version" \
+  "$libdir/liboskavalc.so" "$libdir/liboskavalc.so.1" "$libdir/liboskavalc.so.$version" | LC_ALL=C sort)"
+listed="$(dpkg -L "${packages[@]}")" || fail "dpkg -L ${packages[*]} failed"
+shipped="$(grep '/lib[^/]*\.so[.0-9]*$' <<<"$listed" | LC_ALL=C sort)"
+[ "$shipped" = "$expected" ] || fail "the packages hold other libraries than the three shipped ones:"$'\n'"$shipped"
+# The suite's test variant exports the tests' hooks (namespace suite_probe);
+# the one that is shipped has none.
+exports="$(nm -D --defined-only "$libdir/libOskavalSuite.so.1")" || fail "nm cannot read $libdir/libOskavalSuite.so.1"
+if grep suite_probe <<<"$exports"; then fail "the installed libOskavalSuite.so.1 exports test hooks"; fi
+
 # check_host NAME COMMAND...: the host's listing of examples/var, in any
 # order, then the version it was compiled against.
 check_host() {

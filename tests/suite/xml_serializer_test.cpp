@@ -174,8 +174,9 @@ TEST(XmlSerializerTest, LenientDeclarations)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<IXMLTool> tool;
-        ASSERT_NO_THROW(tool = parse(c.document));
-        EXPECT_EQ(tool->getElementValue(""), (Value{true, "v"}));
+        EXPECT_NO_THROW(tool = parse(c.document));
+        if (tool)
+            EXPECT_EQ(tool->getElementValue(""), (Value{true, "v"}));
     }
 }
 
@@ -206,7 +207,7 @@ struct Malformed {
 };
 
 // Where expat reports the fault: at the start of the bad token, or just past
-// an "&" or "<" that starts no valid token.
+// an "&" or "<" that starts no valid token. Columns count bytes.
 const Malformed kMalformed[] = {
     {"empty text", "", "no element found", 1, 1},
     {"white space only", "  \n ", "no element found", 2, 2},
@@ -231,13 +232,14 @@ const Malformed kMalformed[] = {
     {"form feed after the root", "<r/>\f", "not well-formed", 1, 5},
     {"form feed after a declaration", "<?xml version=\"1\"?>\f<r/>", "not well-formed", 1, 20},
     {"fault on the declaration's line", "<?xml version=\"1\"?><r>&</r>", "not well-formed", 1, 24},
+    {"multi-byte characters in the declaration", "<?\xC3\xA9xml version=\"1\"?><r>&</r>", "not well-formed", 1, 26},
     {"fault lines below a declaration", "\n\n<?xml version=\"1\"?>\n<r>\n a & b</r>",
      "not well-formed", 5, 5},
     {"CR LF line ends before the fault", "\r\n\r\n<?xml version=\"1\"?>\r\n<r>&</r>",
      "not well-formed", 4, 5},
     {"second declaration", "<?xml version=\"1\"?>\n <?xml version=\"1.0\"?><r/>",
      "not at start of entity", 2, 2},
-    {"fault after multi-byte characters", "<r>\xC3\xA9\xC3\xA9<</r>", "not well-formed", 1, 7},
+    {"fault after multi-byte characters", "<r>\xC3\xA9\xC3\xA9<</r>", "not well-formed", 1, 9},
 };
 
 TEST(XmlSerializerTest, MalformedDocumentsThrowWithReasonAndPosition)
@@ -258,8 +260,7 @@ TEST(XmlSerializerTest, MalformedDocumentsThrowWithReasonAndPosition)
     }
 }
 
-// The offset names the very byte that line and column name, counted in
-// bytes where the column counts a multi-byte character once.
+// The offset names the very byte that line and column name.
 TEST(XmlSerializerTest, MalformedDocumentsGiveTheByteOffsetOfTheirPosition)
 {
     for (const Malformed& c : kMalformed) {
@@ -269,9 +270,7 @@ TEST(XmlSerializerTest, MalformedDocumentsGiveTheByteOffsetOfTheirPosition)
         for (unsigned long line = 1; line < c.line; ++offset)
             if (text[offset] == '\n' || (text[offset] == '\r' && text[offset + 1] != '\n'))
                 ++line;
-        for (unsigned long column = 1; column < c.column; ++offset)
-            if ((static_cast<unsigned char>(text[offset + 1]) & 0xC0) != 0x80)
-                ++column;
+        offset += c.column - 1;
         try {
             parse(text);
             ADD_FAILURE() << "no exception";

@@ -6,6 +6,8 @@
 #include "TempFolder.h"
 #include "ToolRun.h"
 
+#include <OskavalVersion.h>
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -47,9 +49,10 @@ protected:
 
 TEST(ToolUsageTest, HelpAndVersion)
 {
+    // The project's version, as the header that hosts compile against gives it.
     const ToolRun version = oskaval({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "1.1.1.485\n");
+    EXPECT_EQ(version.out, std::string(OSKAVAL_VERSION_TEXT) + "\n");
     EXPECT_EQ(version.err, "");
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"list", "-h"}}) {
         const ToolRun help = oskaval(arguments);
@@ -102,7 +105,7 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         const ToolRun run = oskaval(c.arguments);
         EXPECT_EQ(run.status, 64);
         EXPECT_EQ(run.out, "");
-        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
         EXPECT_EQ(run.err.rfind("oskaval: ", 0), 0u) << run.err;
         EXPECT_TRUE(contains(run.err, c.message)) << run.err;
     }

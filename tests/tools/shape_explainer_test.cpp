@@ -111,8 +111,8 @@ TEST(ShapeExplainerTest, ExplainsDocuments)
         SCOPED_TRACE(c.name);
         const DocumentText document(c.file);
         const ShapeFinding finding = explainDocument(document);
-        ASSERT_EQ(finding.fits, c.line == 0) << finding.message;
-        if (finding.fits)
+        EXPECT_EQ(finding.fits, c.line == 0) << finding.message;
+        if (finding.fits || c.line == 0)
             continue;
         const DocumentText::Place place = document.placeInFile(finding.offset);
         EXPECT_EQ(place.line, c.line);

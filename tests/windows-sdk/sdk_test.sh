@@ -50,6 +50,9 @@ for name in "${dlls[@]}" oskaval.exe; do
   [ -f "$file" ] || fail "bin/$name is missing"
   ! $triplet-objdump -h "$file" | grep -q ' \.debug_' || fail "bin/$name still carries debug sections"
 done
+# The shipped suite DLL, not the tests' variant: it exports no test hook.
+exports="$($triplet-objdump -p "$sdk/bin/libOskavalSuite.dll")" || fail "bin/libOskavalSuite.dll cannot be read"
+if grep suite_probe <<<"$exports"; then fail "bin/libOskavalSuite.dll exports the tests' hooks"; fi
 for name in "${own[@]}"; do
   file="$sdk/bin/$name" debug="$sdk/bin/.debug/$name.debug"
   $triplet-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$file" "$work/copy" 2>/dev/null ||

@@ -1,7 +1,8 @@
 // The built Oskaval.dll, read as a file: a 32-bit DLL whose export directory
 // holds the library's export table and nothing else, that needs no Boost
 // library, and that carries the version marker once with a pointer to it in
-// writable data.
+// writable data. The suite's DLL exports its interface and, unlike its test
+// variant, no test hook.
 #include "ExportTable.h"
 #include "PeImage.h"
 
@@ -24,11 +25,13 @@ namespace fs = std::filesystem;
 
 const std::string kMarker = "NVL_VERSION:1.1.1.485";
 
-PeImage readLibrary()
+PeImage readImage(const char* file)
 {
-    std::ifstream in(OSKAVAL_LIBRARY_FILE, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     return PeImage(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
+
+PeImage readLibrary() { return readImage(OSKAVAL_LIBRARY_FILE); }
 
 std::string demangled(const std::string& name)
 {
@@ -62,6 +65,21 @@ TEST(DllImage, ExportDirectoryHoldsExactlyTheTable)
     for (const std::string& name : exported)
         EXPECT_TRUE(export_table::names().count(name)) << "exported but not in the table: " << name;
     EXPECT_EQ(readLibrary().exports().size(), addresses) << "an export without a name";
+}
+
+TEST(DllImage, SuiteExportsItsInterfaceAndOnlyTheTestVariantTheHooks)
+{
+    for (const bool testVariant : {false, true}) {
+        const char* const file = testVariant ? OSKAVAL_SUITE_PROBE_FILE : OSKAVAL_SUITE_FILE;
+        SCOPED_TRACE(file);
+        std::set<std::string> exported;
+        for (const PeExport& entry : readImage(file).exports())
+            exported.insert(export_table::normalisedName(demangled(entry.name)));
+        EXPECT_TRUE(exported.count("Logger::getDefaultInstance()"));
+        EXPECT_EQ(export_table::hookNames(exported),
+                  testVariant ? export_table::suiteHookNames() : std::set<std::string>{});
+        EXPECT_EQ(export_table::foreignSuiteExports(exported), std::set<std::string>{});
+    }
 }
 
 // Boost.Regex and boost::mutex are header-only here: the DLL imports no Boost
