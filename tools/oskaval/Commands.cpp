@@ -215,19 +215,34 @@ int runShow(const Invocation& invocation)
     return kExitNotFound;
 }
 
+// Adds the warnings that the document checked from `file` draws by itself:
+// a misnamed file (not for standard input), an ApplicationId that is no
+// UUID, text after a NUL byte, and, with `walkRule` (for a file named by the
+// user), a name that the walk would pass over where the file lies.
+void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule)
+{
+    const bool named = !isStandardInput(file);
+    if (named)
+        if (const auto warning = misnamedWarning(verdict))
+            verdict.warnings.push_back(*warning);
+    if (const auto warning = notAUuidWarning(verdict))
+        verdict.warnings.push_back(*warning);
+    if (const auto warning = textAfterNulWarning(verdict))
+        verdict.warnings.push_back(*warning);
+    if (named && walkRule)
+        if (const auto warning = passedOverWarning(*walkRule, file))
+            verdict.warnings.push_back(*warning);
+}
+
 // Checks the files of one walk (a catalogue's update folder, or a folder
-// given to check), in walk order: misnamed files and identifiers bound twice.
+// given to check), in walk order: each document's own warnings, and
+// identifiers bound twice.
 void checkWalk(const std::vector<QString>& files, CheckReport& report)
 {
     BoundIdentifiers bound(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         DocumentVerdict verdict = checkDocument(files[i]);
-        if (const auto warning = misnamedWarning(verdict))
-            verdict.warnings.push_back(*warning);
-        if (const auto warning = notAUuidWarning(verdict))
-            verdict.warnings.push_back(*warning);
-        if (const auto warning = textAfterNulWarning(verdict))
-            verdict.warnings.push_back(*warning);
+        addDocumentWarnings(verdict, files[i], nullptr);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
         report.print(verdict);
@@ -241,21 +256,11 @@ void warnOfUnseenNames(const QString& folder, CheckReport& report)
         report.printAlone(name.path, undecodableNameWarning(name));
 }
 
-// Checks one FILE argument: a misnamed file, and a name the walk would pass
-// over where the file lies.
+// Checks one FILE argument, with the warnings of the document itself.
 void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
 {
     DocumentVerdict verdict = checkDocument(file);
-    if (const auto warning = notAUuidWarning(verdict))
-        verdict.warnings.push_back(*warning);
-    if (const auto warning = textAfterNulWarning(verdict))
-        verdict.warnings.push_back(*warning);
-    if (!isStandardInput(file)) {
-        if (const auto warning = misnamedWarning(verdict))
-            verdict.warnings.push_back(*warning);
-        if (const auto warning = passedOverWarning(walkRule, file))
-            verdict.warnings.push_back(*warning);
-    }
+    addDocumentWarnings(verdict, file, &walkRule);
     report.print(verdict);
 }
 
@@ -309,16 +314,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     CheckReport report(invocation.json, invocation.quiet, invocation.strict);
     for (std::size_t i = inCatalogue; i < files.size(); ++i) {
         DocumentVerdict verdict = checkDocument(files[i]);
-        if (!isStandardInput(files[i])) {
-            if (const auto warning = misnamedWarning(verdict))
-                verdict.warnings.push_back(*warning);
-            if (const auto warning = notAUuidWarning(verdict))
-                verdict.warnings.push_back(*warning);
-            if (const auto warning = textAfterNulWarning(verdict))
-                verdict.warnings.push_back(*warning);
-            if (const auto warning = passedOverWarning(walkRule, files[i]))
-                verdict.warnings.push_back(*warning);
-        }
+        addDocumentWarnings(verdict, files[i], &walkRule);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
         report.print(verdict);
