@@ -206,6 +206,12 @@ std::string tooLargeReason();
 // reason; memory exhaustion while reading the content is OUT_OF_MEMORY.
 DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode);
 
+// Reads the file named `systemPath` in the system's file-name encoding (as
+// QFile::encodeName() gives it), with the same rules and results: on POSIX
+// systems a name that QtCore cannot hold, because its bytes are not valid in
+// that encoding, is opened as it is. Throws as the QString overload does.
+DocumentFile readDocumentFile(const QByteArray& systemPath, DocumentReadMode mode);
+
 // Reads an open document from `device`, whose file reported `reportedSize`
 // bytes (at most kLargestDocument) when it was opened: into one array of
 // reportedSize + 1 bytes, never more. Returns READ with what it yields up to

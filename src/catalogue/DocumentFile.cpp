@@ -36,10 +36,11 @@ std::size_t textLength(const char* data, std::size_t size) { return strnlen(data
 
 // Opens `path` into `file` when it names a regular file of at most
 // kLargestDocument bytes, and stores the size its open file reports in
-// `size`; otherwise returns why not.
+// `size`; otherwise returns why not. On Windows the path is QtCore's name,
+// elsewhere the system's bytes.
+#ifdef Q_OS_WIN
 DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFile& file, qint64& size)
 {
-#ifdef Q_OS_WIN
     // Nothing that a folder walk meets on Windows blocks an open; what was
     // opened is checked before it is read.
     file.setFileName(path);
@@ -63,12 +64,14 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
         return failed(DocumentFile::TOO_LARGE, tooLargeReason());
     size = static_cast<qint64>(reported.QuadPart);
 #else
+DocumentFile openRegularFile(const QByteArray& path, QIODevice::OpenMode mode, QFile& file, qint64& size)
+{
     // Opened by hand, because QFile opens with a blocking open(): a FIFO put
     // where a document was would hold the query until some writer came.
     // O_NONBLOCK makes that open return at once (and makes a read of such a
     // file fail rather than wait); O_NOCTTY keeps a terminal from becoming
     // the host's controlling terminal. Only then is it known what was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failed(DocumentFile::NOT_OPENED, systemError(errno));
     struct stat info {};
@@ -136,7 +139,10 @@ DocumentFile readOpenedDocument(QIODevice& device, qint64 reportedSize, Document
     return document;
 }
 
-DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
+namespace {
+
+template <typename Path>
+DocumentFile readRegularFile(const Path& path, DocumentReadMode mode)
 {
     // Unbuffered: each read goes straight into the document's array, where
     // the device's buffer would take a copy.
@@ -146,6 +152,26 @@ DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
     if (!document.isRead())
         return document;
     return readOpenedDocument(file, reportedSize, mode);
+}
+
+}  // namespace
+
+DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode)
+{
+#ifdef Q_OS_WIN
+    return readRegularFile(path, mode);
+#else
+    return readRegularFile(QFile::encodeName(path), mode);
+#endif
+}
+
+DocumentFile readDocumentFile(const QByteArray& systemPath, DocumentReadMode mode)
+{
+#ifdef Q_OS_WIN
+    return readRegularFile(QFile::decodeName(systemPath), mode);
+#else
+    return readRegularFile(systemPath, mode);
+#endif
 }
 
 void dropCarriageReturns(QByteArray& content)

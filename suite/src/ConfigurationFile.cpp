@@ -71,7 +71,10 @@ ConfigurationText readConfigurationText(const QString& fileName, const std::stri
     // QFile opens with a blocking open(), and that of a FIFO waits for a
     // writer which may never come. O_NONBLOCK makes it return at once;
     // O_NOCTTY keeps a terminal from becoming the controlling terminal.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // By the bytes of the path as given: QtCore's name for it has lost any
+    // byte that does not decode.
+    Q_UNUSED(fileName)
+    const int fd = ::open(shownPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failed(shownPath, systemError(errno));
     const Descriptor closing(fd);

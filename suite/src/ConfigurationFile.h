@@ -34,8 +34,11 @@ struct ConfigurationText {
 // writer to come: one that yields nothing fails ("nothing was written to
 // it"). A folder, a device or anything else fails without a byte read, and
 // so does a file that holds, or yields, more than kLargestConfigurationFile
-// bytes. Returns the text with `read` set, or the reason
-// ("cannot read PATH: ...", PATH being `shownPath`). Throws std::bad_alloc.
+// bytes. `shownPath` is the same path in the system's file-name encoding;
+// on POSIX systems the file is opened by it, so that a name whose bytes
+// QtCore cannot decode is read too. Returns the text with `read` set, or
+// the reason ("cannot read PATH: ...", PATH being `shownPath`). Throws
+// std::bad_alloc.
 ConfigurationText readConfigurationText(const QString& fileName, const std::string& shownPath);
 
 }  // namespace suite_configuration

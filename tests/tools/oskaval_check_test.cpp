@@ -541,6 +541,79 @@ TEST(ToolCheckInputTest, ColumnsCountBytesAfterNonAsciiText)
     EXPECT_EQ(out[2], "    " + std::string(column - 1 - 2, ' ') + "^");
 }
 
+// Bytes outside UTF-8 (Windows-1252 quotes and dashes, a Latin-1 no-break
+// space) are named with their place, and the caret stands under the byte
+// itself, also after a two-byte character.
+TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
+{
+    struct Case {
+        const char* name;
+        std::string id;        // 36 bytes
+        std::size_t at;        // the offset in `id` of the first byte outside UTF-8
+        std::size_t shownAt;   // the columns on the screen before it
+        const char* byte;
+    };
+    const Case cases[] = {
+        {"a Windows-1252 opening quote", "\x93" + kIdA.substr(1), 0, 0, "0x93"},
+        {"Windows-1252 quotes around a word", "\x93" "abc\x94" + kIdA.substr(5), 0, 0, "0x93"},
+        {"a Windows-1252 dash after a two-byte character", "\xC3\xA9\x96" + kIdA.substr(3), 2, 1, "0x96"},
+        {"a lone no-break space", kIdA.substr(0, 10) + "\xA0" + kIdA.substr(11), 10, 10, "0xA0"},
+    };
+    TempFolder folder;
+    const std::string tag = "  <ApplicationId>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write("cp1252.xml", offeringBody(c.id, "1"));
+        const ToolRun run = oskaval({"check", path});
+        EXPECT_EQ(run.status, 3);
+        const std::string column = std::to_string(tag.size() + c.at + 1);
+        const std::vector<std::string> out = lines(run.out);
+        if (out.size() < 3) {
+            ADD_FAILURE() << run.out;
+            continue;
+        }
+        EXPECT_EQ(out[0], path + ":2:" + column + ": LOAD_FAILED: the text is not UTF-8: the byte " + c.byte +
+                              " at line 2, column " + column + " is no part of a UTF-8 character; save the file as UTF-8 [not-utf-8]");
+        EXPECT_EQ(out[1].substr(4 + tag.size() + c.at, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
+        const std::size_t caret = 4 + tag.size() + c.shownAt;
+        EXPECT_EQ(out[2], std::string(caret, ' ') + "^");
+    }
+}
+
+// A UTF-8 byte-order mark before the declaration is named, and shown
+// escaped; before a document without a declaration the catalogue takes it.
+// A UTF-16 document is said to be one.
+TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
+{
+    TempFolder folder;
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string declared = folder.write("declared.xml", mark + offeringDocument(kIdA, 1));
+    const ToolRun rejected = oskaval({"check", declared});
+    EXPECT_EQ(rejected.status, 2);
+    const std::vector<std::string> out = lines(rejected.out);
+    ASSERT_GE(out.size(), 3u) << rejected.out;
+    EXPECT_EQ(out[0], declared + ":1:1: INVALID_CONTENT: a UTF-8 byte-order mark stands before the XML declaration; "
+                                 "save the file without it [shape-mismatch]");
+    EXPECT_EQ(out[1], "    \\xEF\\xBB\\xBF<?xml version=\"1.0\"?>");
+    EXPECT_EQ(out[2], "    ^");
+
+    const std::string bare = folder.write("bare.xml", mark + offeringBody(kIdA, "1"));
+    const ToolRun taken = oskaval({"check", bare});
+    EXPECT_EQ(taken.status, 0);
+    EXPECT_EQ(lines(taken.out).at(0), bare + ": SUCCESS: ApplicationId " + kIdA + ", VersionNumber 1");
+
+    std::string wide = "\xFF\xFE";
+    for (const char c : offeringDocument(kIdA, 1))
+        wide += std::string(1, c) + '\0';
+    const std::string utf16 = folder.write("utf16.xml", wide);
+    const ToolRun run = oskaval({"check", "--json", utf16});
+    EXPECT_EQ(run.status, 2);
+    const QJsonObject result = json(run.out).array().at(0).toObject();
+    EXPECT_EQ(result.value("message").toString(), "the document is UTF-16; the catalogue reads UTF-8");
+    EXPECT_EQ(result.value("line").toInt(), 1);
+    EXPECT_EQ(result.value("column").toInt(), 1);
+}
+
 // Names, identifiers and explanations come from outside: in text, every
 // control character is written escaped, so none can forge a line, move the
 // cursor or turn the text around; JSON carries them in its own escapes.
@@ -726,6 +799,60 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20)) << peak;
     }
+}
+
+// A FILE or DIR argument is a file name, byte for byte: a name that is not
+// valid in the file-name encoding is opened, and shown with those bytes
+// escaped; in JSON each such byte is the lone surrogate U+DC80 + (byte - 0x80).
+TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
+{
+    // The script itself goes to bash as text: bytes outside ASCII as $'\xNN'.
+    const auto word = [](const std::string& bytes) {
+        static const char hex[] = "0123456789abcdef";
+        std::string quoted = "$'";
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x80 || c == '\'' || c == '\\')
+                quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 0x0F];
+            else
+                quoted += c;
+        }
+        return quoted + "'";
+    };
+    TempFolder folder;
+    const std::string file = folder.write("a\xFF.xml", offeringBody(kIdA, "1"));
+    folder.write("v/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    folder.write("v\xFF/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    const std::string config = folder.write("c\xFF.ini", "[Directories]\nVarPath=" + folder.pathOf("v") + "\n");
+    const std::string shown = folder.pathOf("a\\xFF.xml");
+    const struct {
+        std::string script;
+        std::string out;  // a part of standard output and standard error
+    } cases[] = {
+        {"\"$0\" check " + word(file) + "; echo $?",
+         shown + ": SUCCESS: ApplicationId " + kIdA + ", VersionNumber 1\n"},
+        {"\"$0\" check " + word(file) + "; echo $?",
+         shown + ": warning: in an update folder the catalogue would pass over this file: its name is not valid in "
+                 "the system's file-name encoding [passed-over-name]\n"},
+        {"\"$0\" check " + word(folder.pathOf("b\xFE.xml")) + "; echo $?",
+         folder.pathOf("b\\xFE.xml") + ": LOAD_FAILED: the file cannot be opened: No such file or directory "
+                                        "[cannot-open]\n"},
+        {"\"$0\" list --config " + word(config) + "; echo $?", kIdA + "        1\n0\n"},
+        {"\"$0\" list --var-path " + word(folder.pathOf("v\xFF")) + " 2>&1; echo $?",
+         "oskaval: the update folder " + folder.pathOf("v\\xFF") + "/updateinfo/ cannot be read: its name is not "
+         "valid in the system's file-name encoding\n4\n"},
+        {"\"$0\" list " + word("zz\xFF") + " 2>&1; echo $?",
+         "oskaval: list takes no arguments, but 'zz\\xFF' was given\n64\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ToolRun run = shell(c.script);
+        EXPECT_TRUE(contains(run.out + run.err, c.out)) << run.out << run.err;
+        EXPECT_FALSE(contains(run.out + run.err, "\xEF\xBF\xBD")) << "U+FFFD in " << run.out << run.err;
+    }
+    const QJsonObject result = json(shell("\"$0\" check --json " + word(file)).out).array().at(0).toObject();
+    EXPECT_EQ(result.value("result").toString(), "SUCCESS");
+    EXPECT_EQ(result.value("file").toString(), QString::fromStdString(folder.pathOf("a")) + QChar(0xDCFF) + ".xml");
 }
 
 #endif

@@ -26,6 +26,15 @@ std::string body(const std::string& id = kId, const std::string& version = "3") 
 
 std::string nul() { return std::string(1, '\0'); }
 
+// An ASCII `text` in UTF-16, with or without its byte-order mark.
+std::string utf16(const std::string& text, bool littleEndian, bool mark)
+{
+    std::string bytes = mark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : text)
+        bytes += littleEndian ? std::string(1, c) + nul() : nul() + std::string(1, c);
+    return bytes;
+}
+
 struct ExplainCase {
     const char* name;
     std::string file;         // the document file's bytes
@@ -62,8 +71,8 @@ const std::vector<ExplainCase>& explainCases()
         {"VersionNumber with a point", body(kId, "1.5"), 3, 19, "expected \"</VersionNumber>\" or a digit"},
         {"content after the root", body() + "\n<!---->", 5, 1, "nothing may follow \"</serviceOffering>\""},
         {"NUL inside the document", body().substr(0, 40) + nul() + body().substr(40), 2, 23,
-         "a NUL byte at offset 40 ends the text; the ApplicationId must be 36 characters"},
-        {"NUL at the start", nul() + body(), 1, 1, "a NUL byte at offset 0 ends the text; expected \"<serviceOffering>\""},
+         "a NUL byte ends the text; the ApplicationId must be 36 characters"},
+        {"NUL at the start", nul() + body(), 1, 1, "a NUL byte ends the text; expected \"<serviceOffering>\""},
         {"word between tags", "<serviceOffering>\n  x" + body().substr(18), 2, 3,
          "word characters are not allowed between tags; expected \"<ApplicationId>\""},
         {"underscore between tags", "<serviceOffering>_" + body().substr(17), 1, 18,
@@ -79,8 +88,23 @@ const std::vector<ExplainCase>& explainCases()
         {"version 1.10", "<?xml version=\"1.10\"?>\n" + body(), 1, 19, "expected '\"' or \".\""},
         {"declaration in capitals", "<?XML version=\"1.0\"?>\n" + body(), 1, 3,
          "expected \"<serviceOffering>\" or \"xml\"; names are case-sensitive; the XML declaration must read"},
-        {"byte-order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body(), 1, 6,
+        {"byte-order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body(), 1, 1,
+         "a UTF-8 byte-order mark stands before the XML declaration; save the file without it"},
+        {"byte-order mark after blank lines, before a faulty declaration",
+         "\n\xEF\xBB\xBF \n<?xml version='1.0'?>\n" + body(), 2, 1, "a UTF-8 byte-order mark stands before"},
+        {"byte-order mark before the root", "\xEF\xBB\xBF" + body(), 0, 0, ""},
+        {"byte-order mark before marks and a faulty root", "\xEF\xBB\xBF<?" "?>" + body(kId, "x"), 3, 18,
+         "the VersionNumber must be one to five digits"},
+        {"byte-order mark before a faulty root", "\xEF\xBB\xBF" + body().substr(0, 30), 2, 13,
+         "the text ends too early"},
+        {"comment before the declaration", "<!-- - -->\n<?xml version=\"1.0\"?>\n" + body(), 2, 3,
          "an XML declaration may stand only at the very start of the text"},
+        {"UTF-16 with its byte-order mark, little-endian", utf16("<?xml version=\"1.0\"?>\n" + body(), true, true), 1,
+         1, "the document is UTF-16; the catalogue reads UTF-8"},
+        {"UTF-16 with its byte-order mark, big-endian", utf16(body(), false, true), 1, 1, "the document is UTF-16"},
+        {"UTF-16 without a byte-order mark, little-endian", utf16(body(), true, false), 1, 1, "the document is UTF-16"},
+        {"UTF-16 without a byte-order mark, big-endian", utf16("\n" + body(), false, false), 1, 1,
+         "the document is UTF-16"},
         {"attribute on the root", "<serviceOffering xmlns=\"urn:x\">" + body().substr(17), 1, 17,
          "a tag holds nothing but its name (no attributes, blanks or \"/>\")"},
         {"root in other case", "<serviceoffering>" + body().substr(17), 1, 9, "names are case-sensitive"},
@@ -93,7 +117,7 @@ const std::vector<ExplainCase>& explainCases()
         {"cut short", body().substr(0, body().size() - 5), 4, 14,
          "the text ends too early; expected \"</serviceOffering>\""},
         {"cut short before a NUL", body().substr(0, body().size() - 5) + "\n" + nul(), 5, 1,
-         "a NUL byte at offset " + std::to_string(body().size() - 4) + " ends the text; expected \"</serviceOffering>\""},
+         "a NUL byte ends the text; expected \"</serviceOffering>\""},
     };
     return cases;
 }
@@ -129,8 +153,7 @@ TEST(ShapeExplainerTest, TextAfterANulFailsTheCheckOfAText)
     const ShapeFinding finding = explainText(text);
     EXPECT_FALSE(finding.fits);
     EXPECT_EQ(finding.offset, body().size());
-    EXPECT_EQ(finding.message, "a NUL byte at offset " + std::to_string(body().size()) +
-                                   " ends the text; nothing may follow \"</serviceOffering>\"");
+    EXPECT_EQ(finding.message, "a NUL byte ends the text; nothing may follow \"</serviceOffering>\"");
     EXPECT_TRUE(explainDocument(DocumentText(text)).fits);
 }
 

@@ -3,6 +3,7 @@
 #include "Check.h"
 
 #include "Codes.h"
+#include "FileNames.h"
 #include "ShapeExplainer.h"
 #include "catalogue/CatalogueFiles.h"
 #include "catalogue/DocumentLoad.h"
@@ -128,6 +129,13 @@ void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t
                              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileOffset, bytes.size())), '\r'));
 }
 
+std::string hexByte(char c)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    return std::string("0x") + hex[byte >> 4] + hex[byte & 0x0F];
+}
+
 // Explains why the catalogue refused `document` at `load`'s step.
 DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, const DocumentText& document)
 {
@@ -144,7 +152,17 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
     }
     case DocumentLoad::PARSE:
         verdict.code = code::kNotWellFormed;
-        if (load.offset) {
+        // The parser reads UTF-8 and stops at the first byte outside it with
+        // "invalid token"; the author needs to hear which byte, and why.
+        if (const std::size_t notUtf8 = firstNonUtf8Byte(document.catalogueText());
+            load.offset && notUtf8 <= *load.offset) {
+            placeAt(verdict, document, document.fileOffset(notUtf8));
+            verdict.code = code::kNotUtf8;
+            verdict.message = "the text is not UTF-8: the byte " + hexByte(document.catalogueText()[notUtf8]) +
+                              " at line " + std::to_string(verdict.place->line) + ", column " +
+                              std::to_string(verdict.place->column) +
+                              " is no part of a UTF-8 character; save the file as UTF-8";
+        } else if (load.offset) {
             placeAt(verdict, document, document.fileOffset(*load.offset));
             verdict.message = "the XML parser says: " + load.reason + " at line " +
                               std::to_string(verdict.place->line) + ", column " + std::to_string(verdict.place->column);
@@ -173,21 +191,37 @@ DocumentVerdict taken(const QString& file, const DocumentLoad& load, const Servi
     return verdict;
 }
 
+// Judges `bytes`, already read, as the catalogue judges a file holding them.
+DocumentVerdict checkBytes(const QString& name, QByteArray& bytes)
+{
+    ServiceOfferingEntity record;
+    const DocumentLoad load = loadDocumentBytes(bytes, record);
+    if (load.isLoaded())
+        return taken(name, load, record);
+    if (load.step == DocumentLoad::READ)
+        return unread(name, load.code, load.readStatus, load.reason);
+    const DocumentText document(bytes.toStdString());
+    bytes.clear();
+    return explainRefusal(name, load, document);
+}
+
 DocumentVerdict checkStandardInput()
 {
     const QString name = QString::fromLatin1(kStandardInputName);
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
         return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
-    ServiceOfferingEntity record;
-    const DocumentLoad load = loadDocumentBytes(input.bytes, record);
-    if (load.isLoaded())
-        return taken(name, load, record);
-    if (load.step == DocumentLoad::READ)
-        return unread(name, load.code, load.readStatus, load.reason);
-    const DocumentText document(input.bytes.toStdString());
-    input.bytes.clear();
-    return explainRefusal(name, load, document);
+    return checkBytes(name, input.bytes);
+}
+
+// A file whose name QtCore cannot hold: read by the name's bytes, with the
+// catalogue's rules for reading.
+DocumentVerdict checkFileNamedByBytes(const QString& file)
+{
+    DocumentFile document = readDocumentFile(systemFileName(file), DocumentReadMode::Bytes);
+    if (!document.isRead())
+        return unread(file, Oskaval::LOAD_FAILED, document.status, document.reason);
+    return checkBytes(file, document.content);
 }
 
 }  // namespace
@@ -198,6 +232,8 @@ DocumentVerdict checkDocument(const QString& file)
 {
     if (isStandardInput(file))
         return checkStandardInput();
+    if (holdsUndecodableBytes(file))
+        return checkFileNamedByBytes(file);
 
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocument(file, record);

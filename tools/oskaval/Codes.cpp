@@ -13,6 +13,10 @@ const std::vector<CodeEntry>& codeTable()
         {code::kNotWellFormed, "LOAD_FAILED",
          "The text fits the shape, but the XML parser refuses it, for the reason and at the place given. "
          "Make the document well-formed XML in UTF-8."},
+        {code::kNotUtf8, "LOAD_FAILED",
+         "The XML parser stops at a byte that is no part of a UTF-8 character (a Windows-1252 quotation mark "
+         "or dash, a Latin-1 no-break space); the message names the byte and its place. Save the file as "
+         "UTF-8."},
         {code::kNotBindable, "LOAD_FAILED",
          "The XML parser reads the document, but its content does not bind into an offering record. "
          "Compare the document with what 'oskaval new' prints."},

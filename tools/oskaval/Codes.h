@@ -35,6 +35,7 @@ std::string codeEntryText(const CodeEntry& entry);
 namespace code {
 inline constexpr char kShapeMismatch[] = "shape-mismatch";
 inline constexpr char kNotWellFormed[] = "not-well-formed";
+inline constexpr char kNotUtf8[] = "not-utf-8";
 inline constexpr char kNotBindable[] = "not-bindable";
 inline constexpr char kCannotOpen[] = "cannot-open";
 inline constexpr char kNotRegularFile[] = "not-a-regular-file";

@@ -2,6 +2,7 @@
 
 #include "Codes.h"
 #include "Escaping.h"
+#include "FileNames.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -10,7 +11,7 @@
 namespace oskaval::tool {
 namespace {
 
-std::string text(const QString& s) { return escapedText(s.toLocal8Bit().toStdString()); }
+std::string text(const QString& s) { return escapedText(systemFileName(s).toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
 

@@ -5,6 +5,7 @@
 #include "Codes.h"
 #include "CommandLine.h"
 #include "Escaping.h"
+#include "FileNames.h"
 #include "Printing.h"
 #include "Warnings.h"
 #include "catalogue/CatalogueFiles.h"
@@ -100,10 +101,10 @@ struct UpdateFolder {
 UpdateFolder pointCatalogue(const Invocation& invocation)
 {
     if (invocation.varPath)
-        configuration()->setValue(kVarPathKey, QFile::encodeName(*invocation.varPath).toStdString());
+        configuration()->setValue(kVarPathKey, systemFileName(*invocation.varPath).toStdString());
     if (invocation.config) {
         std::string reason;
-        if (!configuration()->loadFile(QFile::encodeName(*invocation.config).toStdString(), &reason))
+        if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason))
             return UpdateFolder{std::nullopt, "oskaval: " + escapedText(reason), kExitUsage};
     }
     std::string folder;
@@ -112,6 +113,13 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     // Without the trailing separator, so that a file in the folder's place
     // is seen as one.
     QString name = fileNameOf(folder);
+    // The catalogue names its folder through QtCore, which cannot hold a
+    // byte that does not decode.
+    if (QFile::encodeName(name).toStdString() != folder)
+        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
+                                              " cannot be read: its name is not valid in the system's file-name "
+                                              "encoding",
+                            kExitNoUpdateFolder};
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
 #ifndef _WIN32
@@ -141,9 +149,9 @@ std::string checkCommandFor(const Invocation& invocation)
 {
     std::string command = "oskaval check";
     if (invocation.varPath)
-        command += " --var-path " + shellQuoted(narrowPathOf(*invocation.varPath));
+        command += " --var-path " + shellQuoted(systemFileName(*invocation.varPath).toStdString());
     if (invocation.config)
-        command += " --config " + shellQuoted(narrowPathOf(*invocation.config));
+        command += " --config " + shellQuoted(systemFileName(*invocation.config).toStdString());
     return command;
 }
 

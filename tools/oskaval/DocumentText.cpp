@@ -8,6 +8,8 @@
 
 namespace oskaval::tool {
 
+const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 DocumentText::DocumentText(std::string bytes)
     : m_bytes(std::move(bytes)), m_catalogueText(documentTextOfBytes(m_bytes)),
       m_endsAtNul(m_bytes.find('\0') != std::string::npos)
@@ -42,6 +44,63 @@ DocumentText::Place DocumentText::placeInFile(std::size_t fileOffset) const
         }
     }
     return place;
+}
+
+bool DocumentText::beginsAsUtf16() const
+{
+    const auto at = [this](std::size_t i) { return static_cast<unsigned char>(m_bytes[i]); };
+    if (m_bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF)))
+        return true;
+    if (m_bytes.size() < 4)
+        return false;
+    const auto ascii = [](unsigned char c) { return c != 0 && c < 0x80; };
+    const bool little = ascii(at(0)) && at(1) == 0 && ascii(at(2)) && at(3) == 0;
+    const bool big = at(0) == 0 && ascii(at(1)) && at(2) == 0 && ascii(at(3));
+    return little || big;
+}
+
+std::size_t utf8SequenceLength(const std::string& text, std::size_t i) noexcept
+{
+    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length;
+    unsigned long value;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (byte(i + k) & 0x3F);
+    }
+    const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+std::size_t firstNonUtf8Byte(const std::string& text, std::size_t from) noexcept
+{
+    for (std::size_t i = from; i < text.size();) {
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string::npos;
 }
 
 }  // namespace oskaval::tool

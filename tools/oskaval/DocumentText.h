@@ -7,7 +7,8 @@
 // of a large file, no more), and maps places between them, so that a fault
 // found in the text can be shown where it is in the file: a byte offset, a
 // line (lines end with a line feed) and a column (counted in bytes), both
-// 1-based.
+// 1-based. It also tells what a text that is not UTF-8 looks like: a
+// UTF-16 beginning, a byte outside UTF-8.
 //
 // Threads: a value; its const members may be called from any thread at once.
 #pragma once
@@ -48,10 +49,31 @@ public:
     // (an offset at the end gives the place just past the last byte).
     Place placeInFile(std::size_t fileOffset) const;
 
+    // Returns true when the bytes begin as a UTF-16 text does: with its
+    // byte-order mark (FF FE or FE FF), or with two ASCII characters that
+    // each pair with a NUL byte (3C 00 3F 00, 00 3C 00 3F, ...), the way a
+    // parser guesses an encoding from the first bytes of an XML document.
+    bool beginsAsUtf16() const;
+
 private:
     std::string m_bytes;
     std::string m_catalogueText;
     bool m_endsAtNul = false;
 };
+
+// The three bytes of the UTF-8 byte-order mark, U+FEFF.
+extern const char kUtf8ByteOrderMark[];
+
+// Returns the length of the well-formed UTF-8 sequence that begins at
+// text[i] (1 for an ASCII byte), or 0 when none begins there: a stray
+// continuation byte, a lead byte without its continuation, an overlong form,
+// a surrogate or a value past U+10FFFF. `i` must be less than text.size().
+// Throws nothing.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t i) noexcept;
+
+// Returns the offset of the first byte at or after `from` that no
+// well-formed UTF-8 sequence holds; std::string::npos when the rest of
+// `text` is UTF-8. Throws nothing.
+std::size_t firstNonUtf8Byte(const std::string& text, std::size_t from = 0) noexcept;
 
 }  // namespace oskaval::tool

@@ -1,6 +1,8 @@
 // Escaping control characters and quoting for a shell.
 #include "Escaping.h"
 
+#include "DocumentText.h"
+
 #include <Logger.h>
 
 #include <algorithm>
@@ -9,52 +11,21 @@
 namespace oskaval::tool {
 namespace {
 
-// A well-formed UTF-8 sequence: its length in bytes and the character it
-// encodes.
-struct Utf8Sequence {
-    std::size_t length;  // 0 when none starts at the place asked
-    unsigned long value;
-};
-
-// Decodes the sequence at text[i]: length 0 when none starts there (overlong
-// forms, surrogates and values past U+10FFFF included).
-Utf8Sequence utf8SequenceAt(const std::string& text, std::size_t i)
+// The character that the well-formed sequence of `length` bytes at text[i]
+// (utf8SequenceLength()) encodes.
+unsigned long utf8Value(const std::string& text, std::size_t i, std::size_t length)
 {
-    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length;
-    unsigned long value;
-    if (lead < 0x80)
-        return Utf8Sequence{1, lead};
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return Utf8Sequence{0, 0};
-    }
-    if (i + length > text.size())
-        return Utf8Sequence{0, 0};
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return Utf8Sequence{0, 0};
-        value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return Utf8Sequence{0, 0};
-    return Utf8Sequence{length, value};
+    const auto lead = static_cast<unsigned char>(text[i]);
+    unsigned long value = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (std::size_t k = 1; k < length; ++k)
+        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return value;
 }
 
 bool isHiddenControl(unsigned long c)
 {
     return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 void appendEscapedBytes(std::string& out, const std::string& text, std::size_t from, std::size_t length)
@@ -87,15 +58,15 @@ std::string escapedText(const std::string& text)
             ++i;
             continue;
         }
-        const Utf8Sequence sequence = utf8SequenceAt(text, i);
-        if (sequence.length == 0 || isHiddenControl(sequence.value)) {
-            const std::size_t bad = sequence.length == 0 ? 1 : sequence.length;
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (length == 0 || isHiddenControl(utf8Value(text, i, length))) {
+            const std::size_t bad = length == 0 ? 1 : length;
             out.append(text, plainFrom, i - plainFrom);
             appendEscapedBytes(out, text, i, bad);
             i += bad;
             plainFrom = i;
         } else {
-            i += sequence.length;
+            i += length;
         }
     }
     out.append(text, plainFrom, text.size() - plainFrom);

@@ -17,7 +17,8 @@ namespace oskaval::tool {
 // Returns `text` with control characters escaped: C0 and DEL as the suite's
 // logger writes them (\n, \r, \t, \xNN), and the bytes of C1 controls
 // (U+0080 to U+009F), of bidirectional controls (U+061C, U+200E, U+200F,
-// U+202A to U+202E, U+2066 to U+2069) and of malformed UTF-8 as \xNN each.
+// U+202A to U+202E, U+2066 to U+2069), of the invisible byte-order mark
+// (U+FEFF) and of malformed UTF-8 as \xNN each.
 // Throws std::bad_alloc.
 std::string escapedText(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Escaping.h"
+#include "FileNames.h"
 #include "catalogue/CatalogueFiles.h"
 
 #include <Logger.h>
@@ -76,9 +77,14 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
 {
     std::size_t cut = std::min<std::size_t>(column - 1, line.size());
-    // A fault inside a multi-byte character is shown under that character.
-    while (cut > 0 && cut < line.size() && isContinuationByte(line[cut]))
-        --cut;
+    // A fault inside a multi-byte character is shown under that character; a
+    // continuation byte that no character holds is shown where it is.
+    if (cut < line.size() && isContinuationByte(line[cut]))
+        for (std::size_t back = 1; back <= 3 && back <= cut; ++back)
+            if (utf8SequenceLength(line, cut - back) > back) {
+                cut -= back;
+                break;
+            }
     std::string before = escapedText(line.substr(0, cut));
     std::string after = escapedText(line.substr(cut));
     std::string lead, tail;
@@ -162,7 +168,7 @@ const char* resultName(Oskaval::Error result)
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
 {
-    const std::string file = escapedText(narrowPathOf(verdict.file));
+    const std::string file = escapedText(systemFileName(verdict.file).toStdString());
     std::string text = indent + file;
     if (verdict.place)
         text += ":" + std::to_string(verdict.place->line) + ":" + std::to_string(verdict.place->column);

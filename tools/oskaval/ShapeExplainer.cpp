@@ -406,15 +406,42 @@ std::string describe(const char* begin, std::size_t length, bool wholeShape, Nex
 
 // The text the shape check sees: [first, first + length) of its input after
 // trimming and up to a NUL byte. `nul` is the input offset of the NUL byte
-// that ends the text when one does, `nulShown` the offset that a message
-// names for it.
+// that ends the text when one does.
 struct Seen {
     std::size_t first = 0;
     std::size_t length = 0;
     std::optional<std::size_t> nul;
-    std::size_t nulShown = 0;
     bool inputEmpty = false;
 };
+
+// An editor that saves "UTF-8 with BOM" puts U+FEFF before the declaration,
+// which must then stand at the very start. Without a declaration the mark is
+// one more non-word character before the root, and the shape takes it, so
+// only the declaration's case is named.
+bool markBeforeDeclaration(const char* input, const Seen& seen)
+{
+    const std::size_t mark = std::strlen(kUtf8ByteOrderMark);
+    const char* at = input + seen.first;
+    const char* end = at + seen.length;
+    if (seen.length < mark || std::memcmp(at, kUtf8ByteOrderMark, mark) != 0)
+        return false;
+    const auto skipBlanks = [&at, end] {
+        while (at < end && std::strchr(kShapeWhitespace, *at))
+            ++at;
+    };
+    const auto takes = [&at, end](const char* word) {
+        for (; *word; ++word, ++at)
+            if (at == end || lowered(*at) != *word)
+                return false;
+        return true;
+    };
+    at += mark;
+    skipBlanks();
+    if (!takes("<?"))
+        return false;
+    skipBlanks();
+    return takes("xml");
+}
 
 ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
 {
@@ -424,6 +451,11 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
         finding.offset = 0;
         finding.message = std::string(seen.inputEmpty ? "the text is empty; " : "the text holds nothing but whitespace; ") +
                           describe(begin, 0, false, Next::End, '\0');
+        return finding;
+    }
+    if (!wholeMatch && markBeforeDeclaration(input, seen)) {
+        finding.offset = seen.first;
+        finding.message = "a UTF-8 byte-order mark stands before the XML declaration; save the file without it";
         return finding;
     }
     const std::size_t fits = wholeMatch ? seen.length : completableLength(begin, seen.length);
@@ -439,7 +471,7 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
                 ++finding.offset;
     } else if (seen.nul) {
         finding.offset = *seen.nul;
-        finding.message = "a NUL byte at offset " + std::to_string(seen.nulShown) + " ends the text; " +
+        finding.message = "a NUL byte ends the text; " +
                           describe(begin, fits, wholeShape, Next::Nul, '\0');
     } else {
         finding.offset = seen.first + fits;
@@ -466,10 +498,8 @@ ShapeFinding explainText(const std::string& text)
     seen.first = first;
     seen.inputEmpty = text.empty();
     const std::size_t nul = text.find('\0', first);
-    if (nul < end) {
+    if (nul < end)
         seen.nul = nul;
-        seen.nulShown = nul;
-    }
     seen.length = (seen.nul ? nul : end) - first;
     // As the check does: the match sees the text up to a NUL byte, and must
     // cover the whole trimmed text.
@@ -490,10 +520,12 @@ ShapeFinding explainDocument(const DocumentText& document)
     seen.inputEmpty = document.contentIsEmpty();
     if (isWholeShape(text.data() + first, seen.length))
         return ShapeFinding{true, 0, std::string()};
-    if (document.endsAtNul()) {
+    // Read as UTF-8, a UTF-16 text ends at the NUL byte of its first ASCII
+    // character; what the shape would say of that says nothing to its author.
+    if (document.beginsAsUtf16())
+        return ShapeFinding{false, 0, "the document is UTF-16; the catalogue reads UTF-8"};
+    if (document.endsAtNul())
         seen.nul = text.size();
-        seen.nulShown = document.fileOffset(text.size());
-    }
     ShapeFinding finding = locate(text.data(), seen, false);
     finding.offset = document.fileOffset(finding.offset);
     return finding;

@@ -31,7 +31,9 @@ struct ShapeFinding {
 // Judges `text` exactly as the catalogue's shape check does (both ends
 // trimmed of " \t\r\n\f\v", matched up to its first NUL byte, which fails the
 // text). Returns fits = true when the check accepts it; otherwise the 0-based
-// offset in `text` of the first place that leaves the shape, and a message.
+// offset in `text` of the first place that leaves the shape, and a message
+// (a UTF-8 byte-order mark before the declaration is named as the fault, at
+// the mark).
 // Throws std::bad_alloc. Its matches, like the shape check's, cost time
 // linear in the text and stay within Boost.Regex's limits.
 ShapeFinding explainText(const std::string& text);
@@ -39,7 +41,8 @@ ShapeFinding explainText(const std::string& text);
 // Judges a document file as the catalogue's loading does: the shape check
 // runs on catalogueText(), so a NUL byte ends the text and what follows it
 // does not count. Returns fits = true when the check accepts that text;
-// otherwise the offset is a byte offset in document.bytes(). Throws as
+// otherwise the offset is a byte offset in document.bytes(), and a document
+// that begins as UTF-16 is said to be UTF-16, at offset 0. Throws as
 // explainText() does.
 ShapeFinding explainDocument(const DocumentText& document);
 

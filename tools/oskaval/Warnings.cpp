@@ -3,6 +3,7 @@
 #include "Warnings.h"
 
 #include "Codes.h"
+#include "FileNames.h"
 
 #include <UUId.h>
 
@@ -66,7 +67,12 @@ std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
 
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
 {
-    if (!QFileInfo(file).isFile() || rule.takesWhereItLies(file))
+    if (!namesRegularFile(file))
+        return std::nullopt;
+    if (holdsUndecodableBytes(file))
+        return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: its "
+                                              "name is not valid in the system's file-name encoding"};
+    if (rule.takesWhereItLies(file))
         return std::nullopt;
     return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: it reads "
                                           "only files named *.xml, and none that is hidden or lies in a hidden folder"};

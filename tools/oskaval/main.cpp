@@ -6,6 +6,7 @@
 // 70.
 #include "Commands.h"
 #include "Escaping.h"
+#include "FileNames.h"
 #include "Printing.h"
 
 #include <QString>
@@ -15,6 +16,11 @@
 #include <csignal>
 #include <exception>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -38,9 +44,21 @@ int main(int argc, char* argv[])
     // would have.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // FILE and DIR arguments are file names, kept as the system spells them.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+#ifdef _WIN32
+    // In UTF-16, as Windows holds them: argv has lost what the ANSI code
+    // page cannot spell.
+    int count = 0;
+    if (wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments.append(QString::fromWCharArray(wide[i]));
+        LocalFree(wide);
+    }
+    if (arguments.isEmpty())
+#endif
+        for (int i = 0; i < argc; ++i)
+            arguments.append(oskaval::tool::argumentFromSystem(QByteArray(argv[i])));
 
     try {
         return oskaval::tool::runOskaval(arguments);
