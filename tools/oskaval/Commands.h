@@ -17,17 +17,11 @@
 // configuration and logger.
 #pragma once
 
+#include "ExitStatus.h"
+
 #include <QStringList>
 
 namespace oskaval::tool {
-
-// Exit statuses besides 0 and check's result codes 2 and 3.
-constexpr int kExitNotFound = 1;          // show: no offering
-constexpr int kExitNoUpdateFolder = 4;    // none configured, or the configured one is no folder or unreadable
-constexpr int kExitStrictWarning = 5;     // check --strict: every document taken, but a warning given
-constexpr int kExitUsage = 64;            // the arguments make no sense
-constexpr int kExitInternal = 70;         // an unexpected failure ended the command
-constexpr int kExitOutput = 74;           // standard output or standard error could not be written
 
 // Runs the command that `arguments` (argv, program name first) ask for, with
 // the library's error lines going to standard error through the tool's

@@ -1,7 +1,7 @@
 #include "Printing.h"
 
-#include "Commands.h"
 #include "Escaping.h"
+#include "ExitStatus.h"
 #include "FileNames.h"
 #include "catalogue/CatalogueFiles.h"
 
