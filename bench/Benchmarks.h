@@ -23,9 +23,11 @@ void registerDocumentBenchmarks();
 void registerShapeBenchmarks();
 
 // The memory of a listing of the largest size, and of one large document.
+// Where OSKAVAL_BENCH_POSIX is set only (the probe reads Linux's /proc).
 void registerMemoryBenchmarks(std::size_t largestSize);
 
-// Listings of deep chains of nested folders, one document per level.
+// Listings of deep chains of nested folders, one document per level. Where
+// OSKAVAL_BENCH_POSIX is set only (the chain is made with mkdirat/openat).
 void registerDepthBenchmarks();
 
 // The command-line host's check of a whole catalogue beside its listing, as

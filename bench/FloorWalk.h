@@ -8,6 +8,7 @@
 // any letter case. readAll() reads each such file whole with open/read/close
 // into one buffer that it reuses; nothing else is done with the bytes. There
 // is no guard against link cycles: the generated folders hold no links.
+// POSIX only: built where OSKAVAL_BENCH_POSIX is set.
 //
 // Threads: a FloorWalk is used by one thread; distinct objects may run on
 // distinct threads.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <vector>
+
 namespace bench {
 
 namespace {
@@ -31,11 +33,15 @@ std::size_t QtFloor::readAll(const std::string& folder) const
 {
     QStringList paths;
     visitDocuments(folder, [&paths](const QString& path) { paths.append(path); });
+    std::vector<char> buffer(64 * 1024);
     std::size_t bytes = 0;
     for (const QString& path : paths) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered))
-            bytes += static_cast<std::size_t>(file.readAll().size());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            continue;
+        qint64 got = 0;
+        while ((got = file.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0)
+            bytes += static_cast<std::size_t>(got);
     }
     return bytes;
 }

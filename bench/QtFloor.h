@@ -3,9 +3,11 @@
 // The catalogue must walk the update folder with QDirIterator and read each
 // document with QFile; this floor makes the same calls with the same flags
 // (a "*.xml" name filter, QDir::Files, following links into subfolders;
-// ReadOnly | Text | Unbuffered and readAll()), in the same order (the whole
-// walk into a list first, then the reads), and does nothing with what they
-// return. A query's time over this floor is what the catalogue's own work
+// ReadOnly | Unbuffered), in the same order (the whole walk into a list
+// first, then the reads), and does nothing with what they return. Each file
+// is read with read() into one buffer until its end, as the catalogue reads
+// it; not with readAll(), which asks the file's size first (on Windows a
+// query of the file's whole information, which the catalogue does not make). A query's time over this floor is what the catalogue's own work
 // adds to QtCore. It calls Qt directly, not the catalogue's code, so that a
 // slower walk in the catalogue shows instead of moving the floor with it.
 //
@@ -24,7 +26,8 @@ public:
 
     // Returns the bytes that QFile reads from the documents listed below
     // `folder`, once the walk has listed them all; a document that fails to
-    // open adds nothing.
+    // open adds nothing. (Carriage returns included: the catalogue drops
+    // them after its read.)
     std::size_t readAll(const std::string& folder) const;
 };
 

@@ -9,9 +9,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
+#if OSKAVAL_BENCH_POSIX
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -37,6 +40,25 @@ std::uint64_t mix(std::uint64_t x)
 }
 
 }  // namespace
+
+std::string makeTemporaryFolder(const std::string& prefix)
+{
+    // A random name, as mkdtemp makes one; create_directory() says whether
+    // the folder is new.
+    std::random_device seed;
+    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[20];
+        std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+        const fs::path folder = fs::temp_directory_path() / (prefix + suffix);
+        std::error_code error;
+        if (fs::create_directory(folder, error))
+            return folder.string();
+        if (error)
+            break;
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
 
 std::string generatedIdentifier(std::size_t index)
 {
@@ -74,10 +96,7 @@ std::string offeringText(const std::string& applicationId, unsigned version, uns
 
 UpdateCorpus::UpdateCorpus()
 {
-    std::string pattern = (fs::temp_directory_path() / "oskaval-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    m_varPath = pattern;
+    m_varPath = makeTemporaryFolder("oskaval-bench-");
     fs::create_directories(m_varPath + "/updateinfo");
 }
 
@@ -152,8 +171,12 @@ const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes)
 void UpdateCorpus::settle()
 {
     // Fresh files are written back to the disk in the background for some
-    // seconds; a measurement would share the machine with that.
+    // seconds; a measurement would share the machine with that. (Windows has
+    // no call that writes back every file; under Wine, the files are the
+    // machine's, written back by its own kernel.)
+#if OSKAVAL_BENCH_POSIX
     ::sync();
+#endif
 }
 
 void UpdateCorpus::removeAll() { corpora().clear(); }

@@ -60,6 +60,10 @@ private:
 // document forms.
 std::string offeringText(const std::string& applicationId, unsigned version, unsigned form);
 
+// Returns a new, empty folder in the temporary folder, named `prefix` and a
+// random suffix. Throws std::runtime_error when none can be made.
+std::string makeTemporaryFolder(const std::string& prefix);
+
 // The identifier of the `index`-th generated document: a version 4 UUID in
 // lower case, the same in every run.
 std::string generatedIdentifier(std::size_t index);

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include <fcntl.h>
@@ -28,10 +27,7 @@ class DeepTree {
 public:
     explicit DeepTree(int depth)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "oskaval-bench-deep-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_varPath = pattern;
+        m_varPath = makeTemporaryFolder("oskaval-bench-deep-");
         std::filesystem::create_directory(m_varPath + "/updateinfo");
         // Level by level from the open folder above, as a deep tree must be
         // made once its paths grow long.

@@ -1,8 +1,7 @@
 // One document on its own: the shape check of its text, the binding of its
 // text into a record, and the whole loading of its file beside the floor's
-// read of the same file.
+// read of the same file (on Windows, which has no floor here, on its own).
 #include "Benchmarks.h"
-#include "FloorWalk.h"
 #include "PairedTimes.h"
 #include "UpdateCorpus.h"
 
@@ -16,6 +15,10 @@
 #include <boost/any.hpp>
 
 #include <benchmark/benchmark.h>
+
+#if OSKAVAL_BENCH_POSIX
+#include "FloorWalk.h"
+#endif
 
 namespace bench {
 
@@ -53,21 +56,28 @@ void loadOne(benchmark::State& state)
     const std::string path = corpus.updatePath() + "vendor0/product0/" + generatedIdentifier(0) + ".xml";
     const QString file = QString::fromStdString(path);
     Oskaval* catalogue = Singleton<Oskaval>::instance();
+#if OSKAVAL_BENCH_POSIX
     FloorWalk floor;
     PairedTimes times;
+#endif
     for (auto _ : state) {
         Oskaval::Error result = Oskaval::LOAD_FAILED;
         ServiceOfferingEntity entity;
-        const double seconds = times.run(
-            [&] { result = OskavalTestPeer::createServiceOfferingEntity(*catalogue, file, entity); },
-            [&] { benchmark::DoNotOptimize(floor.readFile(path)); });
+        const auto load = [&] { result = OskavalTestPeer::createServiceOfferingEntity(*catalogue, file, entity); };
+#if OSKAVAL_BENCH_POSIX
+        const double seconds = times.run(load, [&] { benchmark::DoNotOptimize(floor.readFile(path)); });
+#else
+        const double seconds = secondsOf(load);
+#endif
         if (result != Oskaval::SUCCESS) {
             state.SkipWithError("the document did not load");
             break;
         }
         state.SetIterationTime(seconds);
     }
+#if OSKAVAL_BENCH_POSIX
     times.report(state, "x_floor", "floor_ms");
+#endif
 }
 
 }  // namespace

@@ -55,11 +55,15 @@ int main(int argc, char** argv)
     // lists often would send the log elsewhere too.
     Logger::getDefaultInstance()->setSink([](const std::string&) {});
 
+#if OSKAVAL_BENCH_POSIX
     bench::registerMemoryBenchmarks(sizes.back());
+#endif
     bench::registerDocumentBenchmarks();
     bench::registerShapeBenchmarks();
     bench::registerQueryBenchmarks(sizes);
+#if OSKAVAL_BENCH_POSIX
     bench::registerDepthBenchmarks();
+#endif
 #ifdef OSKAVAL_BENCH_TOOL
     bench::registerToolBenchmarks(sizes);
 #endif

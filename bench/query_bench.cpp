@@ -1,9 +1,10 @@
 // The two queries, each beside the QtCore calls it must make and beside its
 // floor: the listing beside the catalogue's own walk and reads (x_qt) and
 // the floor walk that reads every document (x_floor), a lookup beside the
-// catalogue's own walk (x_qt_walk) and the bare floor walk (x_walk).
+// catalogue's own walk (x_qt_walk) and the bare floor walk (x_walk). The
+// floor is POSIX's (OSKAVAL_BENCH_POSIX); on Windows the queries are timed
+// beside QtCore's calls alone.
 #include "Benchmarks.h"
-#include "FloorWalk.h"
 #include "PairedTimes.h"
 #include "QtFloor.h"
 #include "UpdateCorpus.h"
@@ -14,6 +15,10 @@
 #include <Oskaval.h>
 
 #include <benchmark/benchmark.h>
+
+#if OSKAVAL_BENCH_POSIX
+#include "FloorWalk.h"
+#endif
 
 namespace bench {
 
@@ -33,6 +38,7 @@ std::string lastListedIdentifier(const std::string& updatePath)
     return oskaval::identifierTextOf(files.back());
 }
 
+#if OSKAVAL_BENCH_POSIX
 void floorRead(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
@@ -61,6 +67,7 @@ void floorWalk(benchmark::State& state, std::size_t documents)
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
 }
+#endif
 
 // The listing beside the QtCore walk and reads it cannot do without (x_qt:
 // what the catalogue's own work per document adds to them) and beside the
@@ -70,16 +77,22 @@ void listing(benchmark::State& state, std::size_t documents)
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
     corpus.select();
     Oskaval* catalogue = Singleton<Oskaval>::instance();
-    FloorWalk floor;
     const QtFloor qt;
     PairedTimes besideQt;
+#if OSKAVAL_BENCH_POSIX
+    FloorWalk floor;
     PairedTimes besideFloor;
+#endif
     for (auto _ : state) {
         std::list<ServiceOfferingEntity> offerings;
+        const auto query = [&] { offerings = catalogue->getServiceOfferings(); };
+        const auto qtCalls = [&] { benchmark::DoNotOptimize(qt.readAll(corpus.updatePath())); };
+#if OSKAVAL_BENCH_POSIX
         const double seconds = besideQt.runBesideTwo(
-            besideFloor, [&] { offerings = catalogue->getServiceOfferings(); },
-            [&] { benchmark::DoNotOptimize(qt.readAll(corpus.updatePath())); },
-            [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+            besideFloor, query, qtCalls, [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+#else
+        const double seconds = besideQt.run(query, qtCalls);
+#endif
         if (offerings.size() != documents) {
             state.SkipWithError("the listing returned another number of offerings");
             break;
@@ -87,7 +100,9 @@ void listing(benchmark::State& state, std::size_t documents)
         state.SetIterationTime(seconds);
     }
     besideQt.report(state, "x_qt", "qt_ms");
+#if OSKAVAL_BENCH_POSIX
     besideFloor.report(state, "x_floor", "floor_ms");
+#endif
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
 }
 
@@ -98,17 +113,23 @@ void lookup(benchmark::State& state, std::size_t documents, bool present)
     Oskaval* catalogue = Singleton<Oskaval>::instance();
     const UUId id(present ? lastListedIdentifier(corpus.updatePath()) : kAbsentIdentifier);
     const Oskaval::Error expected = present ? Oskaval::SUCCESS : Oskaval::NOT_FOUND;
-    FloorWalk floor;
     const QtFloor qt;
     PairedTimes besideQt;
+#if OSKAVAL_BENCH_POSIX
+    FloorWalk floor;
     PairedTimes besideFloor;
+#endif
     for (auto _ : state) {
         ServiceOfferingEntity entity;
         Oskaval::Error result = Oskaval::SUCCESS;
+        const auto query = [&] { result = catalogue->getServiceOfferingEntity(id, entity); };
+        const auto qtWalk = [&] { benchmark::DoNotOptimize(qt.walk(corpus.updatePath())); };
+#if OSKAVAL_BENCH_POSIX
         const double seconds = besideQt.runBesideTwo(
-            besideFloor, [&] { result = catalogue->getServiceOfferingEntity(id, entity); },
-            [&] { benchmark::DoNotOptimize(qt.walk(corpus.updatePath())); },
-            [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
+            besideFloor, query, qtWalk, [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
+#else
+        const double seconds = besideQt.run(query, qtWalk);
+#endif
         if (result != expected || (present && entity.getApplicationID() != id)) {
             state.SkipWithError("the lookup gave another result");
             break;
@@ -116,8 +137,12 @@ void lookup(benchmark::State& state, std::size_t documents, bool present)
         state.SetIterationTime(seconds);
     }
     besideQt.report(state, "x_qt_walk", "qt_walk_ms");
+#if OSKAVAL_BENCH_POSIX
     besideFloor.report(state, "x_walk", "walk_ms");
+#endif
 }
+
+#if OSKAVAL_BENCH_POSIX
 
 // The QtCore walk (QDirIterator) beside the floor walk: the part of a lookup
 // that no change in the catalogue can remove.
@@ -141,7 +166,7 @@ void qtWalk(benchmark::State& state, std::size_t documents)
 }
 
 // The QtCore walk and reads (QDirIterator, then QFile in the catalogue's
-// open mode and readAll() for each document) beside the floor: what a
+// open mode, read to its end, for each document) beside the floor: what a
 // listing costs before any document is checked or bound.
 void qtRead(benchmark::State& state, std::size_t documents)
 {
@@ -161,18 +186,20 @@ void qtRead(benchmark::State& state, std::size_t documents)
     }
     times.report(state, "x_floor", "floor_ms");
 }
+#endif
 
 // The listing of `large` documents as a multiple of the listing of `small`,
-// beside the same multiple of the floor.
+// beside the same multiple of the floor where there is one.
 void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large)
 {
     const UpdateCorpus& smallCorpus = UpdateCorpus::withDocuments(small);
     const UpdateCorpus& largeCorpus = UpdateCorpus::withDocuments(large);
     Oskaval* catalogue = Singleton<Oskaval>::instance();
-    FloorWalk floor;
-    const QtFloor qt;
     PairedTimes listings;
+#if OSKAVAL_BENCH_POSIX
+    FloorWalk floor;
     PairedTimes floors;
+#endif
     for (auto _ : state) {
         std::size_t smallCount = 0;
         std::size_t largeCount = 0;
@@ -185,8 +212,10 @@ void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large
                 smallCorpus.select();
                 smallCount = catalogue->getServiceOfferings().size();
             });
+#if OSKAVAL_BENCH_POSIX
         floors.run([&] { benchmark::DoNotOptimize(floor.readAll(largeCorpus.updatePath())); },
                    [&] { benchmark::DoNotOptimize(floor.readAll(smallCorpus.updatePath())); });
+#endif
         if (smallCount != small || largeCount != large) {
             state.SkipWithError("a listing returned another number of offerings");
             break;
@@ -195,7 +224,9 @@ void listingGrowth(benchmark::State& state, std::size_t small, std::size_t large
     }
     const std::string n = std::to_string(small);
     listings.report(state, "x_" + n, "ms_" + n);
+#if OSKAVAL_BENCH_POSIX
     floors.report(state, "floor_x_" + n, "floor_ms_" + n);
+#endif
 }
 
 // Enough paired runs for a steady median, in a few seconds for the largest
@@ -214,15 +245,19 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes)
 {
     for (const std::size_t size : sizes) {
         const std::string n = "/" + std::to_string(size);
+#if OSKAVAL_BENCH_POSIX
         benchmark::RegisterBenchmark(("floor_read" + n).c_str(), floorRead, size)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("floor_walk" + n).c_str(), floorWalk, size)
             ->Unit(benchmark::kMillisecond);
+#endif
         paired(benchmark::RegisterBenchmark(("listing" + n).c_str(), listing, size), size);
         paired(benchmark::RegisterBenchmark(("lookup_last" + n).c_str(), lookup, size, true), size);
         paired(benchmark::RegisterBenchmark(("lookup_absent" + n).c_str(), lookup, size, false), size);
+#if OSKAVAL_BENCH_POSIX
         paired(benchmark::RegisterBenchmark(("qt_walk" + n).c_str(), qtWalk, size), size);
         paired(benchmark::RegisterBenchmark(("qt_read" + n).c_str(), qtRead, size), size);
+#endif
     }
     for (std::size_t i = 1; i < sizes.size(); ++i) {
         const std::string name = "listing_growth/" + std::to_string(sizes[i]) + "_over_" + std::to_string(sizes[i - 1]);

@@ -9,6 +9,7 @@
 
 #include <boost/any.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -70,11 +71,26 @@ DocumentLoad checkAndBind(const std::string& text, ServiceOfferingEntity& record
     }
 }
 
+// Where `content` (text-mode, carriage returns dropped) holds bytes other
+// than NUL after its first NUL, which ends the document text.
+std::optional<DocumentLoad::IgnoredTail> ignoredTailOf(std::string_view content)
+{
+    const std::size_t nul = content.find('\0');
+    if (nul == std::string_view::npos || content.find_first_not_of('\0', nul) == std::string_view::npos)
+        return std::nullopt;
+    DocumentLoad::IgnoredTail tail;
+    const std::size_t lineStart = content.rfind('\n', nul);
+    tail.line = 1 + static_cast<std::size_t>(std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    tail.column = lineStart == std::string_view::npos ? nul + 1 : nul - lineStart;
+    return tail;
+}
+
 }  // namespace
 
 DocumentLoad loadDocument(const QString& path, ServiceOfferingEntity& record)
 {
     std::string text;
+    std::optional<DocumentLoad::IgnoredTail> tail;
     {
         // Closed, and its content let go, before the text is examined.
         const DocumentFile file = readDocumentFile(path, DocumentReadMode::Text);
@@ -84,8 +100,12 @@ DocumentLoad loadDocument(const QString& path, ServiceOfferingEntity& record)
             return load;
         }
         text = documentTextOf(file.content);
+        if (static_cast<std::size_t>(file.content.size()) > text.size())
+            tail = ignoredTailOf(std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
     }
-    return checkAndBind(text, record);
+    DocumentLoad load = checkAndBind(text, record);
+    load.ignoredTail = tail;
+    return load;
 }
 
 DocumentLoad loadDocumentBytes(const QByteArray& bytes, ServiceOfferingEntity& record)
@@ -95,8 +115,17 @@ DocumentLoad loadDocumentBytes(const QByteArray& bytes, ServiceOfferingEntity& r
         load.readStatus = DocumentFile::TOO_LARGE;
         return load;
     }
-    return checkAndBind(documentTextOfBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
-                        record);
+    const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string text = documentTextOfBytes(content);
+    std::optional<DocumentLoad::IgnoredTail> tail;
+    if (content.find('\0') != std::string_view::npos) {
+        QByteArray textMode = bytes;
+        dropCarriageReturns(textMode);
+        tail = ignoredTailOf(std::string_view(textMode.constData(), static_cast<std::size_t>(textMode.size())));
+    }
+    DocumentLoad load = checkAndBind(text, record);
+    load.ignoredTail = tail;
+    return load;
 }
 
 }  // namespace oskaval

@@ -47,6 +47,16 @@ struct DocumentLoad {
     std::string reason;                 // otherwise: why, in words for a person
     std::optional<std::size_t> offset;  // PARSE: the fault's byte offset in the document text
 
+    // Where the document text ended at a NUL byte that more than NUL bytes
+    // follow, which the catalogue ignores: that NUL's 1-based line and byte
+    // column in the text-mode content (carriage returns dropped). Set
+    // whenever the reading succeeded.
+    struct IgnoredTail {
+        std::size_t line = 1;
+        std::size_t column = 1;
+    };
+    std::optional<IgnoredTail> ignoredTail;
+
     bool isLoaded() const { return code == Oskaval::SUCCESS; }
 };
 

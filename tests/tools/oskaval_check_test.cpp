@@ -92,7 +92,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
 
     EXPECT_EQ(warnings.size(), 2u) << run.out;
     const std::string misnamed = document("x/dup.xml") + ": warning: the file name does not begin with its "
-                                 "ApplicationId, so 'oskaval show " + kIdA + "' does not find it";
+                                 "ApplicationId, so 'oskaval show " + kIdA + "' does not find it [misnamed-file]";
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), misnamed), warnings.end()) << run.out;
     // Which of the two comes second is the walk's business; either way the
     // warning names the other and the one that a lookup returns.
@@ -100,7 +100,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                             [&](const std::string& w) {
                                 return contains(w, "ApplicationId " + kIdA + " is also bound by ") &&
-                                       contains(w, winner);
+                                       contains(w, winner + " [duplicate-application-id]");
                             }),
               1) << run.out;
 
@@ -145,6 +145,108 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
                         "--config " + config + "' says why\n");
 }
 
+// A folder given to check is walked as the update folder is: the same
+// documents in the same order, the same names left out, the same warnings.
+TEST_F(WholeCatalogueTest, AFolderArgumentIsCheckedAsTheUpdateFolderIs)
+{
+    const ToolRun whole = oskaval({"check", "--var-path", m_var.path()});
+    const ToolRun folder = oskaval({"check", m_var.pathOf("updateinfo")});
+    EXPECT_EQ(folder.status, 3);
+    EXPECT_EQ(folder.err, "");
+    EXPECT_EQ(folder.out, whole.out);
+    EXPECT_FALSE(contains(folder.out, "[passed-over-name]")) << folder.out;
+
+    // Beside a FILE, each keeps its own warnings; an empty folder adds none.
+    const std::string empty = m_var.makeFolder("empty.xml");
+    const std::string loose = m_var.write("loose/notes.txt", offeringDocument(kIdB, 5));  // misnamed too
+    const ToolRun mixed = oskaval({"check", "--json", m_var.pathOf("updateinfo/a"), empty, loose});
+    EXPECT_EQ(mixed.status, 0);
+    const QJsonArray results = json(mixed.out).array();
+    ASSERT_EQ(results.size(), 2) << mixed.out;
+    EXPECT_EQ(results[0].toObject().value("file").toString().toStdString(), document("a/" + kIdA + ".xml"));
+    EXPECT_FALSE(results[0].toObject().contains("warnings")) << mixed.out;
+    std::vector<std::string> codes;
+    for (const QJsonValue& warning : results[1].toObject().value("warnings").toArray())
+        codes.push_back(warning.toObject().value("code").toString().toStdString());
+    EXPECT_EQ(codes, (std::vector<std::string>{"misnamed-file", "passed-over-name"})) << mixed.out;
+    EXPECT_EQ(mixed.err, "oskaval: 2 documents seen: 2 taken, 0 not taken; 2 warnings\n");
+}
+
+// FILEs checked with a catalogue's --var-path or --config are documents
+// about to join it: an ApplicationId that the catalogue binds already is
+// told, with the document that a lookup returns; the catalogue's own
+// documents are not printed, and a FILE that lies in it counts once.
+TEST_F(WholeCatalogueTest, FilesAboutToJoinTheCatalogueAreComparedWithIt)
+{
+    TempFolder incoming;
+    const std::string repeated = incoming.write(kIdA + ".xml", offeringDocument(kIdA, 8));
+    const std::string fresh = incoming.write(kIdC + ".xml", offeringDocument(kIdC, 1));
+    const std::string inside = m_var.pathOf("updateinfo/b/" + kIdB + ".xml");
+    const std::string config = m_var.write("suite.ini", "[Directories]\nVarPath=" + asListed(m_var.path()) + "\n");
+    for (const std::vector<std::string>& pointer :
+         {std::vector<std::string>{"--var-path", m_var.path()}, std::vector<std::string>{"--config", config}}) {
+        SCOPED_TRACE(pointer.front());
+        std::vector<std::string> arguments{"check", "--json", repeated, fresh, inside};
+        arguments.insert(arguments.end(), pointer.begin(), pointer.end());
+        const ToolRun run = oskaval(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "oskaval: 3 documents seen: 3 taken, 0 not taken; 1 warning\n");
+        const QJsonArray results = json(run.out).array();
+        ASSERT_EQ(results.size(), 3) << run.out;
+        const QJsonArray warnings = results[0].toObject().value("warnings").toArray();
+        ASSERT_EQ(warnings.size(), 1) << run.out;
+        EXPECT_EQ(warnings[0].toObject().value("code").toString(), "duplicate-application-id");
+        const std::string message = warnings[0].toObject().value("message").toString().toStdString();
+        EXPECT_TRUE(contains(message, document("a/" + kIdA + ".xml"))) << message;
+        EXPECT_TRUE(contains(message, document("x/dup.xml"))) << message;
+        EXPECT_TRUE(contains(message, "'oskaval show " + kIdA + "' returns " + document("a/" + kIdA + ".xml")))
+            << message;
+        EXPECT_FALSE(results[1].toObject().contains("warnings")) << run.out;
+        EXPECT_FALSE(results[2].toObject().contains("warnings")) << run.out;
+    }
+    // Without the catalogue, FILEs named one by one are not compared.
+    EXPECT_FALSE(contains(oskaval({"check", repeated, fresh}).out, "warning"));
+    // A catalogue that cannot be pointed at fails as for the whole check.
+    EXPECT_EQ(oskaval({"check", repeated, "--var-path", incoming.pathOf("none")}).status, 4);
+}
+
+// Under --strict a warning fails the check with a status of its own; a
+// document that is not taken still says so with its result's status.
+TEST(ToolCheckStrictTest, AWarningFailsTheCheckOnlyUnderStrict)
+{
+    // The walk of the folder sees no name that it passes over; the files
+    // named one by one are not compared with each other.
+    const struct {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> files;  // name, content
+        int plain;        // check DIR
+        int strict;       // check --strict DIR, and the catalogue
+        int strictFiles;  // check --strict FILE...
+    } cases[] = {
+        {"no warning", {{kIdA + ".xml", offeringDocument(kIdA, 1)}}, 0, 0, 0},
+        {"misnamed", {{kIdA + ".xml", offeringDocument(kIdA, 1)}, {"offering.xml", offeringDocument(kIdB, 1)}}, 0, 5, 5},
+        {"passed over", {{kIdA + ".xml.bak", offeringDocument(kIdA, 1)}}, 0, 0, 5},
+        {"bound twice",
+         {{"a/" + kIdA + ".xml", offeringDocument(kIdA, 1)}, {"b/" + kIdA + ".xml", offeringDocument(kIdA, 2)}}, 0, 5, 0},
+        {"warning and refusal", {{"offering.xml", offeringDocument(kIdB, 1)}, {kIdC + ".xml", wrongShape(kIdC)}}, 2, 2, 2},
+        {"refusal only", {{kIdC + ".xml", wrongShape(kIdC)}}, 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::vector<std::string> files{"check", "--strict"};
+        for (const auto& [name, content] : c.files)
+            files.push_back(folder.write("updateinfo/" + name, content));
+        const ToolRun plain = oskaval({"check", folder.pathOf("updateinfo")});
+        EXPECT_EQ(plain.status, c.plain) << plain.out;
+        const ToolRun strict = oskaval({"check", "--strict", folder.pathOf("updateinfo")});
+        EXPECT_EQ(strict.status, c.strict) << strict.out;
+        EXPECT_EQ(strict.out, plain.out);
+        EXPECT_EQ(oskaval({"check", "--strict", "--json", "--var-path", folder.path()}).status, c.strict);
+        EXPECT_EQ(oskaval(files).status, c.strictFiles);
+    }
+}
+
 // Identifiers compare as the catalogue compares them, letter case aside: an
 // ApplicationId written in capitals is the same offering, and a file name
 // in capitals names it.
@@ -157,26 +259,30 @@ TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
     var.write("updateinfo/b/" + kIdA + ".xml", offeringDocument(upper, 2));
     const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()});
     EXPECT_EQ(run.status, 0);
-    std::vector<std::string> warnings;
+    std::vector<QJsonObject> warnings;
     for (const QJsonValue& result : json(run.out).array())
         for (const QJsonValue& warning : result.toObject().value("warnings").toArray())
-            warnings.push_back(warning.toString().toStdString());
+            warnings.push_back(warning.toObject());
     // No name is misnamed; the second document in walk order is told about
     // the first, whichever that is.
-    EXPECT_EQ(warnings.size(), 1u) << run.out;
-    EXPECT_TRUE(!warnings.empty() && contains(warnings[0], " is also bound by ")) << run.out;
+    ASSERT_EQ(warnings.size(), 1u) << run.out;
+    EXPECT_EQ(keysOf(warnings[0]), (std::set<std::string>{"code", "message"}));
+    EXPECT_EQ(warnings[0].value("code").toString(), "duplicate-application-id");
+    EXPECT_TRUE(contains(warnings[0].value("message").toString().toStdString(), " is also bound by ")) << run.out;
 }
 
 TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
 {
     TempFolder folder;
-    const std::string misnamed =
-        "the file name does not begin with its ApplicationId, so 'oskaval show " + kIdA + "' does not find it";
-    const std::string passedOver = "in an update folder the catalogue would pass over this file: it reads only "
-                                   "files named *.xml, and none that is hidden or lies in a hidden folder";
+    using Said = std::pair<std::string, std::string>;  // code, message
+    const Said misnamed{"misnamed-file", "the file name does not begin with its ApplicationId, so 'oskaval show " +
+                                             kIdA + "' does not find it"};
+    const Said passedOver{"passed-over-name", "in an update folder the catalogue would pass over this file: it "
+                                              "reads only files named *.xml, and none that is hidden or lies in a "
+                                              "hidden folder"};
     const struct {
         std::string name;
-        std::vector<std::string> warnings;
+        std::vector<Said> warnings;
     } cases[] = {
         {kIdA + ".xml", {}},
         {kIdA + "_old.XML", {}},
@@ -199,15 +305,154 @@ TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
         const ToolRun run = oskaval({"check", "--json", path});
         EXPECT_EQ(run.status, 0);
         const QJsonObject result = json(run.out).array().at(0).toObject();
-        std::vector<std::string> warnings;
+        std::vector<Said> warnings;
         for (const QJsonValue& warning : result.value("warnings").toArray())
-            warnings.push_back(warning.toString().toStdString());
+            warnings.emplace_back(warning.toObject().value("code").toString().toStdString(),
+                                  warning.toObject().value("message").toString().toStdString());
         EXPECT_EQ(warnings, c.warnings);
         const ToolRun text = oskaval({"check", path});
-        for (const std::string& warning : c.warnings)
-            EXPECT_TRUE(contains(text.out, path + ": warning: " + warning + "\n")) << text.out;
+        for (const Said& warning : c.warnings)
+            EXPECT_TRUE(contains(text.out, path + ": warning: " + warning.second + " [" + warning.first + "]\n"))
+                << text.out;
     }
 }
+
+// An ApplicationId that the shape takes but that is no UUID in hexadecimal
+// digits draws a warning; letter case is no fault.
+TEST(ToolCheckWarningTest, AnApplicationIdThatIsNoUuid)
+{
+    std::string upper = kIdA;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    const struct {
+        std::string written;  // in the document
+        std::string bound;    // what the catalogue binds, "" for no warning
+    } cases[] = {
+        {kIdA, ""},
+        {upper, ""},
+        {"zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz", "zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz"},
+        {"++++++++-++++-++++-++++-++++++++++++", "++++++++-++++-++++-++++-++++++++++++"},
+        {"&lt;zzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz", "<zzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ToolSetting input;
+        input.input = offeringDocument(c.written, 1);
+        const ToolRun run = oskaval({"check", "--json", "-"}, input);
+        EXPECT_EQ(run.status, 0);
+        const QJsonObject result = json(run.out).array().at(0).toObject();
+        EXPECT_EQ(result.value("result").toString(), "SUCCESS");
+        std::vector<std::string> codes;
+        for (const QJsonValue& warning : result.value("warnings").toArray())
+            codes.push_back(warning.toObject().value("code").toString().toStdString());
+        EXPECT_EQ(codes, c.bound.empty() ? std::vector<std::string>{} : std::vector<std::string>{"not-a-uuid"});
+        if (!c.bound.empty()) {
+            EXPECT_EQ(result.value("applicationId").toString().toStdString(), c.bound);
+            EXPECT_EQ(oskaval({"check", "--strict", "-"}, input).status, 5);
+        }
+    }
+}
+
+// A NUL byte ends the text the catalogue reads: more after it draws a
+// warning with the NUL's place, on disk and from standard input alike.
+TEST(ToolCheckWarningTest, TextAfterANulByteIsIgnored)
+{
+    const std::string document = offeringDocument(kIdA, 1);
+    const std::size_t lastLine = static_cast<std::size_t>(std::count(document.begin(), document.end(), '\n')) + 1;
+    std::string crlf;
+    for (char c : document)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string warning;  // "" for none
+    } cases[] = {
+        {"no NUL", document, ""},
+        {"NUL bytes only", document + std::string(3, '\0'), ""},
+        {"text after NUL", document + "  " + std::string(1, '\0') + "junk\n",
+         "a NUL byte at line " + std::to_string(lastLine) + ", column 3 ends the text the catalogue reads; what "
+         "follows it is ignored"},
+        {"CR LF lines", crlf + std::string(1, '\0') + std::string(1, '\0') + "x",
+         "a NUL byte at line " + std::to_string(lastLine) + ", column 1 ends the text the catalogue reads; what "
+         "follows it is ignored"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(kIdA + ".xml", c.bytes);
+        ToolSetting input;
+        input.input = c.bytes;
+        for (const ToolRun& run : {oskaval({"check", "--json", path}), oskaval({"check", "--json", "-"}, input)}) {
+            EXPECT_EQ(run.status, 0);
+            const QJsonObject result = json(run.out).array().at(0).toObject();
+            EXPECT_EQ(result.value("result").toString(), "SUCCESS");
+            const QJsonArray warnings = result.value("warnings").toArray();
+            if (c.warning.empty()) {
+                EXPECT_TRUE(warnings.isEmpty()) << run.out;
+                continue;
+            }
+            ASSERT_EQ(warnings.size(), 1) << run.out;
+            EXPECT_EQ(warnings[0].toObject().value("code").toString(), "text-after-nul");
+            EXPECT_EQ(warnings[0].toObject().value("message").toString().toStdString(), c.warning);
+        }
+    }
+}
+
+#ifndef _WIN32
+// Names that are not valid UTF-8 are skipped by the walk without a word: a
+// check of the whole catalogue, or of a folder, looks for them itself and
+// warns, naming them with their bytes escaped. Hidden names and names that
+// are no *.xml stay unsaid, as the walk would leave them out anyway.
+TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
+{
+    TempFolder var;
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/" + kIdB + "_caf\xE9.xml", offeringDocument(kIdB, 1));
+    var.write("updateinfo/d\xFF/" + kIdC + ".xml", offeringDocument(kIdC, 1));
+    var.write("updateinfo/sub/x\xC3.XML", offeringDocument(kIdC, 2));
+    var.write("updateinfo/.h\xFF.xml", offeringDocument(kIdC, 3));
+    var.write("updateinfo/.h/\xFF.xml", offeringDocument(kIdC, 3));
+    var.write("updateinfo/notes\xFF.txt", offeringDocument(kIdC, 4));
+    const std::string folder = var.pathOf("updateinfo");
+    const std::set<std::string> expected = {
+        folder + "/" + kIdB + "_caf\\xE9.xml: warning: this file name is not valid in the file-name encoding, so "
+                              "the catalogue's walk does not see it [undecodable-name]",
+        folder + "/d\\xFF: warning: the name of this folder is not valid in the file-name encoding, so the "
+                 "catalogue's walk does not see it or any document in it [undecodable-name]",
+        folder + "/sub/x\\xC3.XML: warning: this file name is not valid in the file-name encoding, so the "
+                 "catalogue's walk does not see it [undecodable-name]",
+    };
+    ToolSetting utf8;
+    utf8.environment = {{"LC_ALL", "C.UTF-8"}};
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"check", "--var-path", var.path()}, std::vector<std::string>{"check", folder}}) {
+        SCOPED_TRACE(arguments.back());
+        const ToolRun run = oskaval(arguments, utf8);
+        EXPECT_EQ(run.status, 0);
+        std::set<std::string> warned;
+        for (const std::string& line : lines(run.out))
+            if (contains(line, ": warning: "))
+                warned.insert(line);
+        EXPECT_EQ(warned, expected) << run.out;
+        EXPECT_EQ(lines(run.out).back(), "1 document seen: 1 taken, 0 not taken; 3 warnings");
+        std::vector<std::string> strict = arguments;
+        strict.push_back("--strict");
+        EXPECT_EQ(oskaval(strict, utf8).status, 5);
+    }
+    // In JSON, each is an element with its file and warnings, and no result.
+    const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()}, utf8);
+    std::set<std::string> files;
+    for (const QJsonValue& value : json(run.out).array()) {
+        const QJsonObject object = value.toObject();
+        if (object.contains("result"))
+            continue;
+        EXPECT_EQ(keysOf(object), (std::set<std::string>{"file", "warnings"}));
+        EXPECT_EQ(object.value("warnings").toArray().at(0).toObject().value("code").toString(), "undecodable-name");
+        files.insert(object.value("file").toString().toStdString());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{folder + "/" + kIdB + "_caf\\xE9.xml", folder + "/d\\xFF",
+                                            folder + "/sub/x\\xC3.XML"}));
+}
+#endif
 
 // Characters that end in a backslash byte in code page 932 (KATAKANA LETTER
 // SO, the kanji for "table") or 950 (the kanji for "allow") are characters of
@@ -273,7 +518,7 @@ TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
     input.input = wrongShape(kIdA);
     const ToolRun rejected = oskaval({"check", "-"}, input);
     EXPECT_EQ(rejected.status, 2);
-    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\"\n")) << rejected.out;
+    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\" [shape-mismatch]\n")) << rejected.out;
 }
 
 // Columns count bytes from the parser to the caret: after two-byte
@@ -290,7 +535,7 @@ TEST(ToolCheckInputTest, ColumnsCountBytesAfterNonAsciiText)
     const std::vector<std::string> out = lines(run.out);
     ASSERT_GE(out.size(), 3u) << run.out;
     EXPECT_EQ(out[0], path + ":2:" + std::to_string(column) + ": LOAD_FAILED: the XML parser says: not well-formed "
-                      "(invalid token) at line 2, column " + std::to_string(column));
+                      "(invalid token) at line 2, column " + std::to_string(column) + " [not-well-formed]");
     EXPECT_EQ(out[1], "    " + line);
     // Two two-byte characters take two places on the screen.
     EXPECT_EQ(out[2], "    " + std::string(column - 1 - 2, ' ') + "^");
@@ -328,7 +573,7 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
             continue;
         }
         EXPECT_EQ(out[0], path + ":2:" + column + ": LOAD_FAILED: the text is not UTF-8: the byte " + c.byte +
-                              " at line 2, column " + column + " is no part of a UTF-8 character; save the file as UTF-8");
+                              " at line 2, column " + column + " is no part of a UTF-8 character; save the file as UTF-8 [not-utf-8]");
         EXPECT_EQ(out[1].substr(4 + tag.size() + c.at, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
         const std::size_t caret = 4 + tag.size() + c.shownAt;
         EXPECT_EQ(out[2], std::string(caret, ' ') + "^");
@@ -348,7 +593,7 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
     const std::vector<std::string> out = lines(rejected.out);
     ASSERT_GE(out.size(), 3u) << rejected.out;
     EXPECT_EQ(out[0], declared + ":1:1: INVALID_CONTENT: a UTF-8 byte-order mark stands before the XML declaration; "
-                                 "save the file without it");
+                                 "save the file without it [shape-mismatch]");
     EXPECT_EQ(out[1], "    \\xEF\\xBB\\xBF<?xml version=\"1.0\"?>");
     EXPECT_EQ(out[2], "    ^");
 
@@ -588,9 +833,10 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
          shown + ": SUCCESS: ApplicationId " + kIdA + ", VersionNumber 1\n"},
         {"\"$0\" check " + word(file) + "; echo $?",
          shown + ": warning: in an update folder the catalogue would pass over this file: its name is not valid in "
-                 "the system's file-name encoding\n"},
+                 "the system's file-name encoding [passed-over-name]\n"},
         {"\"$0\" check " + word(folder.pathOf("b\xFE.xml")) + "; echo $?",
-         folder.pathOf("b\\xFE.xml") + ": LOAD_FAILED: the file cannot be opened: No such file or directory\n"},
+         folder.pathOf("b\\xFE.xml") + ": LOAD_FAILED: the file cannot be opened: No such file or directory "
+                                        "[cannot-open]\n"},
         {"\"$0\" list --config " + word(config) + "; echo $?", kIdA + "        1\n0\n"},
         {"\"$0\" list --var-path " + word(folder.pathOf("v\xFF")) + " 2>&1; echo $?",
          "oskaval: the update folder " + folder.pathOf("v\\xFF") + "/updateinfo/ cannot be read: its name is not "
@@ -638,15 +884,14 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
         std::string file;
         std::string message;
     } cases[] = {
-        {fifo, "it is not a regular file; the catalogue reads only regular files"},
-        {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files"},
-        {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files"},
-        {var.pathOf("updateinfo/folder.xml"), "it is a folder; the catalogue reads only regular files"},
+        {fifo, "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
+        {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
+        {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
 #ifdef __linux__
         // Regular files that report a size of 0 and yield more (the page map
         // without end): read no further than one byte past their size.
-        {"/proc/self/pagemap", "reading it failed: Invalid argument"},
-        {"/proc/self/status", "it holds more than the 0 bytes its size said when it was opened"},
+        {"/proc/self/pagemap", "reading it failed: Invalid argument [read-failed]"},
+        {"/proc/self/status", "it holds more than the 0 bytes its size said when it was opened [read-failed]"},
 #endif
     };
     for (const auto& c : cases) {
@@ -675,9 +920,26 @@ TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAloneInTheCatalogue)
     EXPECT_EQ(whole.status, 3);
     const std::vector<std::string> out = lines(whole.out);
     EXPECT_NE(std::find(out.begin(), out.end(),
-                        var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument"),
+                        var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument [read-failed]"),
               out.end());
     EXPECT_EQ(out.back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
+
+    // list has no word of its own for a file it cannot read: the library's
+    // line comes as the tool's note, after the count that check explains.
+    const ToolRun list = oskaval({"list", "--var-path", var.path()});
+    EXPECT_EQ(list.status, 0);
+    const std::vector<std::string> said = lines(list.err);
+    for (const std::string name : {"pagemap.xml", "status.xml"})
+        EXPECT_EQ(std::count(said.begin(), said.end(),
+                             "oskaval: note: Oskaval.cpp[213] -> LIVEUPDATE: The file " +
+                                 var.pathOf("updateinfo/" + std::string(name)) + " can't be open"),
+                  1) << list.err;
+    // show explains such a candidate itself.
+    var.link("/proc/self/status", "updateinfo/" + kIdB + ".xml");
+    const ToolRun show = oskaval({"show", kIdB, "--var-path", var.path()});
+    EXPECT_EQ(show.status, 1);
+    EXPECT_FALSE(contains(show.err, "note:")) << show.err;
+    EXPECT_TRUE(contains(show.err, kIdB + ".xml: LOAD_FAILED: ")) << show.err;
 }
 #endif
 

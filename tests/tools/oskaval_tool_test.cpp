@@ -85,7 +85,6 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         {{"show", "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a3", "--var-path", folder.path()}, "is not a UUID"},
         {{"show", "{" + kIdA + "}", "--var-path", folder.path()}, "is not a UUID"},
         {{"show", kIdA, kIdB, "--var-path", folder.path()}, "show takes one UUID"},
-        {{"check", config, "--var-path", folder.path()}, "takes no --var-path or --config"},
         {{"list", "--quiet", "--var-path", folder.path()}, "--quiet is an option of check only"},
         {{"new"}, "new needs a VERSION"},
         {{"new", kIdA}, "new needs a VERSION after the UUID"},
@@ -96,6 +95,10 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         {{"new", "not-a-uuid", "1"}, "'not-a-uuid' is not a UUID"},
         {{"new", kIdA, "1", "2"}, "new takes [UUID] VERSION"},
         {{"new", "1", "--json"}, "new prints a document and takes no"},
+        {{"explain", "misnamed"}, "'misnamed' is not a code of oskaval; 'oskaval explain' lists every code"},
+        {{"explain", "misnamed-file", "too-large"}, "explain takes one CODE"},
+        {{"explain", "misnamed-file", "--json"}, "explain prints what a code means and takes no"},
+        {{"list", "--strict", "--var-path", folder.path()}, "--strict is an option of check only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -300,13 +303,14 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(lines(table.out).at(1), kIdA + "      412");
 
-    // Named for the identifier, but of the wrong shape: the library's own
-    // line, then the reason for the candidate.
+    // Named for the identifier, but of the wrong shape: the reason for the
+    // candidate, and not the library's line 131 that it explains.
     const ToolRun broken = oskaval({"show", kIdMissing, "--var-path", m_var.path()});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out, "");
-    EXPECT_TRUE(contains(broken.err, "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted"))
-        << broken.err;
+    EXPECT_EQ(broken.err.rfind("oskaval: no offering " + kIdMissing + ": ", 0), 0u) << broken.err;
+    EXPECT_FALSE(contains(broken.err, "[131]")) << broken.err;
+    EXPECT_FALSE(contains(broken.err, "LIVEUPDATE")) << broken.err;
     EXPECT_TRUE(contains(broken.err, kIdMissing + ".xml:3:3: INVALID_CONTENT: expected \"<VersionNumber>\""))
         << broken.err;
 
@@ -314,6 +318,30 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(contains(none.err, "no document in " + m_var.path() + "/updateinfo/ has a file name that begins with it"))
         << none.err;
+
+    // In JSON, nothing found is an object too: the identifier, NOT_FOUND,
+    // and the verdicts on the documents named for it.
+    const struct {
+        std::string id;
+        std::vector<std::string> codes;  // of the documents named for it
+    } notFound[] = {
+        {"ffffffff-1111-2222-3333-444444444444", {}},
+        {kIdMissing, {"shape-mismatch"}},
+    };
+    for (const auto& c : notFound) {
+        SCOPED_TRACE(c.id);
+        const ToolRun run = oskaval({"show", "--json", c.id, "--var-path", m_var.path()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err, "");
+        const QJsonObject object = json(run.out).object();
+        EXPECT_EQ(keysOf(object), (std::set<std::string>{"applicationId", "result", "documents"}));
+        EXPECT_EQ(object.value("applicationId").toString().toStdString(), c.id);
+        EXPECT_EQ(object.value("result").toString(), "NOT_FOUND");
+        std::vector<std::string> codes;
+        for (const QJsonValue& document : object.value("documents").toArray())
+            codes.push_back(document.toObject().value("code").toString().toStdString());
+        EXPECT_EQ(codes, c.codes);
+    }
 }
 
 TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
@@ -338,15 +366,17 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     EXPECT_EQ(good.value("versionNumber").toInt(), 7);
 
     const QJsonObject shape = results[1].toObject();
-    EXPECT_EQ(keysOf(shape), (std::set<std::string>{"file", "result", "line", "column", "message"}));
+    EXPECT_EQ(keysOf(shape), (std::set<std::string>{"file", "result", "line", "column", "code", "message"}));
     EXPECT_EQ(shape.value("result").toString(), "INVALID_CONTENT");
+    EXPECT_EQ(shape.value("code").toString(), "shape-mismatch");
     EXPECT_EQ(shape.value("line").toInt(), 3);
     EXPECT_EQ(shape.value("column").toInt(), 3);
     EXPECT_EQ(shape.value("message").toString(), "expected \"<VersionNumber>\"");
 
     const QJsonObject missing = results[2].toObject();
-    EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "message"}));
+    EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "code", "message"}));
     EXPECT_EQ(missing.value("result").toString(), "LOAD_FAILED");
+    EXPECT_EQ(missing.value("code").toString(), "cannot-open");
 #if defined(_WIN32)
     // The system's own words follow, in the system's language.
     EXPECT_TRUE(missing.value("message").toString().startsWith("the file cannot be opened: "));
@@ -355,9 +385,10 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
 #endif
 
     const QJsonObject malformed = results[3].toObject();
-    EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "message"}));
+    EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "code", "message"}));
     EXPECT_EQ(malformed.value("file").toString(), "./malformed.xml");
     EXPECT_EQ(malformed.value("result").toString(), "LOAD_FAILED");
+    EXPECT_EQ(malformed.value("code").toString(), "not-well-formed");
     EXPECT_EQ(malformed.value("line").toInt(), 2);
     EXPECT_TRUE(malformed.value("message").toString().startsWith("the XML parser says: "));
 
@@ -365,7 +396,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     const ToolRun text = oskaval({"check", "good.xml", "wrong-shape.xml"}, {folder.path()});
     EXPECT_EQ(text.status, 2);
     EXPECT_TRUE(contains(text.out, "good.xml: SUCCESS: ApplicationId " + kIdA + ", VersionNumber 7\n")) << text.out;
-    EXPECT_TRUE(contains(text.out, "wrong-shape.xml:3:3: INVALID_CONTENT: expected \"<VersionNumber>\"\n")) << text.out;
+    EXPECT_TRUE(contains(text.out, "wrong-shape.xml:3:3: INVALID_CONTENT: expected \"<VersionNumber>\" [shape-mismatch]\n")) << text.out;
     EXPECT_EQ(oskaval({"check", "good.xml"}, {folder.path()}).status, 0);
 }
 
@@ -454,13 +485,76 @@ TEST(ToolUsageTest, ManualPageAgreesWithHelp)
             at = line.find_first_not_of(", ", end);
         }
     }
-    for (const std::string command : {"list", "show", "check", "new"}) {
+    for (const std::string command : {"list", "show", "check", "new", "explain"}) {
         EXPECT_TRUE(contains(help, "oskaval " + command)) << command;
         EXPECT_TRUE(contains(manual, ".B oskaval " + command)) << command;
     }
     const std::string statuses = help.substr(help.find("Exit status:"));
-    for (const std::string status : {"0", "1", "2", "3", "4", "64", "70", "74"}) {
+    for (const std::string status : {"0", "1", "2", "3", "4", "5", "64", "70", "74"}) {
         EXPECT_TRUE(contains(statuses, status)) << status;
         EXPECT_TRUE(boldInManual(manual.substr(manual.find(".SH EXIT STATUS")), status)) << status;
+    }
+}
+
+// The manual page's list of codes is the tool's table: the same codes, in
+// the same order, each with the entry that 'oskaval explain CODE' prints.
+TEST(ToolUsageTest, ManualPageListsEveryCodeAsExplainDoes)
+{
+    std::ifstream file(OSKAVAL_INSTALLED_MANUAL);
+    ASSERT_TRUE(file.good()) << OSKAVAL_INSTALLED_MANUAL;
+    const std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The words of a text, without troff's escapes, one blank between them.
+    const auto words = [](std::string text) {
+        for (const std::string escape : {"\\-", "\\&"})
+            for (std::size_t at = text.find(escape); at != std::string::npos; at = text.find(escape, at))
+                text.erase(at, escape == "\\-" ? 1 : 2);
+        std::string joined;
+        for (char c : text)
+            if (c != ' ' && c != '\n')
+                joined += c;
+            else if (!joined.empty() && joined.back() != ' ')
+                joined += ' ';
+        while (!joined.empty() && joined.back() == ' ')
+            joined.pop_back();
+        return joined;
+    };
+
+    const std::size_t from = manual.find("\n.SH CODES\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = manual.find("\n.SH ", from + 1);
+    std::vector<std::pair<std::string, std::string>> listed;  // code, entry
+    const std::vector<std::string> section = lines(manual.substr(from, to - from));
+    for (std::size_t i = 0; i + 1 < section.size(); ++i) {
+        if (section[i] != ".TP" || section[i + 1].rfind(".B ", 0) != 0)
+            continue;
+        std::string entry;
+        std::size_t k = i + 2;
+        for (; k < section.size() && section[k] != ".TP"; ++k)
+            entry += section[k] + "\n";
+        listed.emplace_back(words(section[i + 1].substr(3)), words(entry));
+        i = k - 1;
+    }
+
+    const ToolRun all = oskaval({"explain"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.err, "");
+    // Entries of two lines, "CODE (KIND)" and the paragraph, a blank line
+    // between them.
+    std::vector<std::pair<std::string, std::string>> explained;
+    const std::vector<std::string> out = lines(all.out);
+    for (std::size_t i = 0; i + 1 < out.size(); i += 3) {
+        const std::size_t blank = out[i].find(' ');
+        explained.emplace_back(out[i].substr(0, blank), words(out[i].substr(blank + 1) + " " + out[i + 1]));
+    }
+    EXPECT_GE(explained.size(), 11u) << all.out;
+    EXPECT_EQ(listed, explained);
+
+    // Each entry alone, as the list has it.
+    for (const auto& [code, entry] : explained) {
+        SCOPED_TRACE(code);
+        const ToolRun one = oskaval({"explain", code});
+        EXPECT_EQ(one.status, 0);
+        EXPECT_EQ(lines(one.out).size(), 2u) << one.out;
+        EXPECT_EQ(one.out.rfind(code + " (", 0), 0u) << one.out;
     }
 }

@@ -2,6 +2,7 @@
 // explaining a refusal from the document's bytes.
 #include "Check.h"
 
+#include "Codes.h"
 #include "FileNames.h"
 #include "ShapeExplainer.h"
 #include "catalogue/CatalogueFiles.h"
@@ -29,13 +30,33 @@ namespace {
 // Standard input is read in pieces of this size.
 constexpr std::size_t kInputPiece = 1 << 20;
 
-DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, std::string message)
+std::string unreadReason(DocumentFile::Status status, const std::string& reason);
+
+DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const char* code, std::string message)
 {
     DocumentVerdict verdict;
     verdict.file = file;
     verdict.result = result;
+    verdict.code = code;
     verdict.message = std::move(message);
     return verdict;
+}
+
+// The code of a reading that failed.
+const char* unreadCode(DocumentFile::Status status)
+{
+    switch (status) {
+    case DocumentFile::NOT_OPENED: return code::kCannotOpen;
+    case DocumentFile::NOT_REGULAR_FILE: return code::kNotRegularFile;
+    case DocumentFile::TOO_LARGE: return code::kTooLarge;
+    case DocumentFile::OUT_OF_MEMORY: return code::kOutOfMemory;
+    default: return code::kReadFailed;
+    }
+}
+
+DocumentVerdict unread(const QString& file, Oskaval::Error result, DocumentFile::Status status, const std::string& reason)
+{
+    return verdictFor(file, result, unreadCode(status), unreadReason(status, reason));
 }
 
 // Why a document file could not be read, as check says it.
@@ -56,6 +77,7 @@ std::string unreadReason(DocumentFile::Status status, const std::string& reason)
 struct StandardInput {
     QByteArray bytes;
     std::string failure;  // why it cannot be a document; empty when read
+    const char* failureCode = nullptr;
 };
 
 StandardInput readStandardInput()
@@ -72,12 +94,16 @@ StandardInput readStandardInput()
         const std::size_t got = std::fread(piece.data(), 1, piece.size(), stdin);
         if (got == 0) {
             if (std::ferror(stdin))
+            {
                 input.failure = std::string("reading it failed: ") + std::strerror(errno);
+                input.failureCode = code::kReadFailed;
+            }
             return input;
         }
         if (static_cast<std::int64_t>(input.bytes.size()) + static_cast<std::int64_t>(got) > kLargestDocument) {
             input.bytes.clear();
             input.failure = tooLargeReason();
+            input.failureCode = code::kTooLarge;
             return input;
         }
         input.bytes.append(piece.data(), static_cast<int>(got));
@@ -113,9 +139,10 @@ std::string hexByte(char c)
 // Explains why the catalogue refused `document` at `load`'s step.
 DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, const DocumentText& document)
 {
-    DocumentVerdict verdict = verdictFor(file, load.code, load.reason);
+    DocumentVerdict verdict = verdictFor(file, load.code, code::kReadFailed, load.reason);
     switch (load.step) {
     case DocumentLoad::SHAPE: {
+        verdict.code = code::kShapeMismatch;
         const ShapeFinding shape = explainDocument(document);
         if (!shape.fits) {
             verdict.message = shape.message;
@@ -124,11 +151,13 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         break;
     }
     case DocumentLoad::PARSE:
+        verdict.code = code::kNotWellFormed;
         // The parser reads UTF-8 and stops at the first byte outside it with
         // "invalid token"; the author needs to hear which byte, and why.
         if (const std::size_t notUtf8 = firstNonUtf8Byte(document.catalogueText());
             load.offset && notUtf8 <= *load.offset) {
             placeAt(verdict, document, document.fileOffset(notUtf8));
+            verdict.code = code::kNotUtf8;
             verdict.message = "the text is not UTF-8: the byte " + hexByte(document.catalogueText()[notUtf8]) +
                               " at line " + std::to_string(verdict.place->line) + ", column " +
                               std::to_string(verdict.place->column) +
@@ -142,6 +171,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         }
         break;
     case DocumentLoad::BINDING:
+        verdict.code = code::kNotBindable;
         verdict.message = "the suite's XML serializer reads the document, but it does not bind into a record" +
                           (load.reason.empty() ? std::string() : ": " + load.reason);
         break;
@@ -152,9 +182,10 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
     return verdict;
 }
 
-DocumentVerdict taken(const QString& file, const ServiceOfferingEntity& record)
+DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record)
 {
-    DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, std::string());
+    DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
+    verdict.ignoredTail = load.ignoredTail;
     verdict.applicationId = record.getApplicationID().getValue();
     verdict.versionNumber = record.getVersionNumber();
     return verdict;
@@ -166,9 +197,9 @@ DocumentVerdict checkBytes(const QString& name, QByteArray& bytes)
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocumentBytes(bytes, record);
     if (load.isLoaded())
-        return taken(name, record);
+        return taken(name, load, record);
     if (load.step == DocumentLoad::READ)
-        return verdictFor(name, load.code, unreadReason(load.readStatus, load.reason));
+        return unread(name, load.code, load.readStatus, load.reason);
     const DocumentText document(bytes.toStdString());
     bytes.clear();
     return explainRefusal(name, load, document);
@@ -179,7 +210,7 @@ DocumentVerdict checkStandardInput()
     const QString name = QString::fromLatin1(kStandardInputName);
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
-        return verdictFor(name, Oskaval::LOAD_FAILED, input.failure);
+        return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
     return checkBytes(name, input.bytes);
 }
 
@@ -189,7 +220,7 @@ DocumentVerdict checkFileNamedByBytes(const QString& file)
 {
     DocumentFile document = readDocumentFile(systemFileName(file), DocumentReadMode::Bytes);
     if (!document.isRead())
-        return verdictFor(file, Oskaval::LOAD_FAILED, unreadReason(document.status, document.reason));
+        return unread(file, Oskaval::LOAD_FAILED, document.status, document.reason);
     return checkBytes(file, document.content);
 }
 
@@ -207,16 +238,16 @@ DocumentVerdict checkDocument(const QString& file)
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocument(file, record);
     if (load.isLoaded())
-        return taken(file, record);
+        return taken(file, load, record);
     if (load.step == DocumentLoad::READ)
-        return verdictFor(file, load.code, unreadReason(load.readStatus, load.reason));
+        return unread(file, load.code, load.readStatus, load.reason);
 
     // Read again, only to explain: the bytes as they lie on disk.
     std::string bytes;
     {
         const DocumentFile again = readDocumentFile(file, DocumentReadMode::Bytes);
         if (!again.isRead())
-            return verdictFor(file, load.code, unreadReason(again.status, again.reason));
+            return unread(file, load.code, again.status, again.reason);
         bytes = again.content.toStdString();
     }
     return explainRefusal(file, load, DocumentText(std::move(bytes)));

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "DocumentText.h"
+#include "catalogue/DocumentLoad.h"
 
 #include <Oskaval.h>
 
@@ -25,6 +26,12 @@
 
 namespace oskaval::tool {
 
+// A warning: its code (Codes.h) and its message.
+struct Warning {
+    std::string code;
+    std::string message;
+};
+
 // What check says about one document.
 struct DocumentVerdict {
     QString file;                                // the file as the user or the walk named it
@@ -32,10 +39,13 @@ struct DocumentVerdict {
     std::optional<DocumentText::Place> place;    // where the fault is, when it has a place
     std::string lineText;                        // the file's line at `place` (or its part around it)
     std::size_t lineColumn = 1;                  // the fault's 1-based byte column in lineText
+    std::string code;                            // INVALID_CONTENT, LOAD_FAILED: the step and why (Codes.h)
     std::string message;                         // INVALID_CONTENT, LOAD_FAILED: why
     std::string applicationId;                   // SUCCESS: what the document binds to
     unsigned int versionNumber = 0;
-    std::vector<std::string> warnings;           // said with the result; they change nothing
+    // SUCCESS: the text ended at a NUL byte that more followed (ignored).
+    std::optional<DocumentLoad::IgnoredTail> ignoredTail;
+    std::vector<Warning> warnings;               // said with the result; they change nothing
 };
 
 // The name check gives standard input in its results.

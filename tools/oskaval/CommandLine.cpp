@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Codes.h"
 #include "Escaping.h"
 #include "FileNames.h"
 
@@ -44,9 +45,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, quiet, help, version});
+    parser.addOptions({varPath, config, json, quiet, strict, help, version});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -83,10 +85,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return failure("give either --var-path or --config, not both");
     invocation.json = parser.isSet(json);
     invocation.quiet = parser.isSet(quiet);
+    invocation.strict = parser.isSet(strict);
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return failure("no command given; the commands are list, show, check and new (try 'oskaval --help')");
+        return failure("no command given; the commands are list, show, check, new and explain (try 'oskaval --help')");
     const QString command = positional.takeFirst();
     invocation.arguments = positional;
 
@@ -106,9 +109,6 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                            "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
     } else if (command == QLatin1String("check")) {
         invocation.command = Invocation::Command::Check;
-        if (!positional.isEmpty() && (invocation.varPath || invocation.config))
-            return failure("check FILE... reads each FILE as the catalogue would and takes no --var-path or "
-                           "--config; without FILE it checks the configured catalogue");
     } else if (command == QLatin1String("new")) {
         invocation.command = Invocation::Command::New;
         if (invocation.varPath || invocation.config || invocation.json)
@@ -125,11 +125,22 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
             return failure("new needs a VERSION after the UUID");
         if (!isVersionText(positional.last()))
             return failure(quoted(positional.last()) + " is not a VersionNumber; give one to five digits");
+    } else if (command == QLatin1String("explain")) {
+        invocation.command = Invocation::Command::Explain;
+        if (invocation.varPath || invocation.config || invocation.json)
+            return failure("explain prints what a code means and takes no --var-path, --config or --json");
+        if (positional.size() > 1)
+            return failure("explain takes one CODE, but " + quoted(positional.at(1)) + " was given too");
+        if (!positional.isEmpty() && !findCode(positional.first().toStdString()))
+            return failure(quoted(positional.first()) +
+                           " is not a code of oskaval; 'oskaval explain' lists every code");
     } else {
-        return failure("unknown command " + quoted(command) + "; the commands are list, show, check and new");
+        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, new and explain");
     }
     if (invocation.quiet && invocation.command != Invocation::Command::Check)
         return failure("--quiet is an option of check only");
+    if (invocation.strict && invocation.command != Invocation::Command::Check)
+        return failure("--strict is an option of check only");
     return ParsedCommandLine{invocation, std::string()};
 }
 
@@ -137,9 +148,10 @@ std::string usageText()
 {
     return "Usage: oskaval list [--var-path DIR | --config FILE] [--json]\n"
            "       oskaval show UUID [--var-path DIR | --config FILE] [--json]\n"
-           "       oskaval check [--var-path DIR | --config FILE] [--json] [--quiet]\n"
-           "       oskaval check FILE... [--json] [--quiet]\n"
+           "       oskaval check [--var-path DIR | --config FILE] [--json] [--quiet] [--strict]\n"
+           "       oskaval check FILE|DIR... [--var-path DIR | --config FILE] [--json] [--quiet] [--strict]\n"
            "       oskaval new [UUID] VERSION\n"
+           "       oskaval explain [CODE]\n"
            "\n"
            "Shows what the service offering catalogue sees, and why a document is not taken.\n"
            "\n"
@@ -147,15 +159,21 @@ std::string usageText()
            "  list          every offering, in the catalogue's order\n"
            "  show UUID     the offering whose document file name begins with UUID\n"
            "  check         what the catalogue does with every document below its update folder\n"
-           "  check FILE... what the catalogue does with each FILE (\"-\": standard input), and why\n"
+           "  check FILE|DIR...\n"
+           "                what the catalogue does with each FILE (\"-\": standard input), and why;\n"
+           "                a DIR: with every document below it, walked as the update folder is;\n"
+           "                with --var-path or --config, as documents about to join that catalogue\n"
            "  new [UUID] VERSION\n"
            "                a valid document for UUID (a new one when left out) and VERSION\n"
+           "  explain [CODE]\n"
+           "                what the code of an explanation or warning means (all codes without CODE)\n"
            "\n"
            "Options (before or after the arguments):\n"
            "  --var-path DIR  take DIR as \"Directories/VarPath\": the catalogue reads DIR/updateinfo/\n"
            "  --config FILE   load the suite's INI configuration FILE ([Directories] VarPath=DIR)\n"
            "  --json          print JSON instead of text\n"
            "  -q, --quiet     check: leave out the documents taken without a warning\n"
+           "  --strict        check: a warning fails the check (exit status 5)\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and exit\n"
            "\n"
@@ -163,13 +181,13 @@ std::string usageText()
            "INVALID_CONTENT with the line and column where its text leaves the accepted shape,\n"
            "or LOAD_FAILED with the reason it cannot be read or parsed, then warnings (a file\n"
            "name that show cannot find, an ApplicationId bound twice, a name the catalogue\n"
-           "passes over) and a last line that sums up. Lines and columns are 1-based; columns\n"
-           "count bytes.\n"
+           "passes over) and a last line that sums up. Each explanation and warning ends with\n"
+           "its stable code in brackets. Lines and columns are 1-based; columns count bytes.\n"
            "\n"
            "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
            "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
-           "exist or cannot be read; 64 usage error; 70 unexpected failure; 74 output could\n"
-           "not be written.\n";
+           "exist or cannot be read; 5 check --strict took every document but gave a warning;\n"
+           "64 usage error; 70 unexpected failure; 74 output could not be written.\n";
 }
 
 }  // namespace oskaval::tool

@@ -19,13 +19,14 @@
 namespace oskaval::tool {
 
 struct Invocation {
-    enum class Command { List, Show, Check, New, Help, Version };
+    enum class Command { List, Show, Check, New, Explain, Help, Version };
     Command command = Command::Help;
     QStringList arguments;          // the positional arguments after the command
     std::optional<QString> varPath; // --var-path DIR
     std::optional<QString> config;  // --config FILE
     bool json = false;              // --json
     bool quiet = false;             // --quiet (check)
+    bool strict = false;            // --strict (check): a warning fails the check
 };
 
 struct ParsedCommandLine {
@@ -36,8 +37,9 @@ struct ParsedCommandLine {
 // Parses `arguments` (the program name first, as argv has it). Returns the
 // invocation, or the usage error: an unknown command or option, a missing or
 // extra argument, an option given twice or to a command that takes none,
-// --var-path with --config, a malformed UUID or VERSION, or an update-folder
-// option given to check with FILE arguments.
+// --var-path with --config, a malformed UUID or VERSION, an update-folder
+// option given to check with FILE arguments, or a CODE that explain does
+// not know.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // Returns the --help text, ending with a line end.

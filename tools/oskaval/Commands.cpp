@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Check.h"
+#include "Codes.h"
 #include "CommandLine.h"
 #include "Escaping.h"
 #include "FileNames.h"
@@ -19,6 +20,7 @@
 #include <QUuid>
 
 #include <list>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,11 @@
 
 namespace oskaval::tool {
 namespace {
+
+// The numbers of the library's error lines.
+constexpr int kLineNoUpdatePath = 103;  // no update folder is configured
+constexpr int kLineNotFound = 131;      // a lookup found no offering
+constexpr int kLineNotOpened = 213;     // a document cannot be read
 
 ConfigurationManager* configuration()
 {
@@ -148,20 +155,26 @@ std::string checkCommandFor(const Invocation& invocation)
     return command;
 }
 
-// Why no document named for `id` loads, for show's message.
-std::string whyNotFound(const std::string& updateFolder, const UUId& id)
+// The verdicts on the documents named for `id`, in walk order.
+std::vector<DocumentVerdict> documentsNamedFor(const std::string& updateFolder, const UUId& id)
 {
-    std::vector<QString> candidates;
+    std::vector<DocumentVerdict> verdicts;
     for (const QString& file : catalogueFiles(updateFolder))
         if (id == UUId(identifierTextOf(file)))
-            candidates.push_back(file);
+            verdicts.push_back(checkDocument(file));
+    return verdicts;
+}
+
+// Why no document named for `id` loads, for show's message.
+std::string whyNotFound(const std::string& updateFolder, const UUId& id, const std::vector<DocumentVerdict>& named)
+{
     const std::string shownId = escapedText(id.getValue());
-    if (candidates.empty())
+    if (named.empty())
         return "oskaval: no offering " + shownId + ": no document in " + escapedText(updateFolder) +
                " has a file name that begins with it\n";
     std::string text = "oskaval: no offering " + shownId + ": no document named for it loads:\n";
-    for (const QString& file : candidates)
-        text += verdictText(checkDocument(file), "  ");
+    for (const DocumentVerdict& verdict : named)
+        text += verdictText(verdict, "  ");
     return text;
 }
 
@@ -203,45 +216,151 @@ int runShow(const Invocation& invocation)
         writeErr(noUpdateFolderMessage() + "\n");
         return kExitNoUpdateFolder;
     }
-    writeErr(whyNotFound(*folder.path, id));
+    const std::vector<DocumentVerdict> named = documentsNamedFor(*folder.path, id);
+    writeErr(whyNotFound(*folder.path, id, named));
+    if (invocation.json)
+        writeOut(notFoundJson(id.getValue(), named));
     return kExitNotFound;
 }
 
-// check: every FILE of `invocation`, or, without FILE, every document of
-// the configured catalogue. Returns the highest result (0, 2
-// INVALID_CONTENT, 3 LOAD_FAILED), or the status of a catalogue that cannot
-// be pointed at.
+// Adds the warnings that the document checked from `file` draws by itself:
+// a misnamed file (not for standard input), an ApplicationId that is no
+// UUID, text after a NUL byte, and, with `walkRule` (for a file named by the
+// user), a name that the walk would pass over where the file lies.
+void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule)
+{
+    const bool named = !isStandardInput(file);
+    if (named)
+        if (const auto warning = misnamedWarning(verdict))
+            verdict.warnings.push_back(*warning);
+    if (const auto warning = notAUuidWarning(verdict))
+        verdict.warnings.push_back(*warning);
+    if (const auto warning = textAfterNulWarning(verdict))
+        verdict.warnings.push_back(*warning);
+    if (named && walkRule)
+        if (const auto warning = passedOverWarning(*walkRule, file))
+            verdict.warnings.push_back(*warning);
+}
+
+// Checks the files of one walk (a catalogue's update folder, or a folder
+// given to check), in walk order: each document's own warnings, and
+// identifiers bound twice.
+void checkWalk(const std::vector<QString>& files, CheckReport& report)
+{
+    BoundIdentifiers bound(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        DocumentVerdict verdict = checkDocument(files[i]);
+        addDocumentWarnings(verdict, files[i], nullptr);
+        if (const auto warning = bound.record(i, verdict))
+            verdict.warnings.push_back(*warning);
+        report.print(verdict);
+    }
+}
+
+// Warns of the names below `folder` that its walk cannot see.
+void warnOfUnseenNames(const QString& folder, CheckReport& report)
+{
+    for (const UnseenName& name : undecodableNames(folder))
+        report.printAlone(name.path, undecodableNameWarning(name));
+}
+
+// Checks one FILE argument, with the warnings of the document itself.
+void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
+{
+    DocumentVerdict verdict = checkDocument(file);
+    addDocumentWarnings(verdict, file, &walkRule);
+    report.print(verdict);
+}
+
+// The identity of a file, to tell a FILE that already lies in the catalogue
+// from the catalogue's own copy of it.
+QString identityOf(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// check --var-path DIR FILE... (or --config): each FILE as a document about
+// to join the configured catalogue. The catalogue's documents are judged,
+// not printed, so that an ApplicationId that one of them binds already is
+// told about the FILE that binds it too; FILEs that lie in the catalogue
+// count once. A DIR stands for the documents below it.
+int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
+{
+    const UpdateFolder folder = pointCatalogue(invocation);
+    if (!folder.path) {
+        writeErr(folder.error + "\n");
+        return folder.status;
+    }
+    std::vector<QString> given;
+    for (const QString& argument : invocation.arguments) {
+        if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
+            for (const QString& file : listDocumentFiles(argument))
+                given.push_back(file);
+        } else {
+            given.push_back(argument);
+        }
+    }
+    std::set<QString> givenIdentities;
+    for (const QString& file : given)
+        if (!isStandardInput(file))
+            givenIdentities.insert(identityOf(file));
+
+    // The catalogue's documents first, in walk order, then the FILEs.
+    std::vector<QString> files;
+    for (const QString& file : catalogueFiles(*folder.path))
+        if (givenIdentities.count(identityOf(file)) == 0)
+            files.push_back(file);
+    const std::size_t inCatalogue = files.size();
+    files.insert(files.end(), given.begin(), given.end());
+
+    BoundIdentifiers bound(files);
+    for (std::size_t i = 0; i < inCatalogue; ++i)
+        bound.record(i, checkDocument(files[i]));
+
+    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    for (std::size_t i = inCatalogue; i < files.size(); ++i) {
+        DocumentVerdict verdict = checkDocument(files[i]);
+        addDocumentWarnings(verdict, files[i], &walkRule);
+        if (const auto warning = bound.record(i, verdict))
+            verdict.warnings.push_back(*warning);
+        report.print(verdict);
+    }
+    return report.finish();
+}
+
+// check: every FILE of `invocation` (every document below a DIR), or,
+// without FILE, every document of the configured catalogue. Returns the
+// highest result (0, 2 INVALID_CONTENT, 3 LOAD_FAILED), kExitStrictWarning
+// for a warning under --strict, or the status of a catalogue that cannot be
+// pointed at.
 int runCheck(const Invocation& invocation)
 {
-    std::vector<QString> files;
-    const bool wholeCatalogue = invocation.arguments.isEmpty();
-    if (wholeCatalogue) {
+    if (invocation.arguments.isEmpty()) {
         const UpdateFolder folder = pointCatalogue(invocation);
         if (!folder.path) {
             writeErr(folder.error + "\n");
             return folder.status;
         }
-        files = catalogueFiles(*folder.path);
-    } else {
-        files.assign(invocation.arguments.begin(), invocation.arguments.end());
+        CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+        checkWalk(catalogueFiles(*folder.path), report);
+        warnOfUnseenNames(fileNameOf(*folder.path), report);
+        return report.finish();
     }
 
     const WalkRule walkRule;
-    BoundIdentifiers bound(files);
-    CheckReport report(invocation.json, invocation.quiet);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        DocumentVerdict verdict = checkDocument(files[i]);
-        if (!isStandardInput(files[i])) {
-            if (const auto warning = misnamedWarning(verdict))
-                verdict.warnings.push_back(*warning);
-            if (wholeCatalogue) {
-                if (const auto warning = bound.record(i, verdict))
-                    verdict.warnings.push_back(*warning);
-            } else if (const auto warning = passedOverWarning(walkRule, files[i])) {
-                verdict.warnings.push_back(*warning);
-            }
+    if (invocation.varPath || invocation.config)
+        return checkJoining(invocation, walkRule);
+    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    for (const QString& argument : invocation.arguments) {
+        if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
+            const std::list<QString> files = listDocumentFiles(argument);
+            checkWalk(std::vector<QString>(files.begin(), files.end()), report);
+            warnOfUnseenNames(argument, report);
+        } else {
+            checkFile(argument, walkRule, report);
         }
-        report.print(verdict);
     }
     return report.finish();
 }
@@ -260,17 +379,41 @@ int runNew(const Invocation& invocation)
     return 0;
 }
 
+// explain: the entry of one code, or of every code.
+int runExplain(const Invocation& invocation)
+{
+    if (!invocation.arguments.isEmpty()) {
+        // The parser has checked that the code is known.
+        writeOut(codeEntryText(*findCode(invocation.arguments.first().toStdString())));
+        return 0;
+    }
+    std::string text;
+    for (const CodeEntry& entry : codeTable())
+        text += (text.empty() ? "" : "\n") + codeEntryText(entry);
+    writeOut(text);
+    return 0;
+}
+
 }  // namespace
 
 int runOskaval(const QStringList& arguments)
 {
-    Logger::getDefaultInstance()->setSink(standardErrorSink());
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.invocation) {
         writeErr(parsed.error + "\n");
         return kExitUsage;
     }
     const Invocation& invocation = *parsed.invocation;
+    // The library's lines that the command's own messages explain: 103 (no
+    // update folder) for list and show, whose folder is pointed at first;
+    // for show also 131 (no offering) and 213 (a document named for it that
+    // cannot be read), which its reasons for each candidate cover.
+    std::set<int> covered;
+    if (invocation.command == Invocation::Command::List)
+        covered = {kLineNoUpdatePath};
+    else if (invocation.command == Invocation::Command::Show)
+        covered = {kLineNoUpdatePath, kLineNotFound, kLineNotOpened};
+    Logger::getDefaultInstance()->setSink(libraryLineSink(std::move(covered)));
     switch (invocation.command) {
     case Invocation::Command::Help:
         writeOut(usageText());
@@ -282,6 +425,7 @@ int runOskaval(const QStringList& arguments)
     case Invocation::Command::Show: return runShow(invocation);
     case Invocation::Command::Check: return runCheck(invocation);
     case Invocation::Command::New: return runNew(invocation);
+    case Invocation::Command::Explain: return runExplain(invocation);
     }
     return kExitInternal;
 }

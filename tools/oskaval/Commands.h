@@ -5,7 +5,8 @@
 // (Printing.h) and returns the exit status. list and show ask the catalogue
 // through its public entry points, as any host does; check judges each
 // document with the catalogue's own loading function (Check.h). The
-// library's own error lines go to standard error through the same checked
+// library's own error lines that a command's message does not explain go to
+// standard error as the tool's notes, through the same checked
 // writes as everything else.
 //
 // The catalogue reads one configuration value, "Directories/VarPath", and
@@ -16,16 +17,11 @@
 // configuration and logger.
 #pragma once
 
+#include "ExitStatus.h"
+
 #include <QStringList>
 
 namespace oskaval::tool {
-
-// Exit statuses besides 0 and check's result codes 2 and 3.
-constexpr int kExitNotFound = 1;          // show: no offering
-constexpr int kExitNoUpdateFolder = 4;    // none configured, or the configured one is no folder or unreadable
-constexpr int kExitUsage = 64;            // the arguments make no sense
-constexpr int kExitInternal = 70;         // an unexpected failure ended the command
-constexpr int kExitOutput = 74;           // standard output or standard error could not be written
 
 // Runs the command that `arguments` (argv, program name first) ask for, with
 // the library's error lines going to standard error through the tool's

@@ -1,6 +1,7 @@
 #include "Printing.h"
 
 #include "Escaping.h"
+#include "ExitStatus.h"
 #include "FileNames.h"
 #include "catalogue/CatalogueFiles.h"
 
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,14 +112,17 @@ void writeOut(const std::string& text) { writeTo(stdout, true, text); }
 
 void writeErr(const std::string& text) { writeTo(stderr, false, text); }
 
-std::function<void(const std::string&)> standardErrorSink()
+std::function<void(const std::string&)> libraryLineSink(std::set<int> covered)
 {
-    return [](const std::string& line) {
-        // The logger's own escapes leave C1 and bidirectional controls as
-        // they are; the line feed that ends the line is the only one kept.
-        std::string formatted = Logger::formatDefaultLine(line);
-        formatted.pop_back();
-        writeErr(escapedText(formatted) + "\n");
+    return [covered = std::move(covered)](const std::string& line) {
+        // "<file>[<number>] -> <message>", as the catalogue composes it.
+        const std::size_t open = line.find('[');
+        const std::size_t close = line.find("] -> ", open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && close != std::string::npos && close > open + 1 &&
+            line.find_first_not_of("0123456789", open + 1) == close &&
+            covered.count(std::atoi(line.c_str() + open + 1)) != 0)
+            return;
+        writeErr("oskaval: note: " + escapedText(line) + "\n");
     };
 }
 
@@ -172,35 +177,21 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
         text += "ApplicationId " + escapedText(verdict.applicationId) + ", VersionNumber " +
                 std::to_string(verdict.versionNumber);
     else
-        text += escapedText(verdict.message);
+        text += escapedText(verdict.message) + " [" + verdict.code + "]";
     text += "\n";
     if (verdict.place)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
-    for (const std::string& warning : verdict.warnings)
-        text += indent + file + ": warning: " + escapedText(warning) + "\n";
+    for (const Warning& warning : verdict.warnings)
+        text += indent + file + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n";
     return text;
 }
 
-std::string verdictJson(const DocumentVerdict& verdict)
+namespace {
+
+// The JSON text of `object` as an element of an indented array, without a
+// line end: every line four blanks further in.
+std::string arrayElement(const QJsonObject& object)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("file"), verdict.file);
-    object.insert(QStringLiteral("result"), QString::fromLatin1(resultName(verdict.result)));
-    if (verdict.place) {
-        object.insert(QStringLiteral("line"), static_cast<qint64>(verdict.place->line));
-        object.insert(QStringLiteral("column"), static_cast<qint64>(verdict.place->column));
-    }
-    if (verdict.result == Oskaval::SUCCESS)
-        insertOffering(object, verdict.applicationId, verdict.versionNumber);
-    else
-        object.insert(QStringLiteral("message"), QString::fromStdString(verdict.message));
-    if (!verdict.warnings.empty()) {
-        QJsonArray warnings;
-        for (const std::string& warning : verdict.warnings)
-            warnings.append(QString::fromStdString(warning));
-        object.insert(QStringLiteral("warnings"), warnings);
-    }
-    // As an element of an indented array: every line four blanks further in.
     const std::string alone = QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
     std::string element;
     std::size_t start = 0;
@@ -215,7 +206,51 @@ std::string verdictJson(const DocumentVerdict& verdict)
     return element;
 }
 
-CheckReport::CheckReport(bool json, bool quiet) : m_json(json), m_quiet(quiet)
+QJsonObject verdictObject(const DocumentVerdict& verdict)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("file"), verdict.file);
+    object.insert(QStringLiteral("result"), QString::fromLatin1(resultName(verdict.result)));
+    if (verdict.place) {
+        object.insert(QStringLiteral("line"), static_cast<qint64>(verdict.place->line));
+        object.insert(QStringLiteral("column"), static_cast<qint64>(verdict.place->column));
+    }
+    if (verdict.result == Oskaval::SUCCESS)
+        insertOffering(object, verdict.applicationId, verdict.versionNumber);
+    else {
+        object.insert(QStringLiteral("code"), QString::fromStdString(verdict.code));
+        object.insert(QStringLiteral("message"), QString::fromStdString(verdict.message));
+    }
+    if (!verdict.warnings.empty()) {
+        QJsonArray warnings;
+        for (const Warning& warning : verdict.warnings)
+            warnings.append(QJsonObject{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+                                        {QStringLiteral("message"), QString::fromStdString(warning.message)}});
+        object.insert(QStringLiteral("warnings"), warnings);
+    }
+    return object;
+}
+
+}  // namespace
+
+std::string notFoundJson(const std::string& applicationId, const std::vector<DocumentVerdict>& candidates)
+{
+    QJsonArray documents;
+    for (const DocumentVerdict& verdict : candidates)
+        documents.append(verdictObject(verdict));
+    const QJsonObject object{{QStringLiteral("applicationId"), QString::fromStdString(applicationId)},
+                             {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::NOT_FOUND))},
+                             {QStringLiteral("documents"), documents}};
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string verdictJson(const DocumentVerdict& verdict)
+{
+    const QJsonObject object = verdictObject(verdict);
+    return arrayElement(object);
+}
+
+CheckReport::CheckReport(bool json, bool quiet, bool strict) : m_json(json), m_quiet(quiet), m_strict(strict)
 {
     if (m_json)
         writeOut("[");
@@ -233,6 +268,22 @@ void CheckReport::print(const DocumentVerdict& verdict)
         writeOut((m_printed == 0 ? "\n" : ",\n") + verdictJson(verdict));
     else
         writeOut(verdictText(verdict));
+    ++m_printed;
+}
+
+void CheckReport::printAlone(const std::string& name, const Warning& warning)
+{
+    ++m_warnings;
+    const std::string shown = escapedText(name);
+    if (m_json) {
+        const QJsonObject said{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+                               {QStringLiteral("message"), QString::fromStdString(warning.message)}};
+        const QJsonObject object{{QStringLiteral("file"), QString::fromStdString(shown)},
+                                 {QStringLiteral("warnings"), QJsonArray{said}}};
+        writeOut((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
+    } else {
+        writeOut(shown + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n");
+    }
     ++m_printed;
 }
 
@@ -257,6 +308,8 @@ int CheckReport::finish()
     } else {
         writeOut(summary + "\n");
     }
+    if (m_strict && m_worst == 0 && m_warnings > 0)
+        return kExitStrictWarning;
     return m_worst;
 }
 

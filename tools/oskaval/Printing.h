@@ -12,9 +12,10 @@
 // Results: an offering is printed as a row of an aligned table or as a JSON
 // object {"applicationId", "versionNumber"}; what check says about one
 // document (a DocumentVerdict, Check.h) is printed as "FILE[:LINE:COLUMN]:
-// RESULT: message" in the form compilers use (with the file's line and a
-// caret under the column, and "FILE: warning: ..." lines), or as a JSON
-// object with the members that apply; a CheckReport prints a check's
+// RESULT: message [code]" in the form compilers use (with the file's line
+// and a caret under the column, and "FILE: warning: message [code]" lines),
+// or as a JSON object with the members that apply (a warning as an object
+// {"code", "message"}); a CheckReport prints a check's
 // verdicts as they come and sums them up.
 //
 // Threads: one thread writes; the functions that only build text may run on
@@ -32,8 +33,10 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace oskaval::tool {
 
@@ -57,10 +60,12 @@ private:
 void writeOut(const std::string& text);
 void writeErr(const std::string& text);
 
-// Returns the logger sink that writes each line as the suite's default
-// logger would, with escapedText()'s escapes, through writeErr(): a failed
-// write then throws OutputError out of the query that logged.
-std::function<void(const std::string&)> standardErrorSink();
+// Returns the logger sink for the library's error lines
+// ("Oskaval.cpp[NNN] -> ..."): a line whose number is in `covered` (what the
+// tool's own message explains) is left out; any other is written through
+// writeErr() as the tool's note, "oskaval: note: " and the line escaped. A
+// failed write then throws OutputError out of the query that logged.
+std::function<void(const std::string&)> libraryLineSink(std::set<int> covered);
 
 // --- Offerings
 
@@ -85,25 +90,37 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
 // array, without a line end.
 std::string verdictJson(const DocumentVerdict& verdict);
 
+// Returns the JSON object that show prints when no offering is found:
+// {"applicationId", "result": "NOT_FOUND", "documents": the verdicts on the
+// documents named for it}, ending with a line end.
+std::string notFoundJson(const std::string& applicationId, const std::vector<DocumentVerdict>& candidates);
+
 // Prints the verdicts of one check as they come, as text or as one JSON
 // array, and sums them up at the end.
 class CheckReport {
 public:
-    // Starts the output (the JSON array's "["). Throws OutputError.
-    CheckReport(bool json, bool quiet);
+    // Starts the output (the JSON array's "["). Under `strict` a warning
+    // fails the check too (finish()). Throws OutputError.
+    CheckReport(bool json, bool quiet, bool strict = false);
 
     // Prints `verdict`, unless quiet leaves out what was taken without a
     // warning, and counts it. Throws OutputError.
     void print(const DocumentVerdict& verdict);
 
+    // Prints a warning about a name that has no verdict, `name` as bytes
+    // (shown escaped), and counts it. Throws OutputError.
+    void printAlone(const std::string& name, const Warning& warning);
+
     // Ends the output with the summary line (in JSON to standard error, so
-    // that standard output stays one array). Returns the highest result.
-    // Throws OutputError.
+    // that standard output stays one array). Returns the highest result;
+    // under strict, when every document was taken but a warning was given,
+    // kExitStrictWarning. Throws OutputError.
     int finish();
 
 private:
     bool m_json;
     bool m_quiet;
+    bool m_strict;
     std::size_t m_seen = 0;
     std::size_t m_printed = 0;
     std::size_t m_warnings = 0;

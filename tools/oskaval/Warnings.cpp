@@ -2,11 +2,22 @@
 // walk passes over.
 #include "Warnings.h"
 
+#include "Codes.h"
 #include "FileNames.h"
 
 #include <UUId.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <set>
+#include <utility>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace oskaval::tool {
 namespace {
@@ -25,25 +36,114 @@ std::string groupKey(const std::string& id)
 
 }  // namespace
 
-std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict)
+std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 {
     if (verdict.result != Oskaval::SUCCESS || UUId(identifierTextOf(verdict.file)) == UUId(verdict.applicationId))
         return std::nullopt;
-    return "the file name does not begin with its ApplicationId, so 'oskaval show " + verdict.applicationId +
-           "' does not find it";
+    return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
+                                            verdict.applicationId + "' does not find it"};
 }
 
-std::optional<std::string> passedOverWarning(const WalkRule& rule, const QString& file)
+std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
+{
+    if (verdict.result != Oskaval::SUCCESS)
+        return std::nullopt;
+    const QString id = QString::fromStdString(verdict.applicationId);
+    if (id.size() == 36 && QUuid::fromString(id).toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return Warning{code::kNotAUuid, "ApplicationId " + verdict.applicationId +
+                                        " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
+}
+
+std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
+{
+    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoredTail)
+        return std::nullopt;
+    const DocumentLoad::IgnoredTail& tail = *verdict.ignoredTail;
+    return Warning{code::kTextAfterNul, "a NUL byte at line " + std::to_string(tail.line) + ", column " +
+                                            std::to_string(tail.column) +
+                                            " ends the text the catalogue reads; what follows it is ignored"};
+}
+
+std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
 {
     if (!namesRegularFile(file))
         return std::nullopt;
     if (holdsUndecodableBytes(file))
-        return std::string("in an update folder the catalogue would pass over this file: its name is not valid in "
-                           "the system's file-name encoding");
+        return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: its "
+                                              "name is not valid in the system's file-name encoding"};
     if (rule.takesWhereItLies(file))
         return std::nullopt;
-    return std::string("in an update folder the catalogue would pass over this file: it reads only files "
-                       "named *.xml, and none that is hidden or lies in a hidden folder");
+    return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: it reads "
+                                          "only files named *.xml, and none that is hidden or lies in a hidden folder"};
+}
+
+#ifndef _WIN32
+namespace {
+
+bool endsWithXml(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return end == ".xml";
+}
+
+void lookForUnseen(const std::string& folder, std::set<std::pair<dev_t, ino_t>>& read, std::vector<UnseenName>& found)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !read.insert({info.st_dev, info.st_ino}).second)
+        return;
+    DIR* const listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.')
+            continue;  // ".", "..", and hidden names, which the walk leaves out
+        const std::string path = folder + "/" + name;
+        const bool isFolder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        const QByteArray bytes = QByteArray::fromStdString(name);
+        if (QFile::encodeName(QFile::decodeName(bytes)) != bytes) {
+            if (isFolder || endsWithXml(name))
+                found.push_back(UnseenName{path, isFolder});
+        } else if (isFolder) {
+            folders.push_back(path);
+        }
+    }
+    ::closedir(listing);
+    for (const std::string& below : folders)
+        lookForUnseen(below, read, found);
+}
+
+}  // namespace
+#endif
+
+std::vector<UnseenName> undecodableNames(const QString& folder)
+{
+    std::vector<UnseenName> found;
+#ifndef _WIN32
+    std::string path = QFile::encodeName(folder).toStdString();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::set<std::pair<dev_t, ino_t>> read;
+    lookForUnseen(path, read, found);
+#else
+    (void)folder;
+#endif
+    return found;
+}
+
+Warning undecodableNameWarning(const UnseenName& name)
+{
+    return Warning{code::kUndecodableName,
+                   std::string(name.isFolder ? "the name of this folder" : "this file name") +
+                       " is not valid in the file-name encoding, so the catalogue's walk does not see " +
+                       (name.isFolder ? "it or any document in it" : "it")};
 }
 
 BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(files)
@@ -53,7 +153,7 @@ BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(
         m_names.emplace_back(identifierTextOf(file));
 }
 
-std::optional<std::string> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
+std::optional<Warning> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
 {
     m_taken.push_back(verdict.result == Oskaval::SUCCESS);
     if (verdict.result != Oskaval::SUCCESS)
@@ -77,7 +177,8 @@ std::optional<std::string> BoundIdentifiers::record(std::size_t index, const Doc
     std::string others;
     for (std::size_t k = 0; k + 1 < binders->files.size(); ++k)
         others += (k == 0 ? "" : ", ") + narrowPathOf(m_files[binders->files[k]]);
-    return "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " + lookupWinner(id, index);
+    return Warning{code::kDuplicateApplicationId,
+                   "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " + lookupWinner(id, index)};
 }
 
 // What "oskaval show ID" returns, as far as the walk up to `index` and the

@@ -4,7 +4,8 @@
 // trip over: a file name that does not begin with the document's
 // ApplicationId (so that 'oskaval show' cannot find it), an ApplicationId
 // bound by more than one document of a catalogue (and which one a lookup
-// returns), a file that the catalogue's walk would pass over. Identifiers
+// returns), an ApplicationId that is no UUID, a file that the catalogue's
+// walk would pass over. Identifiers
 // are compared as the catalogue compares them, through UUId's equality; the
 // walk's rule is the catalogue's WalkRule.
 //
@@ -28,12 +29,37 @@ namespace oskaval::tool {
 // Returns the warning when `verdict` took a document whose file name does
 // not begin with its ApplicationId; nothing otherwise. Throws
 // std::bad_alloc.
-std::optional<std::string> misnamedWarning(const DocumentVerdict& verdict);
+std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict);
+
+// Returns the warning when `verdict` took a document whose ApplicationId
+// is not a UUID in hexadecimal digits (the 8-4-4-4-12 form, either case);
+// nothing otherwise. Throws std::bad_alloc.
+std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict);
+
+// Returns the warning when `verdict` took a document whose text ended at a
+// NUL byte that more followed; nothing otherwise. Throws std::bad_alloc.
+std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict);
 
 // Returns the warning when the catalogue's walk would pass over the
 // regular file at `file` if it lay where it lies in an update folder
 // (WalkRule::takesWhereItLies); nothing otherwise. Throws std::bad_alloc.
-std::optional<std::string> passedOverWarning(const WalkRule& rule, const QString& file);
+std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file);
+
+// A name below an update folder that its walk cannot see.
+struct UnseenName {
+    std::string path;  // the folder's path and the name, as bytes
+    bool isFolder = false;
+};
+
+// Returns the names below `folder` that the walk cannot see because they
+// are not valid in the file-name encoding: files named *.xml and folders,
+// looked for with readdir() in the folders the walk enters (none hidden;
+// a folder reached again through a link is not read twice). Empty on
+// Windows, whose names are UTF-16. Throws std::bad_alloc.
+std::vector<UnseenName> undecodableNames(const QString& folder);
+
+// Returns the warning for one of those names. Throws std::bad_alloc.
+Warning undecodableNameWarning(const UnseenName& name);
 
 // Across a whole catalogue: which documents bind each ApplicationId, and
 // which one a lookup of it returns.
@@ -46,7 +72,7 @@ public:
     // Records the verdict on files[index] (called in walk order) and returns
     // the warning when an earlier document binds the same ApplicationId.
     // Throws std::bad_alloc.
-    std::optional<std::string> record(std::size_t index, const DocumentVerdict& verdict);
+    std::optional<Warning> record(std::size_t index, const DocumentVerdict& verdict);
 
 private:
     std::string lookupWinner(const UUId& id, std::size_t index) const;
