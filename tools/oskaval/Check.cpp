@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -191,15 +192,25 @@ DocumentVerdict taken(const QString& file, const DocumentLoad& load, const Servi
     return verdict;
 }
 
+// The verdict of a load that needs no explanation of its text: a document
+// taken, or one that could not be read. Empty when the text was refused.
+std::optional<DocumentVerdict> verdictWithoutText(const QString& file, const DocumentLoad& load,
+                                                  const ServiceOfferingEntity& record)
+{
+    if (load.isLoaded())
+        return taken(file, load, record);
+    if (load.step == DocumentLoad::READ)
+        return unread(file, load.code, load.readStatus, load.reason);
+    return std::nullopt;
+}
+
 // Judges `bytes`, already read, as the catalogue judges a file holding them.
 DocumentVerdict checkBytes(const QString& name, QByteArray& bytes)
 {
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocumentBytes(bytes, record);
-    if (load.isLoaded())
-        return taken(name, load, record);
-    if (load.step == DocumentLoad::READ)
-        return unread(name, load.code, load.readStatus, load.reason);
+    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record))
+        return *verdict;
     const DocumentText document(bytes.toStdString());
     bytes.clear();
     return explainRefusal(name, load, document);
@@ -237,10 +248,8 @@ DocumentVerdict checkDocument(const QString& file)
 
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocument(file, record);
-    if (load.isLoaded())
-        return taken(file, load, record);
-    if (load.step == DocumentLoad::READ)
-        return unread(file, load.code, load.readStatus, load.reason);
+    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(file, load, record))
+        return *verdict;
 
     // Read again, only to explain: the bytes as they lie on disk.
     std::string bytes;
