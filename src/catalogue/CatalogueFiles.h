@@ -161,6 +161,8 @@ inline bool isPathSeparator(QChar c)
 // not bytes: in a double-byte code page (932, 950) the second byte of a
 // character such as U+30BD may be a backslash. Throws std::bad_alloc.
 std::string identifierTextOf(const QString& path);
+// The same into `text`, whose storage a loop over many paths reuses.
+void identifierTextOf(const QString& path, std::string& text);
 
 // ---- Reading one document file --------------------------------------------
 

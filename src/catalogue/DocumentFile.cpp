@@ -34,17 +34,21 @@ std::string systemError(int code) { return std::error_code(code, std::generic_ca
 // The length of the text in [data, data + size): up to the first NUL.
 std::size_t textLength(const char* data, std::size_t size) { return strnlen(data, size); }
 
+// Raw and unbuffered: the read fills one array of its own, and text mode is
+// applied to what it read.
+const QIODevice::OpenMode kOpenMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+
 // Opens `path` into `file` when it names a regular file of at most
 // kLargestDocument bytes, and stores the size its open file reports in
 // `size`; otherwise returns why not. On Windows the path is QtCore's name,
 // elsewhere the system's bytes.
 #ifdef Q_OS_WIN
-DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFile& file, qint64& size)
+DocumentFile openRegularFile(const QString& path, QFile& file, qint64& size)
 {
     // Nothing that a folder walk meets on Windows blocks an open; what was
     // opened is checked before it is read.
     file.setFileName(path);
-    if (!file.open(mode)) {
+    if (!file.open(kOpenMode)) {
         // Windows refuses to open a folder ("Access denied"); say what it is.
         if (QFileInfo(path).isDir())
             return failed(DocumentFile::NOT_REGULAR_FILE, "it is a folder");
@@ -64,7 +68,7 @@ DocumentFile openRegularFile(const QString& path, QIODevice::OpenMode mode, QFil
         return failed(DocumentFile::TOO_LARGE, tooLargeReason());
     size = static_cast<qint64>(reported.QuadPart);
 #else
-DocumentFile openRegularFile(const QByteArray& path, QIODevice::OpenMode mode, QFile& file, qint64& size)
+DocumentFile openRegularFile(const QByteArray& path, QFile& file, qint64& size)
 {
     // Opened by hand, because QFile opens with a blocking open(): a FIFO put
     // where a document was would hold the query until some writer came.
@@ -89,7 +93,7 @@ DocumentFile openRegularFile(const QByteArray& path, QIODevice::OpenMode mode, Q
         return failed(DocumentFile::TOO_LARGE, tooLargeReason());
     }
     size = static_cast<qint64>(info.st_size);
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, kOpenMode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return failed(DocumentFile::NOT_OPENED, file.errorString().toStdString());
     }
@@ -148,7 +152,7 @@ DocumentFile readRegularFile(const Path& path, DocumentReadMode mode)
     // the device's buffer would take a copy.
     QFile file;
     qint64 reportedSize = 0;
-    DocumentFile document = openRegularFile(path, QIODevice::ReadOnly | QIODevice::Unbuffered, file, reportedSize);
+    DocumentFile document = openRegularFile(path, file, reportedSize);
     if (!document.isRead())
         return document;
     return readOpenedDocument(file, reportedSize, mode);

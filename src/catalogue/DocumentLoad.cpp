@@ -59,9 +59,7 @@ DocumentLoad checkAndBind(const std::string& text, ServiceOfferingEntity& record
     } catch (...) {
         // Every exception of the binding ends here, also one raised while
         // its reason is put into words: the reason is then left out.
-        DocumentLoad load;
-        load.code = Oskaval::LOAD_FAILED;
-        load.step = DocumentLoad::BINDING;
+        DocumentLoad load = refused(Oskaval::LOAD_FAILED, DocumentLoad::BINDING, std::string());
         try {
             describeBindingFailure(load);
         } catch (...) {

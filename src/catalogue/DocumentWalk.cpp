@@ -107,7 +107,7 @@ std::list<QString> listDocumentFiles(const QString& folder, const QString& patte
     return files;
 }
 
-std::string identifierTextOf(const QString& path)
+void identifierTextOf(const QString& path, std::string& text)
 {
     const QChar* const begin = path.constData();
     const QChar* const end = begin + path.size();
@@ -117,7 +117,15 @@ std::string identifierTextOf(const QString& path)
     const auto length = std::min<qsizetype>(end - name, static_cast<qsizetype>(kIdentifierLength));
     // Only the name's first characters are encoded, as QFile::encodeName
     // encodes (the local 8-bit encoding).
-    return QStringView(name, length).toLocal8Bit().toStdString();
+    const QByteArray encoded = QStringView(name, length).toLocal8Bit();
+    text.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+}
+
+std::string identifierTextOf(const QString& path)
+{
+    std::string text;
+    identifierTextOf(path, text);
+    return text;
 }
 
 }  // namespace oskaval

@@ -60,10 +60,13 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
-    // One identifier that every path reuses.
+    // One name and one identifier that every path reuses: the encoding of
+    // the name's first characters is the one allocation per path.
+    std::string name;
     UUId candidate;
     for (const QString& file : files) {
-        candidate.setValue(oskaval::identifierTextOf(file));
+        oskaval::identifierTextOf(file, name);
+        candidate.setValue(name);
         if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
     }
