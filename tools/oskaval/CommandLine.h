@@ -37,9 +37,8 @@ struct ParsedCommandLine {
 // Parses `arguments` (the program name first, as argv has it). Returns the
 // invocation, or the usage error: an unknown command or option, a missing or
 // extra argument, an option given twice or to a command that takes none,
-// --var-path with --config, a malformed UUID or VERSION, an update-folder
-// option given to check with FILE arguments, or a CODE that explain does
-// not know.
+// --var-path with --config, a malformed UUID or VERSION, or a CODE that
+// explain does not know.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // Returns the --help text, ending with a line end.

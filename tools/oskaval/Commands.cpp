@@ -1,4 +1,4 @@
-// The commands: list, show, check and new, and the one dispatch.
+// The commands: list, show, check, new and explain, and the one dispatch.
 #include "Commands.h"
 
 #include "Check.h"
@@ -115,7 +115,7 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     QString name = fileNameOf(folder);
     // The catalogue names its folder through QtCore, which cannot hold a
     // byte that does not decode.
-    if (QFile::encodeName(name).toStdString() != folder)
+    if (narrowPathOf(name) != folder)
         return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
                                               " cannot be read: its name is not valid in the system's file-name "
                                               "encoding",

@@ -3,9 +3,7 @@
 #include "Escaping.h"
 #include "ExitStatus.h"
 #include "FileNames.h"
-#include "catalogue/CatalogueFiles.h"
 
-#include <Logger.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 namespace oskaval::tool {
 namespace {
@@ -74,6 +71,19 @@ const std::size_t kExcerptWidth = 100;
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The file's line, escaped, and a caret under the byte at `column`.
+// A warning as check's text shows it, on a line of its own.
+std::string warningLine(const std::string& shownFile, const Warning& warning)
+{
+    return shownFile + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n";
+}
+
+// A warning as check's JSON shows it.
+QJsonObject warningObject(const Warning& warning)
+{
+    return QJsonObject{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+                       {QStringLiteral("message"), QString::fromStdString(warning.message)}};
+}
+
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
 {
     std::size_t cut = std::min<std::size_t>(column - 1, line.size());
@@ -182,7 +192,7 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     if (verdict.place)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
     for (const Warning& warning : verdict.warnings)
-        text += indent + file + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n";
+        text += indent + warningLine(file, warning);
     return text;
 }
 
@@ -224,8 +234,7 @@ QJsonObject verdictObject(const DocumentVerdict& verdict)
     if (!verdict.warnings.empty()) {
         QJsonArray warnings;
         for (const Warning& warning : verdict.warnings)
-            warnings.append(QJsonObject{{QStringLiteral("code"), QString::fromStdString(warning.code)},
-                                        {QStringLiteral("message"), QString::fromStdString(warning.message)}});
+            warnings.append(warningObject(warning));
         object.insert(QStringLiteral("warnings"), warnings);
     }
     return object;
@@ -276,13 +285,11 @@ void CheckReport::printAlone(const std::string& name, const Warning& warning)
     ++m_warnings;
     const std::string shown = escapedText(name);
     if (m_json) {
-        const QJsonObject said{{QStringLiteral("code"), QString::fromStdString(warning.code)},
-                               {QStringLiteral("message"), QString::fromStdString(warning.message)}};
         const QJsonObject object{{QStringLiteral("file"), QString::fromStdString(shown)},
-                                 {QStringLiteral("warnings"), QJsonArray{said}}};
+                                 {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}};
         writeOut((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
     } else {
-        writeOut(shown + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n");
+        writeOut(warningLine(shown, warning));
     }
     ++m_printed;
 }

@@ -1,5 +1,5 @@
-// The warnings of check: misnamed files, identifiers bound twice, files the
-// walk passes over.
+// The warnings of check: misnamed files, identifiers bound twice or not
+// UUIDs, text after a NUL, files the walk passes over or cannot see.
 #include "Warnings.h"
 
 #include "Codes.h"
@@ -8,7 +8,6 @@
 #include <UUId.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <set>
@@ -127,7 +126,7 @@ std::vector<UnseenName> undecodableNames(const QString& folder)
 {
     std::vector<UnseenName> found;
 #ifndef _WIN32
-    std::string path = QFile::encodeName(folder).toStdString();
+    std::string path = narrowPathOf(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     std::set<std::pair<dev_t, ino_t>> read;

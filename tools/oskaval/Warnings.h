@@ -4,8 +4,9 @@
 // trip over: a file name that does not begin with the document's
 // ApplicationId (so that 'oskaval show' cannot find it), an ApplicationId
 // bound by more than one document of a catalogue (and which one a lookup
-// returns), an ApplicationId that is no UUID, a file that the catalogue's
-// walk would pass over. Identifiers
+// returns), an ApplicationId that is no UUID, text after a NUL byte that the
+// catalogue ignores, a file that the catalogue's walk would pass over, and a
+// name below the update folder that the walk cannot decode. Identifiers
 // are compared as the catalogue compares them, through UUId's equality; the
 // walk's rule is the catalogue's WalkRule.
 //
