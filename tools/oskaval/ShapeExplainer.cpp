@@ -480,20 +480,12 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
     return finding;
 }
 
-// Trims `text` as the shape check does.
-void trim(const std::string& text, std::size_t& first, std::size_t& end)
-{
-    const ShapeSpan span = shapeSpanOf(text);
-    first = span.first;
-    end = span.end;
-}
-
 }  // namespace
 
 ShapeFinding explainText(const std::string& text)
 {
-    std::size_t first = 0, end = 0;
-    trim(text, first, end);
+    // Trimmed as the shape check trims.
+    const auto [first, end] = shapeSpanOf(text);
     Seen seen;
     seen.first = first;
     seen.inputEmpty = text.empty();
@@ -512,8 +504,8 @@ ShapeFinding explainText(const std::string& text)
 ShapeFinding explainDocument(const DocumentText& document)
 {
     const std::string& text = document.catalogueText();
-    std::size_t first = 0, end = 0;
-    trim(text, first, end);
+    // Trimmed as the shape check trims.
+    const auto [first, end] = shapeSpanOf(text);
     Seen seen;
     seen.first = first;
     seen.length = end - first;
