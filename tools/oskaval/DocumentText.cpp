@@ -59,14 +59,17 @@ bool DocumentText::beginsAsUtf16() const
     return little || big;
 }
 
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i) noexcept
+std::size_t utf8SequenceLength(const std::string& text, std::size_t i, unsigned long* character) noexcept
 {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     std::size_t length;
     unsigned long value;
-    if (lead < 0x80)
+    if (lead < 0x80) {
+        if (character)
+            *character = lead;
         return 1;
+    }
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
         value = lead & 0x1F;
@@ -89,6 +92,8 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t i) noexcept
     const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
+    if (character)
+        *character = value;
     return length;
 }
 

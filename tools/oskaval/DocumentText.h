@@ -67,9 +67,10 @@ extern const char kUtf8ByteOrderMark[];
 // Returns the length of the well-formed UTF-8 sequence that begins at
 // text[i] (1 for an ASCII byte), or 0 when none begins there: a stray
 // continuation byte, a lead byte without its continuation, an overlong form,
-// a surrogate or a value past U+10FFFF. `i` must be less than text.size().
-// Throws nothing.
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i) noexcept;
+// a surrogate or a value past U+10FFFF. When a sequence begins there and
+// `character` is not null, stores the character it encodes there. `i` must
+// be less than text.size(). Throws nothing.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t i, unsigned long* character = nullptr) noexcept;
 
 // Returns the offset of the first byte at or after `from` that no
 // well-formed UTF-8 sequence holds; std::string::npos when the rest of

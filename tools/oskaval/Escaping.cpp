@@ -11,17 +11,6 @@
 namespace oskaval::tool {
 namespace {
 
-// The character that the well-formed sequence of `length` bytes at text[i]
-// (utf8SequenceLength()) encodes.
-unsigned long utf8Value(const std::string& text, std::size_t i, std::size_t length)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    unsigned long value = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (std::size_t k = 1; k < length; ++k)
-        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    return value;
-}
-
 bool isHiddenControl(unsigned long c)
 {
     return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
@@ -58,8 +47,9 @@ std::string escapedText(const std::string& text)
             ++i;
             continue;
         }
-        const std::size_t length = utf8SequenceLength(text, i);
-        if (length == 0 || isHiddenControl(utf8Value(text, i, length))) {
+        unsigned long character = 0;
+        const std::size_t length = utf8SequenceLength(text, i, &character);
+        if (length == 0 || isHiddenControl(character)) {
             const std::size_t bad = length == 0 ? 1 : length;
             out.append(text, plainFrom, i - plainFrom);
             appendEscapedBytes(out, text, i, bad);
