@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Escaping.h"
 #include "FileNames.h"
+#include "FileVerdict.h"
 #include "Printing.h"
 #include "Warnings.h"
 #include "catalogue/CatalogueFiles.h"
@@ -223,25 +224,6 @@ int runShow(const Invocation& invocation)
     return kExitNotFound;
 }
 
-// Adds the warnings that the document checked from `file` draws by itself:
-// a misnamed file (not for standard input), an ApplicationId that is no
-// UUID, text after a NUL byte, and, with `walkRule` (for a file named by the
-// user), a name that the walk would pass over where the file lies.
-void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule)
-{
-    const bool named = !isStandardInput(file);
-    if (named)
-        if (const auto warning = misnamedWarning(verdict))
-            verdict.warnings.push_back(*warning);
-    if (const auto warning = notAUuidWarning(verdict))
-        verdict.warnings.push_back(*warning);
-    if (const auto warning = textAfterNulWarning(verdict))
-        verdict.warnings.push_back(*warning);
-    if (named && walkRule)
-        if (const auto warning = passedOverWarning(*walkRule, file))
-            verdict.warnings.push_back(*warning);
-}
-
 // Checks the files of one walk (a catalogue's update folder, or a folder
 // given to check), in walk order: each document's own warnings, and
 // identifiers bound twice.
@@ -267,9 +249,7 @@ void warnOfUnseenNames(const QString& folder, CheckReport& report)
 // Checks one FILE argument, with the warnings of the document itself.
 void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
 {
-    DocumentVerdict verdict = checkDocument(file);
-    addDocumentWarnings(verdict, file, &walkRule);
-    report.print(verdict);
+    report.print(checkFileAlone(file, walkRule));
 }
 
 // The identity of a file, to tell a FILE that already lies in the catalogue

@@ -1,0 +1,33 @@
+// FileVerdict.h - the verdict on one document with the warnings it draws by
+// itself.
+//
+// What 'oskaval check FILE' says of one FILE, and what the C interface's
+// oskaval_check_file() hands out: both call checkFileAlone(), so the
+// verdict, its code, place and message, and the document's own warnings
+// have this one home. The warnings that need other documents (an
+// ApplicationId bound twice) are the caller's.
+//
+// Threads: any thread; each call has its own state.
+#pragma once
+
+#include "Check.h"
+
+#include "catalogue/CatalogueFiles.h"
+
+#include <QString>
+
+namespace oskaval::tool {
+
+// Adds to `verdict` the warnings that the document checked from `file`
+// draws by itself: a misnamed file (not for standard input), an
+// ApplicationId that is no UUID, text after a NUL byte, and, with
+// `walkRule` (for a file named by the user), a name that the walk would
+// pass over where the file lies. Throws std::bad_alloc.
+void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule);
+
+// Returns the verdict on the document at `file` (standard input for "-"),
+// as checkDocument() gives it, with the warnings above under `walkRule`.
+// Throws what checkDocument() throws.
+DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule);
+
+}  // namespace oskaval::tool
