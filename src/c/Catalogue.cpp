@@ -1,5 +1,5 @@
 // The C interface's calls of the catalogue: the folder, the listing, the
-// lookup, and the names of the results.
+// lookup, the names of the results and the version.
 #include "oskaval_c.h"
 
 #include "NarrowText.h"
@@ -25,6 +25,12 @@ static_assert(int(OSKAVAL_NOT_FOUND) == int(Oskaval::NOT_FOUND), "NOT_FOUND");
 static_assert(int(OSKAVAL_INVALID_CONTENT) == int(Oskaval::INVALID_CONTENT), "INVALID_CONTENT");
 static_assert(int(OSKAVAL_LOAD_FAILED) == int(Oskaval::LOAD_FAILED), "LOAD_FAILED");
 static_assert(int(OSKAVAL_UPDATE_PATH_ERROR) == int(Oskaval::UPDATE_PATH_ERROR), "UPDATE_PATH_ERROR");
+
+// The library's version as a number; the header spells the same number for
+// what a host compiles against, so a release that forgets the header fails
+// to build.
+constexpr int kVersionNumber = OSKAVAL_VERSION_MAJOR * 1000000 + OSKAVAL_VERSION_MINOR * 1000 + OSKAVAL_VERSION_PATCH;
+static_assert(OSKAVAL_C_VERSION_NUMBER == kVersionNumber, "OSKAVAL_C_VERSION_NUMBER in oskaval_c.h is not the project's version");
 
 struct oskaval_offerings {
     struct Offering {
@@ -148,6 +154,11 @@ const char* OSKAVAL_C_CALL oskaval_result_name(int result)
 const char* OSKAVAL_C_CALL oskaval_version(void)
 {
     return OSKAVAL_VERSION_TEXT;
+}
+
+int OSKAVAL_C_CALL oskaval_version_number(void)
+{
+    return kVersionNumber;
 }
 
 }  // extern "C"

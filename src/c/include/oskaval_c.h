@@ -18,15 +18,17 @@
  *
  * Ownership: a list that oskaval_list() makes belongs to the caller, who
  * gives it back with oskaval_offerings_free(); the texts it hands out belong
- * to the list and live as long as it. The texts of oskaval_result_name() and
+ * to the list and live as long as it. A verdict that oskaval_check_file()
+ * makes is the caller's in the same way, given back with
+ * oskaval_verdict_free(). The texts of oskaval_result_name() and
  * oskaval_version() are static and live as long as the library is loaded.
  * The library keeps no pointer the caller passed in, except the log handler
  * and its context, which it keeps until another handler replaces them.
  *
  * Threads: as the catalogue's. Any call may be made from any thread at once.
- * A list is a value: distinct lists may be used on distinct threads, and one
- * list read from several threads at once, but not freed while another thread
- * reads it. Every query reads the configured folder afresh; one that runs
+ * A list (and a verdict) is a value: distinct lists may be used on distinct
+ * threads, and one list read from several threads at once, but not freed
+ * while another thread reads it. Every query reads the configured folder afresh; one that runs
  * while oskaval_set_var_path() changes it sees either folder.
  *
  * Unloading: the catalogue and the suite services (configuration, logging)
@@ -62,6 +64,12 @@
 #  define OSKAVAL_C_API __attribute__((visibility("default")))
 #endif
 
+/* The version of this header, major * 1000000 + minor * 1000 + patch (1.1.1
+ * is 1001001): compare it with oskaval_version_number(), the version of the
+ * library loaded, for example to refuse a library older than the header
+ * whose functions the host calls. */
+#define OSKAVAL_C_VERSION_NUMBER 1001001
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -80,10 +88,14 @@ enum {
 };
 /* INVALID_CONTENT and LOAD_FAILED never come back from these calls: the
  * catalogue passes over a document that fails. They are listed because they
- * are the catalogue's codes and appear in its explanations. */
+ * are the catalogue's codes, and a verdict's result is one of them. */
 
 /* A list of offerings, as one oskaval_list() call found them. Opaque. */
 typedef struct oskaval_offerings oskaval_offerings;
+
+/* What the catalogue does with one document, and why, as one
+ * oskaval_check_file() call found it. Opaque. */
+typedef struct oskaval_verdict oskaval_verdict;
 
 /* The log handler: called with each error line of the catalogue (UTF-8,
  * without a line end, valid only during the call) and the context given
@@ -162,6 +174,75 @@ OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_result_name(int result);
 /* Returns the library's version as major.minor.patch.build (for example
  * "1.1.1.485"), static; never NULL. */
 OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_version(void);
+
+/* Returns the library's version as a number, major * 1000000 + minor *
+ * 1000 + patch, as OSKAVAL_C_VERSION_NUMBER spells the header's. Never
+ * fails. */
+OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_version_number(void);
+
+/* Judges the document at `path_utf8` as `oskaval check FILE` does, by the
+ * same code: whether the catalogue would take it, the code, place and
+ * message of a refusal, the record it binds to, and the warnings the
+ * document draws by itself (the tool's codes: misnamed-file, not-a-uuid,
+ * ...). The document is judged alone, whatever folder is configured, and
+ * "-" names a file of that name, not standard input. Stores the new verdict
+ * in `*out`; the caller frees it with oskaval_verdict_free(). Returns
+ * OSKAVAL_SUCCESS whatever the verdict, also for a file that cannot be read
+ * (its verdict is LOAD_FAILED with the reason). Returns
+ * OSKAVAL_INVALID_ARGUMENT when `path_utf8` or `out` is NULL;
+ * OSKAVAL_UNSPELLABLE_FOLDER when the path is not valid UTF-8 or holds a
+ * character the file-name encoding cannot spell (as oskaval_set_var_path());
+ * stores NULL in `*out` and returns OSKAVAL_OUT_OF_MEMORY or
+ * OSKAVAL_INTERNAL_ERROR when the check fails. */
+OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_check_file(const char* path_utf8, oskaval_verdict** out);
+
+/* Returns the verdict's result: OSKAVAL_SUCCESS (the catalogue takes the
+ * document), OSKAVAL_INVALID_CONTENT or OSKAVAL_LOAD_FAILED, as `oskaval
+ * check` exits; OSKAVAL_INVALID_ARGUMENT when `verdict` is NULL. */
+OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_verdict_result(const oskaval_verdict* verdict);
+
+/* Returns the code of a refusal ("shape-mismatch", "cannot-open", ...; see
+ * `oskaval explain`), owned by the verdict; "" for a document taken; NULL
+ * when `verdict` is NULL. */
+OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_code(const oskaval_verdict* verdict);
+
+/* Returns the 1-based line of the fault in the file; 0 when the verdict has
+ * no place (a document taken, a file that cannot be read) or `verdict` is
+ * NULL. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_line(const oskaval_verdict* verdict);
+
+/* Returns the 1-based column of the fault in its line, counted in bytes; 0
+ * when the verdict has no place or `verdict` is NULL. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_column(const oskaval_verdict* verdict);
+
+/* Returns why the document is refused (UTF-8), owned by the verdict; "" for
+ * a document taken; NULL when `verdict` is NULL. */
+OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_message(const oskaval_verdict* verdict);
+
+/* Returns the ApplicationId of a document taken (UTF-8, as the document
+ * spells it), owned by the verdict; NULL when it was refused or `verdict` is
+ * NULL. */
+OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_application_id(const oskaval_verdict* verdict);
+
+/* Returns the VersionNumber of a document taken; 0 when it was refused or
+ * `verdict` is NULL. */
+OSKAVAL_C_API unsigned OSKAVAL_C_CALL oskaval_verdict_version(const oskaval_verdict* verdict);
+
+/* Returns the number of the document's warnings, in the order the tool
+ * prints them; 0 when `verdict` is NULL. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_warnings_count(const oskaval_verdict* verdict);
+
+/* Returns the code of warning `index` ("misnamed-file", ...), owned by the
+ * verdict; NULL when `verdict` is NULL or `index` is not below the count. */
+OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_warning_code(const oskaval_verdict* verdict, size_t index);
+
+/* Returns the message of warning `index` (UTF-8), owned by the verdict;
+ * NULL when `verdict` is NULL or `index` is not below the count. */
+OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_warning_message(const oskaval_verdict* verdict, size_t index);
+
+/* Frees `verdict` and the texts it handed out; NULL is allowed and does
+ * nothing. */
+OSKAVAL_C_API void OSKAVAL_C_CALL oskaval_verdict_free(oskaval_verdict* verdict);
 
 #ifdef __cplusplus
 }
