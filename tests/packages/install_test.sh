@@ -6,7 +6,8 @@
 # system files with find_package(Oskaval) and with pkg-config, and the C
 # example with find_package(Oskaval COMPONENTS C) and with strict C99 through
 # pkg-config, runs them and the Python example on examples/var, runs the
-# installed `oskaval --version`, validates what `oskaval new` writes against
+# Python package's tests (tests/python) against the installed packages, runs
+# the installed `oskaval --version`, validates what `oskaval new` writes against
 # the installed schema, and removes the packages again. The machine is left
 # as it was, also when a step fails:
 # the packages, and whatever apt installed for them, are purged on exit.
@@ -23,7 +24,7 @@ apt_get() { DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=
 installed() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'; }
 fail() { echo "install test: $*" >&2; exit 1; }
 
-packages=(liboskaval1 liboskaval-dev oskaval)
+packages=(liboskaval1 liboskaval-dev oskaval python3-oskaval)
 version="$(sed -n 's/^project(Oskaval VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 for package in "${packages[@]}"; do
   if installed "$package"; then
@@ -128,8 +129,20 @@ gcc -std=c99 -Wall -Wextra -pedantic -Werror "$root/examples/c/list_and_lookup.c
   $(pkg-config --cflags --libs oskaval-c) -o "$work/c-pkg-config-host"
 check_host "C (pkg-config)" "$work/c-pkg-config-host"
 
-echo "== the Python example, loading liboskavalc.so.1 by its SONAME"
-check_host Python python3 "$root/examples/python/list_and_lookup.py"
+# Debian's python3, which finds the installed package; nothing of the
+# caller's environment points it at another package or library.
+installed_python() { env -u PYTHONPATH -u OSKAVAL_C_LIBRARY PYTHONDONTWRITEBYTECODE=1 "$@"; }
+
+echo "== the Python example, through the installed package"
+check_host Python installed_python /usr/bin/python3 "$root/examples/python/list_and_lookup.py"
+
+echo "== the Python package's tests, loading liboskavalc.so.1 by its SONAME"
+package_dir=/usr/lib/python3/dist-packages/oskaval
+[ -f "$package_dir/py.typed" ] || fail "$package_dir/py.typed is not installed"
+# conftest.py holds the import to $package_dir and fails a run that passed
+# no test.
+(cd "$work" && installed_python OSKAVAL_TOOL=/usr/bin/oskaval OSKAVAL_PACKAGE_DIR="$package_dir"    pytest-3 -p no:cacheprovider -q --basetemp="$work/pytest" "$root/tests/python") ||
+  fail "the Python package's tests failed against the installed packages"
 
 echo "== the installed oskaval"
 [ "$(command -v oskaval)" = /usr/bin/oskaval ] || fail "oskaval is not /usr/bin/oskaval"
