@@ -1,6 +1,7 @@
 // OskavalC.dll as a file and as a loaded module: an export table of the C
 // interface's functions by their plain names and nothing else, a 32-bit DLL,
 // and a version resource of its own.
+#include "InterfaceFunctions.h"
 #include "PeImage.h"
 
 #include <windows.h>
@@ -32,11 +33,7 @@ TEST(CDllTest, ExportsTheInterfacesFunctionsByTheirPlainNamesOnly)
         EXPECT_FALSE(entry.forwarded) << entry.name;
         names.insert(entry.name);
     }
-    const std::set<std::string> expected = {
-        "oskaval_set_var_path", "oskaval_list", "oskaval_offerings_count", "oskaval_offerings_application_id",
-        "oskaval_offerings_version", "oskaval_offerings_free", "oskaval_lookup", "oskaval_set_log_handler",
-        "oskaval_result_name", "oskaval_version",
-    };
+    const std::set<std::string> expected(kInterfaceFunctions.begin(), kInterfaceFunctions.end());
     EXPECT_EQ(names, expected);
     EXPECT_EQ(addresses, expected.size());
 }

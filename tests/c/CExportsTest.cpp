@@ -1,6 +1,7 @@
 // The built liboskavalc as a file: its SONAME, and an export table of the
 // C interface's functions and nothing else, as its two table files list
 // them.
+#include "InterfaceFunctions.h"
 #include "ProgramOutput.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,6 @@ std::set<std::string> exportedNames()
     return names;
 }
 
-// The interface's functions, shipped ones first; only ever appended to.
-const std::vector<std::string> kFunctions = {
-    "oskaval_set_var_path", "oskaval_list", "oskaval_offerings_count", "oskaval_offerings_application_id",
-    "oskaval_offerings_version", "oskaval_offerings_free", "oskaval_lookup", "oskaval_set_log_handler",
-    "oskaval_result_name", "oskaval_version",
-    // 1.1.1: the version number and the verdicts.
-    "oskaval_version_number", "oskaval_check_file", "oskaval_verdict_result", "oskaval_verdict_code",
-    "oskaval_verdict_line", "oskaval_verdict_column", "oskaval_verdict_message", "oskaval_verdict_application_id",
-    "oskaval_verdict_version", "oskaval_verdict_warnings_count", "oskaval_verdict_warning_code",
-    "oskaval_verdict_warning_message", "oskaval_verdict_free",
-};
-
 // The names a table file lists, in its order: the lines that hold nothing
 // but an oskaval_ name (the .def's "    NAME", the version script's
 // "    NAME;").
@@ -63,15 +52,15 @@ std::vector<std::string> namesListedIn(const std::string& file)
 
 TEST(CExportsTest, OnlyTheInterfacesFunctionsAreExported)
 {
-    EXPECT_EQ(exportedNames(), std::set<std::string>(kFunctions.begin(), kFunctions.end()));
+    EXPECT_EQ(exportedNames(), std::set<std::string>(kInterfaceFunctions.begin(), kInterfaceFunctions.end()));
 }
 
 // The Windows DLL's table (and the MSVC import library made from it) and
 // the version script list the same functions in the same order.
 TEST(CExportsTest, TheExportTablesListEveryFunction)
 {
-    EXPECT_EQ(namesListedIn(OSKAVAL_C_SOURCE_DIR "/OskavalC.def"), kFunctions);
-    EXPECT_EQ(namesListedIn(OSKAVAL_C_SOURCE_DIR "/exports.map"), kFunctions);
+    EXPECT_EQ(namesListedIn(OSKAVAL_C_SOURCE_DIR "/OskavalC.def"), kInterfaceFunctions);
+    EXPECT_EQ(namesListedIn(OSKAVAL_C_SOURCE_DIR "/exports.map"), kInterfaceFunctions);
 }
 
 TEST(CExportsTest, TheSonameIsItsOwn)
