@@ -4,8 +4,9 @@
  * C++ interface, for hosts that cannot share the C++ library's toolchain: C
  * programs, programs built with another compiler (MSVC), and scripting
  * languages through their foreign function interfaces. Plain types, UTF-8
- * text, one opaque list type and int result codes cross it; no C++ type and
- * no exception does. The header is C99 and C++.
+ * text, two opaque types (a list of offerings, a verdict on a document) and
+ * int result codes cross it; no C++ type and no exception does. The header
+ * is C99 and C++.
  *
  * Results: every call that can fail returns an int, 0 (OSKAVAL_SUCCESS) on
  * success. The positive codes are the catalogue's own; the negative ones are
