@@ -212,11 +212,15 @@ def test_check_gives_the_tools_verdicts(tmp_path):
 
 
 def test_several_threads_list_at_once(catalogue):
-    def work(turn):
-        if turn % 4 == 3:
-            return oskaval.lookup(FIRST)
-        return sorted(oskaval.offerings(), key=str)
-
+    # Listings, with lookups and checks between them, on eight threads.
+    broken = catalogue / "updateinfo" / "b" / f"{BROKEN}.xml"
+    expected = [EVERYTHING, EVERYTHING, oskaval.Offering(FIRST, 412), (oskaval.INVALID_CONTENT, "shape-mismatch")]
+    calls = [
+        lambda: sorted(oskaval.offerings(), key=str),
+        lambda: sorted(oskaval.offerings(), key=str),
+        lambda: oskaval.lookup(FIRST),
+        lambda: (lambda verdict: (verdict.result, verdict.code))(oskaval.check(broken)),
+    ]
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
-        found = list(pool.map(work, range(400)))
-    assert all(result == (EVERYTHING[0] if turn % 4 == 3 else EVERYTHING) for turn, result in enumerate(found))
+        found = list(pool.map(lambda turn: calls[turn % 4](), range(400)))
+    assert found == [expected[turn % 4] for turn in range(400)]
