@@ -6,7 +6,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QUuid>
 
 namespace oskaval::tool {
 namespace {
@@ -14,14 +13,6 @@ namespace {
 std::string text(const QString& s) { return escapedText(systemFileName(s).toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
-
-// True for the 36-character 8-4-4-4-12 form in hexadecimal digits, either
-// case: the form the catalogue's file names begin with.
-bool isUuidText(const QString& s)
-{
-    const QUuid uuid = QUuid::fromString(s);
-    return s.size() == 36 && uuid.toString(QUuid::WithoutBraces).compare(s, Qt::CaseInsensitive) == 0;
-}
 
 // One to five ASCII digits: the VersionNumber the shape takes.
 bool isVersionText(const QString& s)
@@ -37,6 +28,20 @@ bool isVersionText(const QString& s)
 ParsedCommandLine failure(const std::string& message) { return ParsedCommandLine{std::nullopt, "oskaval: " + message}; }
 
 }  // namespace
+
+bool isUuidText(const QString& s)
+{
+    if (s.size() != 36)
+        return false;
+    for (int i = 0; i < 36; ++i) {
+        const char16_t c = s[i].unicode();
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hyphen ? c != '-' : !hex)
+            return false;
+    }
+    return true;
+}
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments)
 {
