@@ -10,6 +10,8 @@
 // Threads: pure functions; any thread.
 #pragma once
 
+#include "UuidText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,12 +30,6 @@ struct Invocation {
     bool quiet = false;             // --quiet (check)
     bool strict = false;            // --strict (check): a warning fails the check
 };
-
-// Returns true for the 36-character 8-4-4-4-12 form in hexadecimal digits,
-// either case: the form the catalogue's file names begin with, which show
-// and new take and check's not-a-uuid warning asks of an ApplicationId.
-// Throws std::bad_alloc.
-bool isUuidText(const QString& s);
 
 struct ParsedCommandLine {
     std::optional<Invocation> invocation;  // set when the arguments make sense

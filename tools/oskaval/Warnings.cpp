@@ -4,7 +4,7 @@
 #include "Warnings.h"
 
 #include "Codes.h"
-#include "CommandLine.h"
+#include "UuidText.h"
 #include "FileNames.h"
 #include "catalogue/Identifier.h"
 #include "catalogue/PathNames.h"
