@@ -47,9 +47,9 @@ public:
     // come. Returns true on success; on failure returns false, changes
     // nothing and, when `reason` is given, stores why in it: the file is
     // missing or unreadable, a folder or a device, holds more than 1 MiB, is a
-    // FIFO or pipe that nothing was written to, or is malformed. (The text is
-    // parsed from a private copy in the temporary folder; failing to make it
-    // fails the call.) Throws std::bad_alloc.
+    // FIFO or pipe that nothing was written to, or is malformed (the reason
+    // then names the line). The text is parsed in memory: no file is written.
+    // Throws std::bad_alloc.
     bool loadFile(const std::string& path, std::string* reason = nullptr);
 
     ConfigurationManager(const ConfigurationManager&) = delete;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 Logger::Logger() = default;
 Logger::~Logger() = default;
@@ -34,11 +36,38 @@ void Logger::logError(const std::string& line)
     std::fflush(stderr);
 }
 
-void Logger::setSink(Sink sink)
+namespace {
+
+// The deleter of a sink set for an owner, which it names: the owner travels
+// with the sink in the shared pointer's control block, so the logger's
+// layout stays as it was.
+struct OwnedSinkDeleter {
+    const void* owner;
+    void operator()(const Logger::Sink* sink) const { delete sink; }
+};
+
+}  // namespace
+
+void Logger::setSink(Sink sink) { setSink(std::move(sink), nullptr); }
+
+void Logger::setSink(Sink sink, const void* owner)
 {
-    std::shared_ptr<const Sink> next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
+    std::shared_ptr<const Sink> next;
+    if (sink)
+        next = std::shared_ptr<const Sink>(new const Sink(std::move(sink)), OwnedSinkDeleter{owner});
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_sink.swap(next);
+}
+
+bool Logger::removeSink(const void* owner)
+{
+    std::shared_ptr<const Sink> gone;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const OwnedSinkDeleter* deleter = std::get_deleter<OwnedSinkDeleter>(m_sink);
+    if (owner == nullptr || deleter == nullptr || deleter->owner != owner)
+        return false;
+    m_sink.swap(gone);
+    return true;
 }
 
 std::string Logger::escapeControlCharacters(const std::string& line)

@@ -259,6 +259,15 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
         offerings[object.value("applicationId").toString().toStdString()] = object.value("versionNumber").toInt();
     }
     EXPECT_EQ(offerings, (std::map<std::string, int>{{kIdA, 412}, {kIdB, 27}}));
+
+    // The configuration is parsed where it was read: a temporary folder that
+    // cannot be written (its name is a file's) changes nothing.
+    const std::string notAFolder = m_var.write("not-a-folder", "");
+    ToolSetting noTemporaryFolder;
+    noTemporaryFolder.environment = {{"TMPDIR", notAFolder}, {"TMP", notAFolder}, {"TEMP", notAFolder}};
+    const ToolRun sandboxed = oskaval({"--json", "--config", config, "list"}, noTemporaryFolder);
+    EXPECT_EQ(sandboxed.status, 0) << sandboxed.err;
+    EXPECT_EQ(sandboxed.out, asJson.out);
 }
 
 TEST_F(ToolTest, MissingUpdateFolderExits4)
