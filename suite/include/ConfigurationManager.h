@@ -52,6 +52,17 @@ public:
     // Throws std::bad_alloc.
     bool loadFile(const std::string& path, std::string* reason = nullptr);
 
+    // Why loadFile() failed.
+    enum LoadFailure {
+        NOT_A_CONFIGURATION = 1,  // the file: missing, unreadable, not a file, too large, malformed
+        SYSTEM_FAILURE = 2        // the system failed the read (an I/O error, no descriptor left): the
+                                  // reason names the system's error, and the same file may load later
+    };
+
+    // As loadFile(path, reason); on failure also stores in `*failure` (when
+    // given) which way it failed. Throws std::bad_alloc.
+    bool loadFile(const std::string& path, std::string* reason, LoadFailure* failure);
+
     ConfigurationManager(const ConfigurationManager&) = delete;
     ConfigurationManager& operator=(const ConfigurationManager&) = delete;
 

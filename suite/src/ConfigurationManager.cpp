@@ -51,6 +51,11 @@ void ConfigurationManager::clear()
 
 bool ConfigurationManager::loadFile(const std::string& path, std::string* reason)
 {
+    return loadFile(path, reason, nullptr);
+}
+
+bool ConfigurationManager::loadFile(const std::string& path, std::string* reason, LoadFailure* failure)
+{
     const QString fileName = QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())));
     // Read once, here, without blocking (ConfigurationFile.h): a file that is
     // missing or cannot be read is a failure, never an empty configuration.
@@ -58,6 +63,8 @@ bool ConfigurationManager::loadFile(const std::string& path, std::string* reason
     if (!file.read) {
         if (reason)
             *reason = file.reason;
+        if (failure)
+            *failure = file.systemFailure ? SYSTEM_FAILURE : NOT_A_CONFIGURATION;
         return false;
     }
 
@@ -69,6 +76,8 @@ bool ConfigurationManager::loadFile(const std::string& path, std::string* reason
     if (!ini.parsed) {
         if (reason)
             *reason = path + " is not a well-formed INI file: " + ini.error;
+        if (failure)
+            *failure = NOT_A_CONFIGURATION;
         return false;
     }
     std::map<std::string, std::string>& loaded = ini.values;

@@ -21,6 +21,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -193,6 +194,56 @@ TEST_F(ConfigurationTest, NamesTheLineOfAMalformedFile)
         EXPECT_NE(configuration()->getValue("Directories/VarPath", value), 0);
     }
 }
+
+#ifndef _WIN32
+// A read that the system fails is told apart from a file that is no
+// configuration, and its reason names the system's error.
+TEST_F(ConfigurationTest, TellsTheSystemsFailureFromTheFiles)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string()> path;
+        ConfigurationManager::LoadFailure failure;
+        std::string reason;
+    };
+    const std::string file = m_folder.write("suite.ini", "[Directories]\nVarPath=/srv/var\n");
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const Case cases[] = {
+        {"missing", [&] { return m_folder.pathOf("absent.ini"); }, ConfigurationManager::NOT_A_CONFIGURATION,
+         "No such file or directory"},
+        {"malformed", [&] { return m_folder.write("bad.ini", "[D\n"); }, ConfigurationManager::NOT_A_CONFIGURATION,
+         "is not a well-formed INI file"},
+        {"no descriptor left",
+         [&] {
+             // The lowest free descriptor made the limit: the next open fails.
+             const int lowest = dup(0);
+             close(lowest);
+             rlimit tight = limit;
+             tight.rlim_cur = static_cast<rlim_t>(lowest);
+             EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+             return file;
+         },
+         ConfigurationManager::SYSTEM_FAILURE, "Too many open files"},
+#ifdef __linux__
+        // Open and a regular file, but every read at its start fails.
+        {"an I/O error", [] { return std::string("/proc/self/mem"); }, ConfigurationManager::SYSTEM_FAILURE,
+         "reading it failed: Input/output error"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.path();
+        std::string reason;
+        ConfigurationManager::LoadFailure failure = ConfigurationManager::LoadFailure(0);
+        const bool loaded = configuration()->loadFile(path, &reason, &failure);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+}
+#endif
 
 // Nothing is written anywhere: a process whose temporary folder cannot be
 // written (here: its name is that of a file) loads its configuration.

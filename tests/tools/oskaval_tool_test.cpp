@@ -111,6 +111,18 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
     }
 }
 
+#ifdef __linux__
+// A --config file whose read the system fails is no usage error: exit 70,
+// with the system's error. (Every read at the start of /proc/self/mem fails.)
+TEST(ToolUsageTest, ConfigurationThatTheSystemFailsToReadExits70)
+{
+    const ToolRun run = oskaval({"list", "--config", "/proc/self/mem"});
+    EXPECT_EQ(run.status, 70);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "oskaval: cannot read /proc/self/mem: reading it failed: Input/output error\n");
+}
+#endif
+
 TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
 {
     TempFolder folder;
