@@ -34,11 +34,7 @@ public:
     // Sets `key` to `value`, replacing any earlier value.
     void setValue(const std::string& key, const std::string& value);
 
-    // Removes `key`; returns true when it was set.
-    bool removeValue(const std::string& key);
 
-    // Removes every value.
-    void clear();
 
     // Reads the INI file at `path` and adds its values, replacing those of the
     // same keys. The path may name a regular file, or a FIFO or pipe (a

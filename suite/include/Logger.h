@@ -65,9 +65,6 @@ public:
     // writes them.
     static std::string escapeControlCharacters(const std::string& line);
 
-    // Returns the whole default output line for `line`: timestamp (UTC,
-    // ISO 8601 with milliseconds), "ERROR", the escaped line, a line feed.
-    static std::string formatDefaultLine(const std::string& line);
 
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;

@@ -37,18 +37,6 @@ void ConfigurationManager::setValue(const std::string& key, const std::string& v
     m_values[key] = value;
 }
 
-bool ConfigurationManager::removeValue(const std::string& key)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.erase(key) != 0;
-}
-
-void ConfigurationManager::clear()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.clear();
-}
-
 bool ConfigurationManager::loadFile(const std::string& path, std::string* reason)
 {
     return loadFile(path, reason, nullptr);

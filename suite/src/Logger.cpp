@@ -2,11 +2,40 @@
 
 #include "ProbeHooks.h"
 
+#if defined(OSKAVAL_SUITE_PROBES)
+#include "SuiteProbe.h"
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <utility>
+
+namespace {
+
+// The whole default output line for `line`: timestamp (UTC, ISO 8601 with
+// milliseconds), "ERROR", the escaped line, a line feed.
+std::string defaultLine(const std::string& line)
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+#if defined(_WIN32)
+    gmtime_s(&utc, &seconds);  // Windows has no gmtime_r; its own takes the arguments swapped
+#else
+    gmtime_r(&seconds, &utc);
+#endif
+    char stamp[64];  // room for any int the fields could hold
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
+    return std::string(stamp) + " ERROR " + Logger::escapeControlCharacters(line) + "\n";
+}
+
+}  // namespace
 
 Logger::Logger() = default;
 Logger::~Logger() = default;
@@ -31,7 +60,7 @@ void Logger::logError(const std::string& line)
         return;
     }
     // One fwrite of the whole line under the lock: concurrent lines never mix.
-    const std::string out = formatDefaultLine(line);
+    const std::string out = defaultLine(line);
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 }
@@ -94,21 +123,6 @@ std::string Logger::escapeControlCharacters(const std::string& line)
     return out;
 }
 
-std::string Logger::formatDefaultLine(const std::string& line)
-{
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-#if defined(_WIN32)
-    gmtime_s(&utc, &seconds);  // Windows has no gmtime_r; its own takes the arguments swapped
-#else
-    gmtime_r(&seconds, &utc);
+#if defined(OSKAVAL_SUITE_PROBES)
+std::string suite_probe::formatDefaultLine(const std::string& line) { return defaultLine(line); }
 #endif
-    char stamp[64];  // room for any int the fields could hold
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(millis));
-    return std::string(stamp) + " ERROR " + escapeControlCharacters(line) + "\n";
-}

@@ -1,4 +1,5 @@
 #include <ConfigurationManager.h>
+#include <SuiteProbe.h>
 
 #include "FifoWatchdog.h"
 #include "TempFolder.h"
@@ -48,8 +49,8 @@ ConfigurationManager* configuration()
 
 class ConfigurationTest : public testing::Test {
 protected:
-    void SetUp() override { configuration()->clear(); }
-    void TearDown() override { configuration()->clear(); }
+    void SetUp() override { suite_probe::clearConfiguration(); }
+    void TearDown() override { suite_probe::clearConfiguration(); }
     TempFolder m_folder;
 };
 
@@ -158,7 +159,7 @@ TEST_F(ConfigurationTest, ParsesTheSuitesIniDialect)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        configuration()->clear();
+        suite_probe::clearConfiguration();
         std::string reason;
         EXPECT_TRUE(configuration()->loadFile(m_folder.write("dialect.ini", c.text), &reason)) << reason;
         for (const auto& [key, expected] : c.values) {
@@ -337,7 +338,7 @@ TEST_F(ConfigurationTest, RefusesWhatIsNoConfigurationFileWithAReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        configuration()->clear();
+        suite_probe::clearConfiguration();
         const std::string path = c.make();
         std::string reason;
         EXPECT_FALSE(configuration()->loadFile(path, &reason));

@@ -1,4 +1,5 @@
 #include <Logger.h>
+#include <SuiteProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(LoggerTest, EscapesControlCharactersSoNoLineCanBeForged)
 
 TEST(LoggerTest, DefaultLineIsOneTimestampedErrorLine)
 {
-    const std::string out = Logger::formatDefaultLine("Oskaval.cpp[103] -> x\ny");
+    const std::string out = suite_probe::formatDefaultLine("Oskaval.cpp[103] -> x\ny");
     EXPECT_TRUE(std::regex_match(
         out, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z ERROR Oskaval\.cpp\[103\] -> x\\ny\n)")))
         << out;
