@@ -14,6 +14,9 @@
 // is unloaded after the modules that link it, so no match runs any more
 // when its own statics (the cache of its matchers' memory) go.
 //
+// A process made by fork() while other threads matched inherits their count
+// without the threads: its exit leaves the object instead of waiting.
+//
 // On Windows the other threads are already ended when a DLL's statics are
 // destroyed at process exit, possibly inside a Use that will never be given
 // back; there the destructor does not wait, and leaves the object to the
@@ -30,6 +33,11 @@
 #include <chrono>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
 namespace oskaval {
 
 template <class T>
@@ -45,6 +53,10 @@ public:
     {
         m_closed.store(true);
 #ifndef _WIN32
+        // A child that fork() made of a process whose threads were matching
+        // holds their count but not the threads: it leaves the object.
+        if (m_uses.load() != 0 && ::getpid() != m_builtIn.load())
+            return;
         while (m_uses.load() != 0)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
 #else
@@ -94,8 +106,12 @@ private:
         try {
             // Two first uses at once may both build; one object is kept.
             T* built = m_make();
-            if (m_object.compare_exchange_strong(object, built, std::memory_order_acq_rel))
+            if (m_object.compare_exchange_strong(object, built, std::memory_order_acq_rel)) {
+#ifndef _WIN32
+                m_builtIn.store(::getpid());
+#endif
                 return built;
+            }
             delete built;
             return object;
         } catch (...) {
@@ -108,6 +124,9 @@ private:
     std::atomic<T*> m_object{nullptr};
     std::atomic<long> m_uses{0};
     std::atomic<bool> m_closed{false};
+#ifndef _WIN32
+    std::atomic<pid_t> m_builtIn{0};  // the process that built the object
+#endif
 };
 
 }  // namespace oskaval

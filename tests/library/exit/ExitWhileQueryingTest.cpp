@@ -1,7 +1,9 @@
 // A host that returns from main while its threads query must exit cleanly:
-// nothing a query uses may be destroyed under it by the exit handlers. Each
-// host (one of the C++ interface, one of the C interface) runs many times in
-// a row on an update folder of documents; every run must exit with 0.
+// nothing a query uses may be destroyed under it by the exit handlers, and
+// the exit must not wait for matches that no thread of the process runs (a
+// forked child's). Each host (one of the C++ interface, one of the C
+// interface) runs many times in a row on an update folder of documents;
+// every run must exit with 0.
 #include "OfferingText.h"
 #include "SanitizerBuild.h"
 #include "TempFolder.h"
@@ -22,11 +24,17 @@ namespace {
 struct ExitingHost {
     const char* name;
     const char* program;
+    const char* mode;  // an argument after the folder, or null
 };
 
 const ExitingHost kHosts[] = {
-    {"C++ interface", OSKAVAL_EXITING_HOST},
-    {"C interface", OSKAVAL_C_EXITING_HOST},
+    {"C++ interface", OSKAVAL_EXITING_HOST, nullptr},
+    {"C interface", OSKAVAL_C_EXITING_HOST, nullptr},
+#ifndef _WIN32
+    // A child forked while the threads query returns from main: the counts
+    // of the matches it inherited belong to no thread of its own.
+    {"C++ interface, forked child", OSKAVAL_EXITING_HOST, "fork"},
+#endif
 };
 
 std::string idOf(int n)
@@ -52,16 +60,19 @@ TEST(ExitWhileQuerying, EveryRunExitsWithZero)
         for (int run = 0; run < runs; ++run) {
             QProcess process;
             process.setProcessChannelMode(QProcess::SeparateChannels);
-            process.start(QString::fromUtf8(host.program), QStringList{QString::fromStdString(folder.path())});
+            QStringList arguments{QString::fromStdString(folder.path())};
+            if (host.mode)
+                arguments << QString::fromUtf8(host.mode);
+            process.start(QString::fromUtf8(host.program), arguments);
             ASSERT_TRUE(process.waitForStarted(30000)) << host.program;
             // The error lines of the refused document pile up on standard
             // error until the host ends: read them as they come, keeping the
-            // end. A host that has not ended in a minute hangs.
+            // end. A host that has not ended in 20 seconds hangs.
             QByteArray err;
             QElapsedTimer running;
             running.start();
             bool ended = false;
-            while (!(ended = process.waitForFinished(100)) && running.elapsed() < 60000)
+            while (!(ended = process.waitForFinished(100)) && running.elapsed() < 20000)
                 err = (err + process.readAllStandardError()).right(4000);
             err = (err + process.readAllStandardError()).right(4000);
             if (!ended) {

@@ -2,8 +2,11 @@
 // query: four detached threads list the update folder named on the command
 // line and look an offering up, over and over; main returns as soon as
 // each has finished one round, so that the process exits under their queries.
-// Exits 0, unless the exit itself fails (which is what the test looks for);
-// 2 when the arguments are wrong.
+// With "fork" after the folder (POSIX), main first forks a child that returns
+// from main at once, holding none of the threads, and waits for it.
+// Exits 0, unless the exit itself fails (which is what the test looks for),
+// or with the child's status when that is not 0; 2 when the arguments are
+// wrong.
 #include <ConfigurationManager.h>
 #include <Oskaval.h>
 #include <ServiceOfferingEntity.h>
@@ -14,6 +17,11 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -36,8 +44,9 @@ void query()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: exiting_host VAR_PATH\n", stderr);
+    const bool forking = argc == 3 && std::string(argv[2]) == "fork";
+    if (argc != 2 && !forking) {
+        std::fputs("usage: exiting_host VAR_PATH [fork]\n", stderr);
         return 2;
     }
     ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
@@ -47,5 +56,17 @@ int main(int argc, char** argv)
         std::thread(query).detach();
     while (g_roundsDone.load() < kThreads)
         std::this_thread::yield();
+#ifndef _WIN32
+    if (forking) {
+        const pid_t child = fork();
+        if (child == 0)
+            return 0;
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child)
+            return 3;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 4;
+    }
+#endif
     return 0;
 }
