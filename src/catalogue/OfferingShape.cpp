@@ -1,6 +1,8 @@
 // The shape pattern, the trimmed characters and the compiled expression.
 #include "OfferingShape.h"
 
+#include "QueryStatic.h"
+
 #include <locale>
 
 namespace oskaval {
@@ -33,14 +35,22 @@ boost::regex compileWithShapeSettings(const std::string& pattern)
     return expression;
 }
 
-const boost::regex& offeringShapeExpression()
+namespace {
+
+const boost::regex* compileShapeExpression()
 {
-    // Compiling costs far more than a match, and a compiled expression is
-    // immutable and safe to share between threads: build it once.
-    static const boost::regex expression =
-        compileWithShapeSettings(std::string(kOfferingShapePattern, kOfferingShapePatternLength));
-    return expression;
+    return new const boost::regex(
+        compileWithShapeSettings(std::string(kOfferingShapePattern, kOfferingShapePatternLength)));
 }
+
+// Compiling costs far more than a match, and a compiled expression is
+// immutable and safe to share between threads: built once, and kept until no
+// match can run (see QueryStatic.h).
+QueryStatic<const boost::regex> g_shapeExpression(&compileShapeExpression);
+
+}  // namespace
+
+ShapeExpressionUse offeringShapeExpression() { return ShapeExpressionUse(g_shapeExpression); }
 
 ShapeSpan shapeSpanOf(std::string_view text) noexcept
 {
@@ -52,7 +62,7 @@ ShapeSpan shapeSpanOf(std::string_view text) noexcept
 
 bool hasOfferingShape(std::string text)
 {
-    const boost::regex& expression = offeringShapeExpression();
+    const ShapeExpressionUse expression = offeringShapeExpression();
 
     // The end is trimmed on the argument. The start is not copied away: the
     // match begins at the first character the trim keeps.
@@ -63,7 +73,7 @@ bool hasOfferingShape(std::string text)
     // text holding a NUL can never cover its whole length.
     boost::cmatch match;
     const char* begin = text.c_str() + span.first;
-    const bool matched = boost::regex_match(begin, match, expression, boost::regex_constants::match_default);
+    const bool matched = boost::regex_match(begin, match, *expression, boost::regex_constants::match_default);
     return matched && static_cast<std::size_t>(match.length(0)) == span.end - span.first;
 }
 

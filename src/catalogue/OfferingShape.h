@@ -14,8 +14,12 @@
 // tool's explainer match against the very same expression, trimmed the very
 // same way.
 //
-// Threads: the compiled expression is immutable and shared by every caller.
+// Threads: the compiled expression is immutable and shared by every caller;
+// it is freed when its module unloads or the process exits, and never under a
+// match that is still running (QueryStatic.h).
 #pragma once
+
+#include "QueryStatic.h"
 
 #include <boost/regex.hpp>
 
@@ -39,9 +43,14 @@ extern const char kShapeWhitespace[];
 // for a malformed pattern, std::bad_alloc).
 boost::regex compileWithShapeSettings(const std::string& pattern);
 
-// Returns the compiled shape expression, built on first use with
-// compileWithShapeSettings(). Throws as that does.
-const boost::regex& offeringShapeExpression();
+// The compiled shape expression, for as long as the Use lives: hold it for
+// the match only.
+using ShapeExpressionUse = QueryStatic<const boost::regex>::Use;
+
+// Returns a use of the compiled shape expression, built on first use with
+// compileWithShapeSettings(). Throws as that does. Once the module is being
+// unloaded or the process is exiting, never returns.
+ShapeExpressionUse offeringShapeExpression();
 
 // The part [first, end) of a text that the shape check matches: what is left
 // when its end and then its start are trimmed of kShapeWhitespace. A text of

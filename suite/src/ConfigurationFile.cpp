@@ -31,8 +31,24 @@ std::string tooLarge()
            " bytes (1 MiB), the most a configuration file may hold";
 }
 
+// A failure of the system, not of the file named.
+ConfigurationText failedBySystem(const std::string& shownPath, const std::string& why)
+{
+    ConfigurationText result = failed(shownPath, why);
+    result.systemFailure = true;
+    return result;
+}
+
 #ifndef Q_OS_WIN
 std::string systemError(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+// Whether an open() that failed with `code` says something of the path (it
+// names nothing, or nothing this process may read), not of the system.
+bool isPathError(int code)
+{
+    return code == ENOENT || code == ENOTDIR || code == EACCES || code == EPERM || code == ELOOP ||
+           code == ENAMETOOLONG || code == EISDIR || code == ENXIO || code == ENODEV;
+}
 
 class Descriptor {
 public:
@@ -66,7 +82,7 @@ ConfigurationText readConfigurationText(const QString& fileName, const std::stri
     // One byte past the bound, to see a file that grew while it was read.
     result.text = file.read(kLargestConfigurationFile + 1);
     if (file.error() != QFileDevice::NoError)
-        return failed(shownPath, "reading it failed: " + file.errorString().toStdString());
+        return failedBySystem(shownPath, "reading it failed: " + file.errorString().toStdString());
 #else
     // QFile opens with a blocking open(), and that of a FIFO waits for a
     // writer which may never come. O_NONBLOCK makes it return at once;
@@ -75,12 +91,14 @@ ConfigurationText readConfigurationText(const QString& fileName, const std::stri
     // byte that does not decode.
     Q_UNUSED(fileName)
     const int fd = ::open(shownPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(shownPath, systemError(errno));
+    if (fd < 0) {
+        const int code = errno;
+        return isPathError(code) ? failed(shownPath, systemError(code)) : failedBySystem(shownPath, systemError(code));
+    }
     const Descriptor closing(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return failed(shownPath, systemError(errno));
+        return failedBySystem(shownPath, systemError(errno));
     if (S_ISDIR(info.st_mode))
         return failed(shownPath, "it is a folder");
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
@@ -114,10 +132,10 @@ ConfigurationText readConfigurationText(const QString& fileName, const std::stri
             // yet: wait for its text or for its end, as any reader would.
             pollfd ready{fd, POLLIN, 0};
             if (::poll(&ready, 1, -1) < 0 && errno != EINTR)
-                return failed(shownPath, "reading it failed: " + systemError(errno));
+                return failedBySystem(shownPath, "reading it failed: " + systemError(errno));
             continue;
         }
-        return failed(shownPath, "reading it failed: " + systemError(errno));
+        return failedBySystem(shownPath, "reading it failed: " + systemError(errno));
     }
     // A FIFO that no program writes to ends at once: that is no configuration
     // that was read, but one that never came.

@@ -111,6 +111,18 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
     }
 }
 
+#ifdef __linux__
+// A --config file whose read the system fails is no usage error: exit 70,
+// with the system's error. (Every read at the start of /proc/self/mem fails.)
+TEST(ToolUsageTest, ConfigurationThatTheSystemFailsToReadExits70)
+{
+    const ToolRun run = oskaval({"list", "--config", "/proc/self/mem"});
+    EXPECT_EQ(run.status, 70);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "oskaval: cannot read /proc/self/mem: reading it failed: Input/output error\n");
+}
+#endif
+
 TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
 {
     TempFolder folder;
@@ -300,6 +312,15 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
         offerings[object.value("applicationId").toString().toStdString()] = object.value("versionNumber").toInt();
     }
     EXPECT_EQ(offerings, (std::map<std::string, int>{{kIdA, 412}, {kIdB, 27}}));
+
+    // The configuration is parsed where it was read: a temporary folder that
+    // cannot be written (its name is a file's) changes nothing.
+    const std::string notAFolder = m_var.write("not-a-folder", "");
+    ToolSetting noTemporaryFolder;
+    noTemporaryFolder.environment = {{"TMPDIR", notAFolder}, {"TMP", notAFolder}, {"TEMP", notAFolder}};
+    const ToolRun sandboxed = oskaval({"--json", "--config", config, "list"}, noTemporaryFolder);
+    EXPECT_EQ(sandboxed.status, 0) << sandboxed.err;
+    EXPECT_EQ(sandboxed.out, asJson.out);
 }
 
 TEST_F(ToolTest, MissingUpdateFolderExits4)

@@ -102,8 +102,10 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
         configuration()->setValue(kVarPathKey, systemFileName(*invocation.varPath).toStdString());
     if (invocation.config) {
         std::string reason;
-        if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason))
-            return UpdateFolder{std::nullopt, "oskaval: " + escapedText(reason), kExitUsage};
+        ConfigurationManager::LoadFailure failure = ConfigurationManager::NOT_A_CONFIGURATION;
+        if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason, &failure))
+            return UpdateFolder{std::nullopt, "oskaval: " + escapedText(reason),
+                                failure == ConfigurationManager::SYSTEM_FAILURE ? kExitInternal : kExitUsage};
     }
     std::string folder;
     if (!lookUpUpdateFolder(folder))

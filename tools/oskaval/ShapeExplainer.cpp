@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,21 +40,21 @@ struct PieceMatchers {
     boost::regex reach;
 };
 
-const std::vector<PieceMatchers>& pieceMatchers()
+const std::vector<PieceMatchers>* buildPieceMatchers()
 {
-    static const std::vector<PieceMatchers> matchers = [] {
-        std::vector<PieceMatchers> all;
-        for (std::size_t k = 0; k < kShapePieceCount; ++k) {
-            const std::string before = leadingPiecesPattern(k);
-            const std::string prefix = piecePrefixPattern(k);
-            all.push_back({compileWithShapeSettings(before),
-                           compileWithShapeSettings(prefix.empty() ? std::string()
-                                                                   : "(" + before + ")(?:" + prefix + ")")});
-        }
-        return all;
-    }();
-    return matchers;
+    auto all = std::make_unique<std::vector<PieceMatchers>>();
+    for (std::size_t k = 0; k < kShapePieceCount; ++k) {
+        const std::string before = leadingPiecesPattern(k);
+        const std::string prefix = piecePrefixPattern(k);
+        all->push_back({compileWithShapeSettings(before),
+                        compileWithShapeSettings(prefix.empty() ? std::string()
+                                                                : "(" + before + ")(?:" + prefix + ")")});
+    }
+    return all.release();
 }
+
+// Built once, and kept until no explanation can run (QueryStatic.h).
+QueryStatic<const std::vector<PieceMatchers>> g_pieceMatchers(&buildPieceMatchers);
 
 bool matches(const char* begin, std::size_t length, const boost::regex& expression)
 {
@@ -69,14 +70,14 @@ bool canBeCompleted(const char* begin, std::size_t length)
     if (length == 0)
         return true;
     boost::cmatch match;
-    return boost::regex_match(begin, begin + length, match, offeringShapeExpression(),
+    return boost::regex_match(begin, begin + length, match, *offeringShapeExpression(),
                               boost::regex_constants::match_default | boost::regex_constants::match_partial);
 }
 
 // Returns true when [begin, begin + length) is a whole match of the shape.
 bool isWholeShape(const char* begin, std::size_t length)
 {
-    return matches(begin, length, offeringShapeExpression());
+    return matches(begin, length, *offeringShapeExpression());
 }
 
 // A pointer into a text that notes, in a place its copies share, the
@@ -142,7 +143,7 @@ std::size_t completableLength(const char* begin, std::size_t length)
     const char* farthest = nullptr;
     boost::match_results<NotingIterator> match;
     if (boost::regex_match(NotingIterator(begin, &farthest), NotingIterator(begin + length, &farthest), match,
-                           offeringShapeExpression(),
+                           *offeringShapeExpression(),
                            boost::regex_constants::match_default | boost::regex_constants::match_partial))
         return length;
     // The beginning up to and with the farthest character read.
@@ -169,7 +170,8 @@ std::size_t completableLength(const char* begin, std::size_t length)
 // left out. Returns an empty list for a text that cannot be completed.
 std::vector<ReachedPiece> reachedPieces(const char* begin, std::size_t length)
 {
-    const std::vector<PieceMatchers>& matchers = pieceMatchers();
+    const QueryStatic<const std::vector<PieceMatchers>>::Use use(g_pieceMatchers);
+    const std::vector<PieceMatchers>& matchers = *use;
     std::vector<ReachedPiece> reached;
     for (std::size_t k = 0; k < kShapePieceCount; ++k) {
         const ShapePiece& piece = kShapePieces[k];
