@@ -15,7 +15,7 @@ shift 3
 build_paths=("$@")
 triplet=i686-w64-mingw32
 # The seven DLLs that a host built against the SDK loads.
-dlls=(Oskaval.dll libOskavalSuite.dll Qt5Core.dll libexpat-1.dll
+dlls=(Oskaval.dll libOskavalSuite.dll Qt5CoreOskaval.dll libexpat-1.dll
       libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
 # The files the project builds itself.
 own=(Oskaval.dll libOskavalSuite.dll OskavalC.dll oskaval.exe)
