@@ -105,7 +105,7 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     if (invocation.config) {
         std::string reason;
         if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason))
-            return UpdateFolder{std::nullopt, "oskaval: " + escapedText(reason), kExitUsage};
+            return UpdateFolder{std::nullopt, "oskaval: " + escapedSystemText(reason), kExitUsage};
     }
     std::string folder;
     if (!lookUpUpdateFolder(folder))
@@ -116,7 +116,7 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     // The catalogue names its folder through QtCore, which cannot hold a
     // byte that does not decode.
     if (narrowPathOf(name) != folder)
-        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
+        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedSystemText(folder) +
                                               " cannot be read: its name is not valid in the system's file-name "
                                               "encoding",
                             kExitNoUpdateFolder};
@@ -125,13 +125,14 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
 #ifndef _WIN32
     if (const std::optional<std::string> why = whyFolderCannotBeRead(name))
         return UpdateFolder{std::nullopt,
-                            "oskaval: the update folder " + escapedText(folder) + " cannot be read: " + escapedText(*why),
+                            "oskaval: the update folder " + escapedSystemText(folder) +
+                                " cannot be read: " + escapedSystemText(*why),
                             kExitNoUpdateFolder};
 #endif
     const QFileInfo info(name);
     if (!info.isDir())
         return UpdateFolder{std::nullopt,
-                            "oskaval: the update folder " + escapedText(folder) +
+                            "oskaval: the update folder " + escapedSystemText(folder) +
                                 (info.exists() ? " is not a folder" : " does not exist"),
                             kExitNoUpdateFolder};
     return UpdateFolder{folder, std::string(), 0};
@@ -170,7 +171,7 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id, const s
 {
     const std::string shownId = escapedText(id.getValue());
     if (named.empty())
-        return "oskaval: no offering " + shownId + ": no document in " + escapedText(updateFolder) +
+        return "oskaval: no offering " + shownId + ": no document in " + escapedSystemText(updateFolder) +
                " has a file name that begins with it\n";
     std::string text = "oskaval: no offering " + shownId + ": no document named for it loads:\n";
     for (const DocumentVerdict& verdict : named)
@@ -192,7 +193,7 @@ int runList(const Invocation& invocation)
     if (seen > offerings.size()) {
         const std::size_t left = seen - offerings.size();
         writeErr("oskaval: " + std::to_string(left) + (left == 1 ? " document" : " documents") + " below " +
-                 escapedText(*folder.path) + (left == 1 ? " was" : " were") + " not taken; '" +
+                 escapedSystemText(*folder.path) + (left == 1 ? " was" : " were") + " not taken; '" +
                  escapedText(checkCommandFor(invocation)) + "' says why\n");
     }
     return 0;
