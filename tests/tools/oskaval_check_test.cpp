@@ -20,6 +20,10 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 const std::string kIdA = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
@@ -511,6 +515,48 @@ TEST(ToolCheckWarningTest, DoubleByteCharactersInTheNameAsTheLookupSeesThem)
         EXPECT_EQ(warning, warns) << run.out;
         EXPECT_EQ(oskaval({"show", id, "--var-path", var.path()}).status, warns ? 1 : 0);
     }
+}
+
+// Whether the process's narrow file-name encoding spells `name` (on Windows
+// the ANSI code page, elsewhere the bytes of any name).
+bool systemSpells(const QString& name)
+{
+#ifdef _WIN32
+    const std::wstring wide = name.toStdWString();
+    BOOL lossy = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, &lossy);
+    return size > 0 && !lossy;
+#else
+    return !name.isEmpty();
+#endif
+}
+
+// A folder named outside ASCII is written as the text it is, UTF-8 in a
+// pipe, not as escaped bytes of the code page: "Café" in code page 1252, a
+// name of characters whose second byte is a backslash's in 932 and 950.
+TEST(ToolCheckWarningTest, DoubleByteAndAccentedFolderNamesAreWrittenAsText)
+{
+    int shown = 0;
+    for (const char* utf8 : {"Caf\xC3\xA9", "\xE8\xA1\xA8\xE8\xA8\xB1\xE5\x8A\x9F var"}) {
+        if (!systemSpells(QString::fromUtf8(utf8)))
+            continue;
+        SCOPED_TRACE(utf8);
+        TempFolder var;
+        const QString folder = QString::fromStdString(var.makeFolder("updateinfo")) + "/" + QString::fromUtf8(utf8);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + "/" + QString::fromStdString(kIdA) + ".xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<serviceOffering>\n");  // the shape check refuses it
+        file.close();
+
+        const ToolRun run = oskaval({"check", "--var-path", var.path()});
+        EXPECT_TRUE(contains(run.out, std::string(utf8) + "/" + kIdA + ".xml")) << run.out;
+        EXPECT_TRUE(contains(run.out, ": INVALID_CONTENT: ")) << run.out;
+        EXPECT_FALSE(contains(run.out, "\\x")) << run.out;
+        ++shown;
+    }
+    EXPECT_GT(shown, 0) << "the code page spells none of the names";
 }
 
 TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)

@@ -10,7 +10,7 @@
 namespace oskaval::tool {
 namespace {
 
-std::string text(const QString& s) { return escapedText(systemFileName(s).toStdString()); }
+std::string text(const QString& s) { return escapedSystemText(systemFileName(s).toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
 

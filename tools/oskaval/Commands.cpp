@@ -104,7 +104,7 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
         std::string reason;
         ConfigurationManager::LoadFailure failure = ConfigurationManager::NOT_A_CONFIGURATION;
         if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason, &failure))
-            return UpdateFolder{std::nullopt, "oskaval: " + escapedText(reason),
+            return UpdateFolder{std::nullopt, "oskaval: " + escapedSystemText(reason),
                                 failure == ConfigurationManager::SYSTEM_FAILURE ? kExitInternal : kExitUsage};
     }
     std::string folder;
@@ -116,7 +116,7 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     // The catalogue names its folder through QtCore, which cannot hold a
     // byte that does not decode.
     if (narrowPathOf(name) != folder)
-        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
+        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedSystemText(folder) +
                                               " cannot be read: its name is not valid in the system's file-name "
                                               "encoding",
                             kExitNoUpdateFolder};
@@ -125,13 +125,14 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
 #ifndef _WIN32
     if (const std::optional<std::string> why = whyFolderCannotBeRead(QFile::encodeName(name)))
         return UpdateFolder{std::nullopt,
-                            "oskaval: the update folder " + escapedText(folder) + " cannot be read: " + escapedText(*why),
+                            "oskaval: the update folder " + escapedSystemText(folder) +
+                                " cannot be read: " + escapedSystemText(*why),
                             kExitNoUpdateFolder};
 #endif
     const QFileInfo info(name);
     if (!info.isDir())
         return UpdateFolder{std::nullopt,
-                            "oskaval: the update folder " + escapedText(folder) +
+                            "oskaval: the update folder " + escapedSystemText(folder) +
                                 (info.exists() ? " is not a folder" : " does not exist"),
                             kExitNoUpdateFolder};
     return UpdateFolder{folder, std::string(), 0};
@@ -154,7 +155,7 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id, const s
 {
     const std::string shownId = escapedText(id.getValue());
     if (named.empty())
-        return "oskaval: no offering " + shownId + ": no document in " + escapedText(updateFolder) +
+        return "oskaval: no offering " + shownId + ": no document in " + escapedSystemText(updateFolder) +
                " has a file name that begins with it\n";
     std::string text = "oskaval: no offering " + shownId + ": no document named for it loads:\n";
     for (const DocumentVerdict& verdict : named)
@@ -199,7 +200,7 @@ int runList(const Invocation& invocation)
     writeOut(invocation.json ? offeringsJson(offerings) : offeringTable(offerings));
     if (refused > 0) {
         writeErr("oskaval: " + std::to_string(refused) + (refused == 1 ? " document" : " documents") + " below " +
-                 escapedText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
+                 escapedSystemText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
                  escapedText(checkCommandFor(invocation)) + "' says why\n");
     }
     return 0;

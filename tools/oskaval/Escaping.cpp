@@ -5,6 +5,8 @@
 
 #include <Logger.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstring>
 
@@ -61,6 +63,15 @@ std::string escapedText(const std::string& text)
     }
     out.append(text, plainFrom, text.size() - plainFrom);
     return out;
+}
+
+std::string escapedSystemText(const std::string& text)
+{
+#ifdef _WIN32
+    return escapedText(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())).toStdString());
+#else
+    return escapedText(text);
+#endif
 }
 
 std::string shellQuoted(const std::string& argument)

@@ -3,8 +3,9 @@
 // File names, identifiers, explanations and the library's and the system's
 // messages come from outside and could hold control characters that move a
 // terminal's cursor, reorder what it shows or begin a line of their own.
-// Every such text that oskaval writes as text goes through escapedText();
-// JSON output has its own escaping. shellQuoted() writes an argument so that
+// Every such text that oskaval writes as text goes through escapedText(), or
+// escapedSystemText() where it is in the system's own encoding; JSON output
+// has its own escaping. Text output is UTF-8 (Printing.h writes it). shellQuoted() writes an argument so that
 // a user can paste it into a command.
 //
 // Threads: pure functions; any thread.
@@ -21,6 +22,14 @@ namespace oskaval::tool {
 // (U+FEFF) and of malformed UTF-8 as \xNN each.
 // Throws std::bad_alloc.
 std::string escapedText(const std::string& text);
+
+// Returns escapedText() of `text` in the system's narrow encoding: a file
+// name as the system spells it, the catalogue's lines, the system's own
+// messages. On Windows that is the ANSI code page, which is taken to UTF-8
+// first (a character the code page cannot hold is already '?' there);
+// elsewhere the bytes are the name and are escaped as they are.
+// Throws std::bad_alloc.
+std::string escapedSystemText(const std::string& text);
 
 // Returns `argument` as the system's shell reads it back: unchanged when it
 // holds only safe characters, otherwise in single quotes (POSIX shells) or

@@ -5,7 +5,6 @@
 #include "FileNames.h"
 #include "catalogue/ResultName.h"
 
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,11 +16,41 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace oskaval::tool {
 namespace {
 
+#ifdef _WIN32
+// Writes `text` (UTF-8) to `stream` with the console's wide output when the
+// stream is a console, which shows every character whatever its code page;
+// returns false when it is not one (a file or a pipe takes the UTF-8 bytes).
+bool writtenToConsole(std::FILE* stream, const std::string& text)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return false;
+    const std::wstring wide = QString::fromStdString(text).toStdWString();
+    std::fflush(stream);
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
+        written != wide.size())
+        throw OutputError(std::string("cannot write to the console: error ") + std::to_string(GetLastError()),
+                          stream == stdout, EIO);
+    return true;
+}
+#endif
+
 void writeTo(std::FILE* stream, bool toStandardOutput, const std::string& text)
 {
+#ifdef _WIN32
+    if (writtenToConsole(stream, text))
+        return;
+#endif
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     if (written && std::fflush(stream) == 0)
@@ -76,7 +105,7 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 // A warning as check's text shows it, on a line of its own.
 std::string warningLine(const std::string& shownFile, const Warning& warning)
 {
-    return shownFile + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n";
+    return shownFile + ": warning: " + escapedSystemText(warning.message) + " [" + warning.code + "]\n";
 }
 
 // A warning as check's JSON shows it.
@@ -124,7 +153,7 @@ void writeOut(const std::string& text) { writeTo(stdout, true, text); }
 
 void writeErr(const std::string& text) { writeTo(stderr, false, text); }
 
-std::string libraryNote(const std::string& line) { return "oskaval: note: " + escapedText(line) + "\n"; }
+std::string libraryNote(const std::string& line) { return "oskaval: note: " + escapedSystemText(line) + "\n"; }
 
 std::function<void(const std::string&)> libraryLineSink()
 {
@@ -167,7 +196,7 @@ const char* resultName(Oskaval::Error result)
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
 {
-    const std::string file = escapedText(systemFileName(verdict.file).toStdString());
+    const std::string file = escapedSystemText(systemFileName(verdict.file).toStdString());
     std::string text = indent + file;
     if (verdict.place)
         text += ":" + std::to_string(verdict.place->line) + ":" + std::to_string(verdict.place->column);
@@ -272,7 +301,7 @@ void CheckReport::print(const DocumentVerdict& verdict)
 void CheckReport::printAlone(const std::string& name, const Warning& warning)
 {
     ++m_warnings;
-    const std::string shown = escapedText(name);
+    const std::string shown = escapedSystemText(name);
     if (m_json) {
         const QJsonObject object{{QStringLiteral("file"), QString::fromStdString(shown)},
                                  {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}};

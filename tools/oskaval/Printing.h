@@ -4,6 +4,10 @@
 // library's lines) is rendered through escapedText() (Escaping.h); JSON has
 // its own escaping.
 //
+// Output is UTF-8: on Windows a console gets it through its wide output, so
+// that it shows every character whatever the console's code page, and a
+// file or a pipe gets the UTF-8 bytes, as the JSON output always was.
+//
 // Writes go out at once, so that a long check shows its progress, and a
 // write that fails is an error: writeOut() and writeErr() throw OutputError,
 // which main() turns into a message and exit status 74 (or, for a reader
