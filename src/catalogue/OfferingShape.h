@@ -34,6 +34,13 @@ extern const std::size_t kOfferingShapePatternLength;
 // The characters the shape check trims from both ends: " \t\r\n\f\v".
 extern const char kShapeWhitespace[];
 
+// Returns true for the word characters of the shape's expression (\w): the
+// ASCII letters, digits and "_"; every other byte is a non-word character.
+inline bool isShapeWordCharacter(char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Returns `pattern` compiled with the shape's settings: the classic locale
 // and normal (Perl) syntax. Throws what boost::regex throws (boost::regex_error
 // for a malformed pattern, std::bad_alloc).

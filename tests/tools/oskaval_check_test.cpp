@@ -87,7 +87,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     }
     EXPECT_EQ(results.size(), 5u) << run.out;
     EXPECT_TRUE(contains(results[document("a/" + kIdA + ".xml")], ": SUCCESS: ApplicationId " + kIdA));
-    EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:3: INVALID_CONTENT: "));
+    EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:1: INVALID_CONTENT: "));
     EXPECT_TRUE(contains(results[document("c/broken.xml")], ": LOAD_FAILED: the XML parser says: "));
 
     EXPECT_EQ(warnings.size(), 2u) << run.out;
@@ -518,7 +518,8 @@ TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
     input.input = wrongShape(kIdA);
     const ToolRun rejected = oskaval({"check", "-"}, input);
     EXPECT_EQ(rejected.status, 2);
-    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\" [shape-mismatch]\n")) << rejected.out;
+    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here, before "
+                                      "\"</serviceOffering>\": the tag is missing [missing-element]\n")) << rejected.out;
 }
 
 // Columns count bytes from the parser to the caret: after two-byte
@@ -593,7 +594,7 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
     const std::vector<std::string> out = lines(rejected.out);
     ASSERT_GE(out.size(), 3u) << rejected.out;
     EXPECT_EQ(out[0], declared + ":1:1: INVALID_CONTENT: a UTF-8 byte-order mark stands before the XML declaration; "
-                                 "save the file without it [shape-mismatch]");
+                                 "save the file without it [byte-order-mark]");
     EXPECT_EQ(out[1], "    \\xEF\\xBB\\xBF<?xml version=\"1.0\"?>");
     EXPECT_EQ(out[2], "    ^");
 
@@ -610,6 +611,7 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
     EXPECT_EQ(run.status, 2);
     const QJsonObject result = json(run.out).array().at(0).toObject();
     EXPECT_EQ(result.value("message").toString(), "the document is UTF-16; the catalogue reads UTF-8");
+    EXPECT_EQ(result.value("code").toString(), "utf-16");
     EXPECT_EQ(result.value("line").toInt(), 1);
     EXPECT_EQ(result.value("column").toInt(), 1);
 }
@@ -645,8 +647,8 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
         }
     }
 #ifndef _WIN32
-    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << check.out;
-    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << show.err;
+    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << check.out;
+    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << show.err;
 #endif
 
     const QJsonArray results = json(oskaval({"check", "--json", "--var-path", var.path()}).out).array();

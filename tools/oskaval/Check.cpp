@@ -146,6 +146,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         verdict.code = code::kShapeMismatch;
         const ShapeFinding shape = explainDocument(document);
         if (!shape.fits) {
+            verdict.code = shape.code;
             verdict.message = shape.message;
             placeAt(verdict, document, shape.offset);
         }
