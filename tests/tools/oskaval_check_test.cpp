@@ -549,7 +549,7 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
 {
     struct Case {
         const char* name;
-        std::string id;        // 36 bytes
+        std::string id;        // 36 bytes of text
         std::size_t at;        // the offset in `id` of the first byte outside UTF-8
         std::size_t shownAt;   // the columns on the screen before it
         const char* byte;
@@ -559,6 +559,9 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
         {"Windows-1252 quotes around a word", "\x93" "abc\x94" + kIdA.substr(5), 0, 0, "0x93"},
         {"a Windows-1252 dash after a two-byte character", "\xC3\xA9\x96" + kIdA.substr(3), 2, 1, "0x96"},
         {"a lone no-break space", kIdA.substr(0, 10) + "\xA0" + kIdA.substr(11), 10, 10, "0xA0"},
+        // The place counts the carriage return, as the file holds it; the
+        // line shown has none, and the caret stands under the byte there.
+        {"a Windows-1252 quote after a carriage return", "\r\x93" + kIdA.substr(1), 1, 0, "0x93"},
     };
     TempFolder folder;
     const std::string tag = "  <ApplicationId>";
@@ -575,7 +578,8 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
         }
         EXPECT_EQ(out[0], path + ":2:" + column + ": LOAD_FAILED: the text is not UTF-8: the byte " + c.byte +
                               " at line 2, column " + column + " is no part of a UTF-8 character; save the file as UTF-8 [not-utf-8]");
-        EXPECT_EQ(out[1].substr(4 + tag.size() + c.at, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
+        const std::size_t shownByte = c.at - static_cast<std::size_t>(std::count(c.id.begin(), c.id.begin() + c.at, '\r'));
+        EXPECT_EQ(out[1].substr(4 + tag.size() + shownByte, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
         const std::size_t caret = 4 + tag.size() + c.shownAt;
         EXPECT_EQ(out[2], std::string(caret, ' ') + "^");
     }
