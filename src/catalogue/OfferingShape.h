@@ -62,10 +62,16 @@ struct ShapeSpan {
 ShapeSpan shapeSpanOf(std::string_view text) noexcept;
 
 // The shape check: returns true when the trimmed part of `text` is one whole
-// match of the shape. The match sees the text as a C string, up to its first
-// NUL byte, so a NUL byte inside the trimmed part fails the text. Throws what
+// match of the shape. The match sees the text as a C string would, up to its
+// first NUL byte, so a NUL byte inside the trimmed part fails the text. The
+// text is matched where it lies: nothing of it is copied. Throws what
 // Boost.Regex throws (std::bad_alloc, std::runtime_error past the library's
 // limits on one match).
+bool matchesOfferingShape(std::string_view text);
+
+// The shape check as the manager's isValid makes it: on its own copy of the
+// text, whose allocation may fail (std::bad_alloc) before the match. Returns
+// and throws as matchesOfferingShape() does.
 bool hasOfferingShape(std::string text);
 
 }  // namespace oskaval

@@ -772,7 +772,8 @@ TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
 }
 
 // check reads a large file once and holds about two copies of it at most:
-// while the catalogue reads its copy, and while the explanation reads it.
+// while the catalogue reads its copy, and while the explanation reads it;
+// standard input too.
 TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
 {
 #ifdef OSKAVAL_SANITIZED
@@ -801,9 +802,15 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
                 file << piece;
             file << c.tail;
         }
+        const long long bound = static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20);
         const long long peak = peakMemoryOf({"check", path});
         EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20)) << peak;
+        EXPECT_LT(peak, bound) << peak;
+        // Standard input, from a pipe, is held once: with the text the
+        // catalogue and the explanation make of it, about two copies.
+        const long long piped = peakMemoryOf({"check", "-"}, path);
+        EXPECT_GT(piped, 0);
+        EXPECT_LT(piped, bound) << piped;
     }
 }
 

@@ -17,6 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
@@ -76,7 +78,7 @@ std::string unreadReason(DocumentFile::Status status, const std::string& reason)
 // Standard input, read whole: at most one byte more than a document may
 // hold, so that an endless input stops there.
 struct StandardInput {
-    QByteArray bytes;
+    std::string bytes;
     std::string failure;  // why it cannot be a document; empty when read
     const char* failureCode = nullptr;
 };
@@ -88,26 +90,38 @@ StandardInput readStandardInput()
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     StandardInput input;
-    std::vector<char> piece(kInputPiece);
+    // Read straight into the one string that holds the document from then
+    // on; a file given as standard input is read into room of its size.
+    struct stat status {};
+    if (::fstat(fileno(stdin), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+        status.st_size <= kLargestDocument)
+        input.bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    else
+        input.bytes.reserve(kInputPiece);
     for (;;) {
+        // A piece at a time, within the room there is when there is any:
+        // only what is read is ever written, and the string grows by
+        // doubling, so a pipe's bytes are copied about once in all.
+        const std::size_t had = input.bytes.size();
+        const std::size_t room = input.bytes.capacity() - had;
+        input.bytes.resize(had + (room > 0 ? std::min(room, kInputPiece) : kInputPiece));
         // The C library's reading, not QFile's: on Windows QFile's read of a
         // piped standard input fails at the pipe's end instead of ending.
-        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stdin);
+        const std::size_t got = std::fread(&input.bytes[had], 1, input.bytes.size() - had, stdin);
+        input.bytes.resize(had + got);
+        if (static_cast<std::int64_t>(input.bytes.size()) > kLargestDocument) {
+            input.bytes = std::string();
+            input.failure = tooLargeReason();
+            input.failureCode = code::kTooLarge;
+            return input;
+        }
         if (got == 0) {
-            if (std::ferror(stdin))
-            {
+            if (std::ferror(stdin)) {
                 input.failure = std::string("reading it failed: ") + std::strerror(errno);
                 input.failureCode = code::kReadFailed;
             }
             return input;
         }
-        if (static_cast<std::int64_t>(input.bytes.size()) + static_cast<std::int64_t>(got) > kLargestDocument) {
-            input.bytes.clear();
-            input.failure = tooLargeReason();
-            input.failureCode = code::kTooLarge;
-            return input;
-        }
-        input.bytes.append(piece.data(), static_cast<int>(got));
     }
 }
 
@@ -206,15 +220,17 @@ std::optional<DocumentVerdict> verdictWithoutText(const QString& file, const Doc
 }
 
 // Judges `bytes`, already read, as the catalogue judges a file holding them.
-DocumentVerdict checkBytes(const QString& name, QByteArray& bytes)
+// The catalogue reads them where they lie, and a refusal is explained from
+// them: apart from the text the catalogue and the explainer make of them,
+// they are never copied.
+DocumentVerdict checkBytes(const QString& name, std::string bytes)
 {
     ServiceOfferingEntity record;
-    const DocumentLoad load = loadDocumentBytes(bytes, record);
+    const DocumentLoad load =
+        loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
     if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record))
         return *verdict;
-    const DocumentText document(bytes.toStdString());
-    bytes.clear();
-    return explainRefusal(name, load, document);
+    return explainRefusal(name, load, DocumentText(std::move(bytes)));
 }
 
 DocumentVerdict checkStandardInput()
@@ -223,7 +239,7 @@ DocumentVerdict checkStandardInput()
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
         return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
-    return checkBytes(name, input.bytes);
+    return checkBytes(name, std::move(input.bytes));
 }
 
 // A file whose name QtCore cannot hold: read by the name's bytes, with the
@@ -233,7 +249,9 @@ DocumentVerdict checkFileNamedByBytes(const QString& file)
     DocumentFile document = readDocumentFile(systemFileName(file), DocumentReadMode::Bytes);
     if (!document.isRead())
         return unread(file, Oskaval::LOAD_FAILED, document.status, document.reason);
-    return checkBytes(file, document.content);
+    std::string bytes = document.content.toStdString();
+    document.content = QByteArray();
+    return checkBytes(file, std::move(bytes));
 }
 
 }  // namespace
