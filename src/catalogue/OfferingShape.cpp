@@ -15,10 +15,18 @@ namespace oskaval {
 // of the pattern can end in one place only, or in a fixed few (the version's
 // optional digits), so a match costs time linear in the text, and the memory
 // kept for backtracking stays the same whatever its length.
+//
+// The declaration's grammar lives here alone: the shape takes it as its
+// optional first group, the explainer's pieces are held to it by a test, and
+// the suite's parser passes over the same declarations with a scanner of its
+// own (suite/src/XmlDeclaration.cpp), which a test holds to this pattern.
+#define OSKAVAL_SHAPE_DECLARATION "<\\?\\W*xml\\W*version=\"[0-9](\\.[0-9])?(\\.[0-9])?\"(?>\\W*?\\?>)"
+const char kShapeDeclarationPattern[] = OSKAVAL_SHAPE_DECLARATION;
 const char kOfferingShapePattern[] =
-    "(<\\?\\W*xml\\W*version=\"[0-9](\\.[0-9])?(\\.[0-9])?\"(?>\\W*?\\?>))?(\\W*)<serviceOffering>(\\W*)"
+    "(" OSKAVAL_SHAPE_DECLARATION ")?(\\W*)<serviceOffering>(\\W*)"
     "<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\\W*)<VersionNumber>([0-9]{1,5})"
     "</VersionNumber>(\\W*)</serviceOffering>";
+#undef OSKAVAL_SHAPE_DECLARATION
 const std::size_t kOfferingShapePatternLength = sizeof kOfferingShapePattern - 1;
 
 const char kShapeWhitespace[] = " \t\r\n\f\v";

@@ -31,6 +31,12 @@ namespace oskaval {
 extern const char kOfferingShapePattern[];
 extern const std::size_t kOfferingShapePatternLength;
 
+// The XML declaration as the shape takes it, the pattern's optional first
+// group: "<?", "xml" and "version=" with non-word characters between, a
+// version of one to three one-digit parts in double quotes, and non-word
+// characters up to the first "?>".
+extern const char kShapeDeclarationPattern[];
+
 // The characters the shape check trims from both ends: " \t\r\n\f\v".
 extern const char kShapeWhitespace[];
 
