@@ -121,6 +121,7 @@ const std::vector<ExplainCase>& explainCases()
         {"empty version", "<?xml version=\"\"?>\n" + body(), 1, 16, "expected a digit", "declaration-version"},
         {"declaration in capitals", "<?XML version=\"1.0\"?>\n" + body(), 1, 3,
          "expected \"<serviceOffering>\" or \"xml\"; names are case-sensitive; the XML declaration must read"},
+        {"declaration begun twice", "<?xml <?xml version=\"1.0\"?>\n" + body(), 1, 9, "expected 'version=\"'"},
         {"blank around the equals sign", "<?xml version = \"1.0\"?>\n" + body(), 1, 14,
          "the declaration may simply be left out"},
         {"byte-order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body(), 1, 1,

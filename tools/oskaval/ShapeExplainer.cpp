@@ -1,3 +1,5 @@
+// The shape explainer: the verdict from the catalogue's expression, the
+// place and the words from one reading of the text into the shape.
 #include "ShapeExplainer.h"
 
 #include "Codes.h"
@@ -8,11 +10,9 @@
 
 #include <boost/regex.hpp>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 namespace oskaval::tool {
 namespace {

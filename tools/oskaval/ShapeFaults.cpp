@@ -272,9 +272,10 @@ FaultWording declarationFault(const Fault& fault)
     }
     std::string text = message;
     for (const ReachedPiece& r : fault.reading.reached) {
+        if (kShapePieces[r.piece].kind != PieceKind::Literal)
+            continue;
         const char wanted = kShapePieces[r.piece].text[r.done.size()];
-        if (kShapePieces[r.piece].kind == PieceKind::Literal && isAsciiLetter(fault.c) && isAsciiLetter(wanted) &&
-            fault.c != wanted && lowered(fault.c) == lowered(wanted)) {
+        if (isAsciiLetter(fault.c) && isAsciiLetter(wanted) && fault.c != wanted && lowered(fault.c) == lowered(wanted)) {
             text += "; names are case-sensitive";
             break;
         }
