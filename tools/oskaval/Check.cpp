@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -83,6 +84,22 @@ struct StandardInput {
     const char* failureCode = nullptr;
 };
 
+// Returns the size of standard input when it is a regular file, -1 when it
+// is not (a pipe, a terminal) or cannot be asked.
+std::int64_t standardInputFileSize()
+{
+#ifdef Q_OS_WIN
+    struct _stat64 status {};
+    if (_fstat64(_fileno(stdin), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG)
+        return status.st_size;
+#else
+    struct stat status {};
+    if (::fstat(fileno(stdin), &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_size;
+#endif
+    return -1;
+}
+
 StandardInput readStandardInput()
 {
 #ifdef Q_OS_WIN
@@ -92,10 +109,9 @@ StandardInput readStandardInput()
     StandardInput input;
     // Read straight into the one string that holds the document from then
     // on; a file given as standard input is read into room of its size.
-    struct stat status {};
-    if (::fstat(fileno(stdin), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-        status.st_size <= kLargestDocument)
-        input.bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    const std::int64_t size = standardInputFileSize();
+    if (size > 0 && size <= kLargestDocument)
+        input.bytes.reserve(static_cast<std::size_t>(size) + 1);
     else
         input.bytes.reserve(kInputPiece);
     for (;;) {
