@@ -35,8 +35,21 @@ namespace oskaval {
 extern const char kOfferingShapePattern[];
 extern const std::size_t kOfferingShapePatternLength;
 
+// The XML declaration as the shape takes it, the pattern's optional first
+// group: "<?", "xml" and "version=" with non-word characters between, a
+// version of one to three one-digit parts in double quotes, and non-word
+// characters up to the first "?>".
+extern const char kShapeDeclarationPattern[];
+
 // The characters the shape check trims from both ends: " \t\r\n\f\v".
 extern const char kShapeWhitespace[];
+
+// Returns true for the word characters of the shape's expression (\w): the
+// ASCII letters, digits and "_"; every other byte is a non-word character.
+inline bool isShapeWordCharacter(char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // Returns `pattern` compiled with the shape's settings: the classic locale
 // and normal (Perl) syntax. Throws what boost::regex throws (boost::regex_error
@@ -64,10 +77,16 @@ struct ShapeSpan {
 ShapeSpan shapeSpanOf(std::string_view text) noexcept;
 
 // The shape check: returns true when the trimmed part of `text` is one whole
-// match of the shape. The match sees the text as a C string, up to its first
-// NUL byte, so a NUL byte inside the trimmed part fails the text. Throws what
+// match of the shape. The match sees the text as a C string would, up to its
+// first NUL byte, so a NUL byte inside the trimmed part fails the text. The
+// text is matched where it lies: nothing of it is copied. Throws what
 // Boost.Regex throws (std::bad_alloc, std::runtime_error past the library's
 // limits on one match).
+bool matchesOfferingShape(std::string_view text);
+
+// The shape check as the manager's isValid makes it: on its own copy of the
+// text, whose allocation may fail (std::bad_alloc) before the match. Returns
+// and throws as matchesOfferingShape() does.
 bool hasOfferingShape(std::string text);
 
 }  // namespace oskaval

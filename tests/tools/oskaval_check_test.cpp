@@ -92,7 +92,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     }
     EXPECT_EQ(results.size(), 5u) << run.out;
     EXPECT_TRUE(contains(results[document("a/" + kIdA + ".xml")], ": SUCCESS: ApplicationId " + kIdA));
-    EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:3: INVALID_CONTENT: "));
+    EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:1: INVALID_CONTENT: "));
     EXPECT_TRUE(contains(results[document("c/broken.xml")], ": LOAD_FAILED: the XML parser says: "));
 
     EXPECT_EQ(warnings.size(), 4u) << run.out;
@@ -586,7 +586,8 @@ TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
     input.input = wrongShape(kIdA);
     const ToolRun rejected = oskaval({"check", "-"}, input);
     EXPECT_EQ(rejected.status, 2);
-    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\" [shape-mismatch]\n")) << rejected.out;
+    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here, before "
+                                      "\"</serviceOffering>\": the tag is missing [missing-element]\n")) << rejected.out;
 }
 
 // Columns count bytes from the parser to the caret: after two-byte
@@ -616,7 +617,7 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
 {
     struct Case {
         const char* name;
-        std::string id;        // 36 bytes
+        std::string id;        // 36 bytes of text
         std::size_t at;        // the offset in `id` of the first byte outside UTF-8
         std::size_t shownAt;   // the columns on the screen before it
         const char* byte;
@@ -626,6 +627,9 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
         {"Windows-1252 quotes around a word", "\x93" "abc\x94" + kIdA.substr(5), 0, 0, "0x93"},
         {"a Windows-1252 dash after a two-byte character", "\xC3\xA9\x96" + kIdA.substr(3), 2, 1, "0x96"},
         {"a lone no-break space", kIdA.substr(0, 10) + "\xA0" + kIdA.substr(11), 10, 10, "0xA0"},
+        // The place counts the carriage return, as the file holds it; the
+        // line shown has none, and the caret stands under the byte there.
+        {"a Windows-1252 quote after a carriage return", "\r\x93" + kIdA.substr(1), 1, 0, "0x93"},
     };
     TempFolder folder;
     const std::string tag = "  <ApplicationId>";
@@ -642,7 +646,8 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
         }
         EXPECT_EQ(out[0], path + ":2:" + column + ": LOAD_FAILED: the text is not UTF-8: the byte " + c.byte +
                               " at line 2, column " + column + " is no part of a UTF-8 character; save the file as UTF-8 [not-utf-8]");
-        EXPECT_EQ(out[1].substr(4 + tag.size() + c.at, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
+        const std::size_t shownByte = c.at - static_cast<std::size_t>(std::count(c.id.begin(), c.id.begin() + c.at, '\r'));
+        EXPECT_EQ(out[1].substr(4 + tag.size() + shownByte, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
         const std::size_t caret = 4 + tag.size() + c.shownAt;
         EXPECT_EQ(out[2], std::string(caret, ' ') + "^");
     }
@@ -661,7 +666,7 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
     const std::vector<std::string> out = lines(rejected.out);
     ASSERT_GE(out.size(), 3u) << rejected.out;
     EXPECT_EQ(out[0], declared + ":1:1: INVALID_CONTENT: a UTF-8 byte-order mark stands before the XML declaration; "
-                                 "save the file without it [shape-mismatch]");
+                                 "save the file without it [byte-order-mark]");
     EXPECT_EQ(out[1], "    \\xEF\\xBB\\xBF<?xml version=\"1.0\"?>");
     EXPECT_EQ(out[2], "    ^");
 
@@ -678,6 +683,7 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
     EXPECT_EQ(run.status, 2);
     const QJsonObject result = json(run.out).array().at(0).toObject();
     EXPECT_EQ(result.value("message").toString(), "the document is UTF-16; the catalogue reads UTF-8");
+    EXPECT_EQ(result.value("code").toString(), "utf-16");
     EXPECT_EQ(result.value("line").toInt(), 1);
     EXPECT_EQ(result.value("column").toInt(), 1);
 }
@@ -713,8 +719,8 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
         }
     }
 #ifndef _WIN32
-    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << check.out;
-    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << show.err;
+    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << check.out;
+    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << show.err;
 #endif
 
     const QJsonArray results = json(oskaval({"check", "--json", "--var-path", var.path()}).out).array();
@@ -834,7 +840,8 @@ TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
 }
 
 // check reads a large file once and holds about two copies of it at most:
-// while the catalogue reads its copy, and while the explanation reads it.
+// while the catalogue reads its copy, and while the explanation reads it;
+// standard input too.
 TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
 {
 #ifdef OSKAVAL_SANITIZED
@@ -863,9 +870,15 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
                 file << piece;
             file << c.tail;
         }
+        const long long bound = static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20);
         const long long peak = peakMemoryOf({"check", path});
         EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20)) << peak;
+        EXPECT_LT(peak, bound) << peak;
+        // Standard input, from a pipe, is held once: with the text the
+        // catalogue and the explanation make of it, about two copies.
+        const long long piped = peakMemoryOf({"check", "-"}, path);
+        EXPECT_GT(piped, 0);
+        EXPECT_LT(piped, bound) << piped;
     }
 }
 
