@@ -65,6 +65,10 @@ TEST(CatalogueFilesTest, IdentifierTextOfAPath)
         {id + ".xml", id},
         {"/u/updateinfo/", ""},
         {"/u/updateinfo/" + accents + ".xml", accents.left(36)},
+        // ASCII first, then a character that the encoding spells otherwise,
+        // within the 36 and just past them.
+        {"/u/updateinfo/" + id.left(35) + accents + ".xml", id.left(35) + accents.left(1)},
+        {"/u/updateinfo/" + id + accents + ".xml", id},
         // KATAKANA LETTER SO and the kanji for "table" end in a 0x5C byte in
         // code page 932, as the kanji for "allow" does in 950: no separator.
         {"/u/updateinfo/" + id + QString::fromUtf8("\xE3\x82\xBD\xE8\xA1\xA8\xE8\xA8\xB1.xml"), id},
