@@ -2,7 +2,8 @@
 // readDocumentFile() share: the failed result, the system's words for an
 // error, and the turning of a bounded read's outcome into a DocumentFile.
 //
-// Private to src/catalogue/DocumentFile*.cpp. Threads: any.
+// Private to src/catalogue/DocumentFile*.cpp. Ownership: every result is a
+// value of the caller's. Threads: any number at once.
 #pragma once
 
 #include "CatalogueFiles.h"
