@@ -32,8 +32,10 @@ struct Invocation {
 // Returns true for the 36-character 8-4-4-4-12 form in hexadecimal digits,
 // either case: the form the catalogue's file names begin with, which show
 // and new take and check's not-a-uuid warning asks of an ApplicationId.
-// Throws std::bad_alloc.
+// Throws nothing.
 bool isUuidText(const QString& s);
+// The same for narrow text, as a record holds it.
+bool isUuidText(const std::string& s);
 
 struct ParsedCommandLine {
     std::optional<Invocation> invocation;  // set when the arguments make sense
