@@ -70,6 +70,8 @@ std::string identifierTextOf(const QString& path)
 
 LookupRule::LookupRule(const UUId& id) : m_id(id) {}
 
+bool LookupRule::offers(const QString& path, const UUId& id) { return id == UUId(identifierTextOf(path)); }
+
 bool LookupRule::isCandidate(const QString& path)
 {
     identifierTextOf(path, m_name);
