@@ -5,6 +5,7 @@
 #include "Codes.h"
 #include "FileNames.h"
 #include "ShapeExplainer.h"
+#include "WarningPlaces.h"
 #include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentLoad.h"
 
@@ -119,6 +120,7 @@ constexpr std::size_t kLineWindow = 1024;
 void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t fileOffset)
 {
     verdict.place = document.placeInFile(fileOffset);
+    verdict.utf16Column = filePlaceAt(document, fileOffset).utf16Column;
     const std::size_t lineStart = fileOffset - (verdict.place->column - 1);
     const std::size_t from = verdict.place->column - 1 > kLineWindow ? fileOffset - kLineWindow : lineStart;
     const std::string& bytes = document.bytes();
@@ -208,8 +210,11 @@ DocumentVerdict checkBytes(const QString& name, QByteArray& bytes)
 {
     ServiceOfferingEntity record;
     const DocumentLoad load = loadDocumentBytes(bytes, record);
-    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record))
+    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record)) {
+        if (load.isLoaded())
+            verdict->places = documentPlaces(DocumentText(bytes.toStdString()));
         return *verdict;
+    }
     const DocumentText document(bytes.toStdString());
     bytes.clear();
     return explainRefusal(name, load, document);
