@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -264,4 +265,26 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(contains(run.err, c.message)) << run.err;
     }
+}
+
+// The README's table of codes lists every code that 'oskaval explain'
+// knows, in its order and with its kind.
+TEST(ToolFormatUsageTest, ReadmeTablesEveryCodeAsExplainDoes)
+{
+    std::ifstream file(std::string(OSKAVAL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(file.good());
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(file, line);)
+        if (line.rfind("| `", 0) == 0 && line.find("` | ") != std::string::npos) {
+            const std::size_t end = line.find("` | ");
+            const std::size_t kindEnd = line.find(" |", end + 4);
+            const std::string kind = line.substr(end + 4, kindEnd - end - 4);
+            if (kind == "warning" || kind == "walk" || kind == "INVALID_CONTENT" || kind == "LOAD_FAILED")
+                rows.push_back(line.substr(3, end - 3) + " (" + kind + ")");
+        }
+    std::vector<std::string> codes;
+    for (const std::string& line : lines(oskaval({"explain"}).out))
+        if (!line.empty() && line.back() == ')' && line.find(" (") == line.find(' '))
+            codes.push_back(line);
+    EXPECT_EQ(rows, codes);
 }
