@@ -38,7 +38,7 @@ protected:
         m_var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1) + std::string("\0tail", 5));
         m_var.write("updateinfo/" + kNotUuid + ".xml", offeringDocument(kNotUuid, 2));
         m_var.write("updateinfo/m.xml", offeringDocument("c59e0a7d-41b8-4f26-8d3c-6e2f9b1a0c75", 3));
-        m_var.write("updateinfo/.h.xml", offeringDocument("d7f1c2a9-5e3b-4a86-b0d4-9c8e7f6a5b42", 4));
+        m_var.write("updateinfo/h.xml.txt", offeringDocument("d7f1c2a9-5e3b-4a86-b0d4-9c8e7f6a5b42", 4));
     }
 
     ToolRun check(std::vector<std::string> arguments, const std::string& input = std::string()) const
@@ -79,7 +79,7 @@ TEST_F(ToolFormatTest, EachFindingInTheLineFormats)
         {{"updateinfo"}, "", "updateinfo/" + kNotUuid + ".xml:3:3: warning: ApplicationId " + kNotUuid, "[not-a-uuid]"},
         {{"updateinfo", "--format", "gcc"}, "", "updateinfo/" + kIdA + ".xml:6:1: warning: a NUL byte", "[text-after-nul]"},
         {{"updateinfo", "--format", "gcc"}, "", "updateinfo/m.xml: warning: ", "[misnamed-file]"},
-        {{"updateinfo", "--format", "github"}, "", "::warning file=updateinfo/.h.xml,title=passed-over-document::", ""},
+        {{"updateinfo", "--format", "github"}, "", "::warning file=updateinfo/h.xml.txt,title=passed-over-document::", ""},
         {{"-", "--format", "github"}, offeringDocument(kNotUuid, 5), "::warning line=3,col=3,title=not-a-uuid::", ""},
         {{"-", "--format", "gcc"}, "<?xml version=\"1.0\"?>\n<serviceOffering/>\n", "<stdin>:2:17: error: ", "]"},
     };

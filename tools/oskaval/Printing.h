@@ -13,7 +13,8 @@
 // object {"applicationId", "versionNumber"}; what check says about one
 // document (a DocumentVerdict, Check.h) is printed as "FILE[:LINE:COLUMN]:
 // RESULT: message [code]" in the form compilers use (with the file's line
-// and a caret under the column, and "FILE: warning: message [code]" lines),
+// and a caret under the column, and "FILE[:LINE:COLUMN]: warning: message
+// [code]" lines),
 // or as a JSON object with the members that apply (a warning as an object
 // {"code", "message"}, with "line" and "column" where it has a place); a
 // CheckReport prints a check's verdicts as they come, in the format asked
