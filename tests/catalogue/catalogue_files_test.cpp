@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include "catalogue/CatalogueFiles.h"
+#include "catalogue/EntryWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <string>
 
 #ifndef _WIN32
@@ -196,6 +198,30 @@ TEST(CatalogueFilesTest, WalkRuleTakesWhatTheWalkLists)
     EXPECT_EQ(taken, 4u);
     EXPECT_EQ(listed.size(), 5u);  // and folder.xml/l.xml
     EXPECT_FALSE(rule.takes(QFileInfo(qpath(folder.updatePath() + "/folder.xml"))));
+
+    // The reporting walk takes the same documents, in the same order, and
+    // says why it passes over each of the others.
+    std::list<QString> reported;
+    std::map<std::string, oskaval::PassedOver> passedOver;  // below updateinfo/ -> why
+    for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.updatePath() + "/"))) {
+        if (entry.kind == oskaval::WalkEntry::DOCUMENT)
+            reported.push_back(entry.path);
+        else if (entry.kind == oskaval::WalkEntry::PASSED_OVER)
+            passedOver[QFile::encodeName(entry.path).toStdString().substr(folder.updatePath().size() + 1)] = entry.why;
+    }
+    EXPECT_EQ(reported, listed);
+    std::map<std::string, oskaval::PassedOver> expected = {
+        {"e.xml.bak", oskaval::PassedOver::NAME_PATTERN},
+        {"notes.txt", oskaval::PassedOver::NAME_PATTERN},
+        {"xml", oskaval::PassedOver::NAME_PATTERN},
+    };
+#ifndef _WIN32
+    for (const char* hidden : {".f.xml", ".cache", "a/.cache", "a/.j"})
+        expected[hidden] = oskaval::PassedOver::HIDDEN;
+    for (const char* below : {".cache/g.xml", "a/.cache/h.xml", "a/.cache/b", "a/.cache/b/i.xml", "a/.j/k.txt"})
+        expected[below] = oskaval::PassedOver::BELOW_HIDDEN_FOLDER;
+#endif
+    EXPECT_EQ(passedOver, expected);
 }
 
 namespace {

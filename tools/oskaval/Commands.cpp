@@ -63,11 +63,12 @@ std::string whyValueNamesNoFolder()
 }
 
 #ifndef _WIN32
-// Returns why the walk, with this process's rights, would find nothing in
-// the folder `name` however many documents it held, or nothing when it can
-// read it (or when `name` is no folder at all): a folder on the way may not
-// be entered, or the folder itself may not be listed or entered. The walk
-// says nothing in either case, so the tool must look for itself.
+// Returns why a walk, with this process's rights, would find nothing in
+// the folder at `path` however many documents it held, or nothing when it
+// can read it (or when `path` is no folder at all): a folder on the way may
+// not be entered, or the folder itself may not be listed or entered. Asked
+// before the walk starts, so that such a folder ends the command with exit
+// status 4 and one message, as a folder that is not configured does.
 std::optional<std::string> whyFolderCannotBeRead(const QByteArray& path)
 {
     const auto reason = [](int error) { return std::error_code(error, std::generic_category()).message(); };

@@ -4,10 +4,12 @@
 // not-a-uuid warning, in oskaval_check so that the C interface's verdicts
 // warn by it too.
 //
-// Threads: a pure function; any thread.
+// Threads: pure functions; any thread.
 #pragma once
 
 #include <QString>
+
+#include <string>
 
 namespace oskaval::tool {
 
@@ -16,5 +18,7 @@ namespace oskaval::tool {
 // and new take and check's not-a-uuid warning asks of an ApplicationId.
 // Throws nothing.
 bool isUuidText(const QString& s);
+// The same for narrow text, as a record holds it.
+bool isUuidText(const std::string& s);
 
 }  // namespace oskaval::tool
