@@ -251,8 +251,8 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         {{"explain", "--format", "json"}, "explain prints what a code means and takes no"},
         {{"check", "--ignore", "misnamed"}, "'misnamed' is not a code of oskaval"},
         {{"check", "--ignore", "misnamed-file,"}, "'' is not a code of oskaval"},
-        {{"check", "--ignore", "shape-mismatch"}, "'shape-mismatch' is the code of a INVALID_CONTENT result"},
-        {{"check", "--ignore", "folder-not-read"}, "only warnings can be ignored"},
+        {{"check", "--ignore", "shape-mismatch"}, "'shape-mismatch' is the code of a document not taken (INVALID_CONTENT)"},
+        {{"check", "--ignore", "folder-not-read"}, "is the code of a failure of the walk; only warnings can be ignored"},
         {{"list", "--ignore", "misnamed-file"}, "--ignore is an option of check only"},
     };
     for (const auto& c : cases) {

@@ -66,8 +66,10 @@ std::string readIgnored(const QStringList& values, Invocation& invocation)
             if (!entry)
                 return quoted(code) + " is not a code of oskaval; 'oskaval explain' lists every code";
             if (std::string(entry->kind) != "warning")
-                return quoted(code) + " is the code of a " + entry->kind +
-                       " result, not of a warning; only warnings can be ignored";
+                return quoted(code) + " is the code of " +
+                       (std::string(entry->kind) == "walk" ? std::string("a failure of the walk")
+                                                           : "a document not taken (" + std::string(entry->kind) + ")") +
+                       "; only warnings can be ignored";
             invocation.ignored.insert(entry->code);
         }
     return std::string();
