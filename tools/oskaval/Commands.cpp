@@ -8,6 +8,7 @@
 #include "FileNames.h"
 #include "FileVerdict.h"
 #include "Printing.h"
+#include "WarningPlaces.h"
 #include "Warnings.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/ErrorLine.h"
@@ -198,7 +199,7 @@ int runList(const Invocation& invocation)
             writeErr(walkFailureNote(fate.entry));
         }
     }
-    writeOut(invocation.json ? offeringsJson(offerings) : offeringTable(offerings));
+    writeOut(invocation.format == Invocation::Format::Json ? offeringsJson(offerings) : offeringTable(offerings));
     if (refused > 0) {
         writeErr("oskaval: " + std::to_string(refused) + (refused == 1 ? " document" : " documents") + " below " +
                  escapedSystemText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
@@ -224,14 +225,14 @@ int runShow(const Invocation& invocation)
         if (fate.entry.isWalkFailure()) {
             writeErr(walkFailureNote(fate.entry));
         } else if (fate.fate == EntryFate::TAKEN) {
-            writeOut(invocation.json ? offeringJson(record) : offeringTable({record}));
+            writeOut(invocation.format == Invocation::Format::Json ? offeringJson(record) : offeringTable({record}));
             return 0;
         } else {
             named.push_back(verdictOf(fate, record));
         }
     }
     writeErr(whyNotFound(*folder.path, id, named));
-    if (invocation.json)
+    if (invocation.format == Invocation::Format::Json)
         writeOut(notFoundJson(id.getValue(), named));
     return kExitNotFound;
 }
@@ -267,6 +268,7 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
         addDocumentWarnings(verdict, verdict.file, nullptr);
         if (const auto warning = bound.record(index++, verdict))
             verdict.warnings.push_back(*warning);
+        placeWarnings(verdict);
         report.print(verdict);
     }
 }
@@ -274,7 +276,9 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
 // Checks one FILE argument, with the warnings of the document itself.
 void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
 {
-    report.print(checkFileAlone(file, walkRule));
+    DocumentVerdict verdict = checkFileAlone(file, walkRule);
+    placeWarnings(verdict);
+    report.print(verdict);
 }
 
 // True when `argument` names a folder: a DIR of check, walked by its bytes
@@ -317,7 +321,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         writeErr(folder.error + "\n");
         return folder.status;
     }
-    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    CheckReport report(invocation);
     bool unreadableFolder = false;
     std::vector<QString> given;
     for (const QString& argument : invocation.arguments) {
@@ -369,6 +373,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         addDocumentWarnings(verdict, files[i], &walkRule);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
+        placeWarnings(verdict);
         report.print(verdict);
     }
     const int status = report.finish();
@@ -389,7 +394,7 @@ int runCheck(const Invocation& invocation)
             writeErr(folder.error + "\n");
             return folder.status;
         }
-        CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+        CheckReport report(invocation);
         std::vector<WalkEntry> entries = walkEntries(fileNameOf(*folder.path));
         checkEntries(entries, report);
         return report.finish();
@@ -398,7 +403,7 @@ int runCheck(const Invocation& invocation)
     const WalkRule walkRule;
     if (invocation.varPath || invocation.config)
         return checkJoining(invocation, walkRule);
-    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    CheckReport report(invocation);
     bool unreadableFolder = false;
     for (const QString& argument : invocation.arguments) {
         if (!isFolderArgument(argument)) {
