@@ -2,8 +2,11 @@
 #include <Oskaval.h>
 
 #include "CatalogueFiles.h"
+#include "ExitGate.h"
 
 std::list<QString> Oskaval::readDirectoryFileNames(const std::string& dir, const std::string& pattern)
 {
+    // QtCore's walk under the exit gate (ExitGate.h).
+    const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::WALK);
     return oskaval::listDocumentFiles(oskaval::fileNameOf(dir), QString::fromLatin1(pattern.c_str()));
 }

@@ -6,6 +6,7 @@
 #include "CatalogueFiles.h"
 #include "DocumentLoad.h"
 #include "ErrorLine.h"
+#include "ExitGate.h"
 
 #include <Logger.h>
 
@@ -25,11 +26,20 @@ Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, Service
 {
     // A file that is no regular file, or too large, or that cannot be read
     // whole, fails like one that cannot be opened.
-    const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
-    if (load.step == oskaval::DocumentLoad::READ)
-        m_logger->logError(
-            OSKAVAL_ERROR_LINE(213, "LIVEUPDATE: The file " + oskaval::narrowPathOf(path) + " can't be open"));
-    return load.code;
+    // Read, checked and bound under the exit gate (ExitGate.h); the line is
+    // logged after it, as a sink is the host's code.
+    std::string unread;
+    Error code;
+    {
+        const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::LOAD);
+        const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
+        if (load.step == oskaval::DocumentLoad::READ)
+            unread = oskaval::narrowPathOf(path);
+        code = load.code;
+    }
+    if (!unread.empty())
+        m_logger->logError(OSKAVAL_ERROR_LINE(213, "LIVEUPDATE: The file " + unread + " can't be open"));
+    return code;
 }
 
 std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()
@@ -65,7 +75,10 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
     std::string name;
     UUId candidate;
     for (const QString& file : files) {
-        oskaval::identifierTextOf(file, name);
+        {
+            const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::NAME);
+            oskaval::identifierTextOf(file, name);
+        }
         candidate.setValue(name);
         if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
