@@ -165,11 +165,19 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id, const s
     return text;
 }
 
+// An entry's name as check shows it, in the file-name encoding: as the
+// queries' walk spells it (on Windows with "/", as the documents' paths
+// are), or the walked bytes where that spelling cannot hold the name.
+std::string shownNameOf(const WalkEntry& entry)
+{
+    return entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString();
+}
+
 // What a command that walks the catalogue says of a failure of the walk on
 // standard error: list and show have no summary to carry it.
 std::string walkFailureNote(const WalkEntry& entry)
 {
-    return "oskaval: " + escapedText(entry.systemPath.toStdString()) + ": " + escapedText(walkFailure(entry).message) +
+    return "oskaval: " + escapedSystemText(shownNameOf(entry)) + ": " + escapedText(walkFailure(entry).message) +
            "\n";
 }
 
@@ -194,7 +202,7 @@ int runList(const Invocation& invocation)
             ++refused;
             // What the library logs of such a document, as the tool's note.
             if (fate.load.isReadFailure())
-                writeErr(libraryNote(cannotOpenErrorLine(fate.entry.systemPath.toStdString())));
+                writeErr(libraryNote(cannotOpenErrorLine(narrowPathOf(fate.entry.path))));
         } else if (fate.entry.isWalkFailure()) {
             writeErr(walkFailureNote(fate.entry));
         }
@@ -255,7 +263,7 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
         if (entry.kind == WalkEntry::FOLDER)
             continue;
         if (entry.kind == WalkEntry::PASSED_OVER) {
-            const std::string name = entry.systemPath.toStdString();
+            const std::string name = shownNameOf(entry);
             if (entry.isWalkFailure())
                 report.walkFailed(name, walkFailure(entry));
             else
@@ -338,9 +346,9 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
             if (entry.kind == WalkEntry::DOCUMENT)
                 given.push_back(argumentFromSystem(entry.systemPath));
             else if (entry.isWalkFailure())
-                report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+                report.walkFailed(shownNameOf(entry), walkFailure(entry));
             else if (entry.kind == WalkEntry::PASSED_OVER)
-                report.passedOver(entry.systemPath.toStdString(), passedOverEntryWarning(entry));
+                report.passedOver(shownNameOf(entry), passedOverEntryWarning(entry));
         }
     }
     std::set<QString> givenIdentities;
@@ -353,7 +361,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     std::vector<WalkEntry> catalogue;
     for (WalkEntry& entry : walkEntries(fileNameOf(*folder.path))) {
         if (entry.isWalkFailure())
-            report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+            report.walkFailed(shownNameOf(entry), walkFailure(entry));
         else if (entry.kind == WalkEntry::DOCUMENT && givenIdentities.count(identityOf(entry.path)) == 0) {
             files.push_back(entry.path);
             catalogue.push_back(std::move(entry));

@@ -351,7 +351,7 @@ void CheckReport::printAlone(const std::string& name, const Warning& warning)
         return;
     }
     ++m_warnings;
-    const std::string shown = escapedText(name);
+    const std::string shown = escapedSystemText(name);
     switch (m_format) {
     case Invocation::Format::Text: put(warningLine(shown, warning)); break;
     case Invocation::Format::Json:
@@ -378,7 +378,7 @@ void CheckReport::walkFailed(const std::string& name, const Warning& failure)
     ++m_walkFailures;
     m_worst = std::max(m_worst, static_cast<int>(Oskaval::LOAD_FAILED));
     // Worded as a document that is not taken: the result, its message and code.
-    const std::string shown = escapedText(name);
+    const std::string shown = escapedSystemText(name);
     switch (m_format) {
     case Invocation::Format::Text:
         put(shown + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) + " [" +
