@@ -190,7 +190,13 @@ EntryWalk::EntryWalk(const QString& folder, const QString& pattern) : m_rule(pat
 
 EntryWalk::EntryWalk(const QByteArray& systemFolder, const QString& pattern) : m_rule(pattern)
 {
+#ifdef _WIN32
+    // Spelled as the QString overload spells it, so that a folder named by
+    // its bytes lists its entries as the update folder's are listed.
+    start(systemFolder, QDir::fromNativeSeparators(QFile::decodeName(systemFolder)));
+#else
     start(systemFolder, QFile::decodeName(systemFolder));
+#endif
 }
 
 EntryWalk::~EntryWalk() = default;
