@@ -172,6 +172,7 @@ TEST_F(WholeCatalogueTest, AFolderArgumentIsCheckedAsTheUpdateFolderIs)
     EXPECT_FALSE(contains(folder.out, "[passed-over-name]")) << folder.out;
 
     // Beside a FILE, each keeps its own warnings; an empty folder adds none.
+    // A FILE is named as it was given, a folder's entries as its walk spells them.
     const std::string empty = m_var.makeFolder("empty.xml");
     const std::string loose = m_var.write("loose/notes.txt", offeringDocument(kIdB, 5));  // misnamed too
     const ToolRun mixed = oskaval({"check", "--json", m_var.pathOf("updateinfo/a"), empty, loose});
@@ -185,7 +186,7 @@ TEST_F(WholeCatalogueTest, AFolderArgumentIsCheckedAsTheUpdateFolderIs)
                 warning.toObject().value("code").toString().toStdString());
     EXPECT_EQ(codes, (std::map<std::string, std::vector<std::string>>{
                          {document("a/.h/" + kIdB + ".xml"), {"passed-over-document"}},
-                         {asListed(loose), {"misnamed-file", "passed-over-name"}}}))
+                         {loose, {"misnamed-file", "passed-over-name"}}}))
         << mixed.out;
     EXPECT_EQ(mixed.err, "oskaval: 2 documents seen: 2 taken, 0 not taken; 2 entries passed over; 3 warnings\n");
 }
