@@ -287,7 +287,7 @@ TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
     // No name is misnamed; the second document in walk order is told about
     // the first, whichever that is.
     ASSERT_EQ(warnings.size(), 1u) << run.out;
-    EXPECT_EQ(keysOf(warnings[0]), (std::set<std::string>{"code", "message"}));
+    EXPECT_EQ(keysOf(warnings[0]), (std::set<std::string>{"code", "column", "line", "message"}));
     EXPECT_EQ(warnings[0].value("code").toString(), "duplicate-application-id");
     EXPECT_TRUE(contains(warnings[0].value("message").toString().toStdString(), " is also bound by ")) << run.out;
 }

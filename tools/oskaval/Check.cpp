@@ -5,6 +5,7 @@
 #include "Codes.h"
 #include "FileNames.h"
 #include "ShapeExplainer.h"
+#include "WarningPlaces.h"
 #include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentLoad.h"
 
@@ -149,6 +150,7 @@ constexpr std::size_t kLineWindow = 1024;
 void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t fileOffset)
 {
     verdict.place = document.placeInFile(fileOffset);
+    verdict.utf16Column = filePlaceAt(document, fileOffset).utf16Column;
     const std::size_t lineStart = fileOffset - (verdict.place->column - 1);
     const std::size_t from = verdict.place->column - 1 > kLineWindow ? fileOffset - kLineWindow : lineStart;
     const std::string& bytes = document.bytes();
@@ -243,8 +245,11 @@ DocumentVerdict checkBytes(const QString& name, std::string bytes)
     ServiceOfferingEntity record;
     const DocumentLoad load =
         loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
-    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record))
+    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record)) {
+        if (load.isLoaded())
+            verdict->places = documentPlaces(DocumentText(std::move(bytes)));
         return *verdict;
+    }
     return explainRefusal(name, load, DocumentText(std::move(bytes)));
 }
 

@@ -8,6 +8,7 @@
 #include "FileNames.h"
 #include "FileVerdict.h"
 #include "Printing.h"
+#include "WarningPlaces.h"
 #include "Warnings.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/ErrorLine.h"
@@ -164,11 +165,19 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id, const s
     return text;
 }
 
+// An entry's name as check shows it, in the file-name encoding: as the
+// queries' walk spells it (on Windows with "/", as the documents' paths
+// are), or the walked bytes where that spelling cannot hold the name.
+std::string shownNameOf(const WalkEntry& entry)
+{
+    return entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString();
+}
+
 // What a command that walks the catalogue says of a failure of the walk on
 // standard error: list and show have no summary to carry it.
 std::string walkFailureNote(const WalkEntry& entry)
 {
-    return "oskaval: " + escapedText(entry.systemPath.toStdString()) + ": " + escapedText(walkFailure(entry).message) +
+    return "oskaval: " + escapedSystemText(shownNameOf(entry)) + ": " + escapedText(walkFailure(entry).message) +
            "\n";
 }
 
@@ -193,12 +202,12 @@ int runList(const Invocation& invocation)
             ++refused;
             // What the library logs of such a document, as the tool's note.
             if (fate.load.isReadFailure())
-                writeErr(libraryNote(cannotOpenErrorLine(fate.entry.systemPath.toStdString())));
+                writeErr(libraryNote(cannotOpenErrorLine(narrowPathOf(fate.entry.path))));
         } else if (fate.entry.isWalkFailure()) {
             writeErr(walkFailureNote(fate.entry));
         }
     }
-    writeOut(invocation.json ? offeringsJson(offerings) : offeringTable(offerings));
+    writeOut(invocation.format == Invocation::Format::Json ? offeringsJson(offerings) : offeringTable(offerings));
     if (refused > 0) {
         writeErr("oskaval: " + std::to_string(refused) + (refused == 1 ? " document" : " documents") + " below " +
                  escapedSystemText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
@@ -224,14 +233,14 @@ int runShow(const Invocation& invocation)
         if (fate.entry.isWalkFailure()) {
             writeErr(walkFailureNote(fate.entry));
         } else if (fate.fate == EntryFate::TAKEN) {
-            writeOut(invocation.json ? offeringJson(record) : offeringTable({record}));
+            writeOut(invocation.format == Invocation::Format::Json ? offeringJson(record) : offeringTable({record}));
             return 0;
         } else {
             named.push_back(verdictOf(fate, record));
         }
     }
     writeErr(whyNotFound(*folder.path, id, named));
-    if (invocation.json)
+    if (invocation.format == Invocation::Format::Json)
         writeOut(notFoundJson(id.getValue(), named));
     return kExitNotFound;
 }
@@ -254,7 +263,7 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
         if (entry.kind == WalkEntry::FOLDER)
             continue;
         if (entry.kind == WalkEntry::PASSED_OVER) {
-            const std::string name = entry.systemPath.toStdString();
+            const std::string name = shownNameOf(entry);
             if (entry.isWalkFailure())
                 report.walkFailed(name, walkFailure(entry));
             else
@@ -267,6 +276,7 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
         addDocumentWarnings(verdict, verdict.file, nullptr);
         if (const auto warning = bound.record(index++, verdict))
             verdict.warnings.push_back(*warning);
+        placeWarnings(verdict);
         report.print(verdict);
     }
 }
@@ -274,7 +284,9 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
 // Checks one FILE argument, with the warnings of the document itself.
 void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
 {
-    report.print(checkFileAlone(file, walkRule));
+    DocumentVerdict verdict = checkFileAlone(file, walkRule);
+    placeWarnings(verdict);
+    report.print(verdict);
 }
 
 // True when `argument` names a folder: a DIR of check, walked by its bytes
@@ -317,7 +329,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         writeErr(folder.error + "\n");
         return folder.status;
     }
-    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    CheckReport report(invocation);
     bool unreadableFolder = false;
     std::vector<QString> given;
     for (const QString& argument : invocation.arguments) {
@@ -334,9 +346,9 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
             if (entry.kind == WalkEntry::DOCUMENT)
                 given.push_back(argumentFromSystem(entry.systemPath));
             else if (entry.isWalkFailure())
-                report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+                report.walkFailed(shownNameOf(entry), walkFailure(entry));
             else if (entry.kind == WalkEntry::PASSED_OVER)
-                report.passedOver(entry.systemPath.toStdString(), passedOverEntryWarning(entry));
+                report.passedOver(shownNameOf(entry), passedOverEntryWarning(entry));
         }
     }
     std::set<QString> givenIdentities;
@@ -349,7 +361,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     std::vector<WalkEntry> catalogue;
     for (WalkEntry& entry : walkEntries(fileNameOf(*folder.path))) {
         if (entry.isWalkFailure())
-            report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+            report.walkFailed(shownNameOf(entry), walkFailure(entry));
         else if (entry.kind == WalkEntry::DOCUMENT && givenIdentities.count(identityOf(entry.path)) == 0) {
             files.push_back(entry.path);
             catalogue.push_back(std::move(entry));
@@ -369,6 +381,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         addDocumentWarnings(verdict, files[i], &walkRule);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
+        placeWarnings(verdict);
         report.print(verdict);
     }
     const int status = report.finish();
@@ -389,7 +402,7 @@ int runCheck(const Invocation& invocation)
             writeErr(folder.error + "\n");
             return folder.status;
         }
-        CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+        CheckReport report(invocation);
         std::vector<WalkEntry> entries = walkEntries(fileNameOf(*folder.path));
         checkEntries(entries, report);
         return report.finish();
@@ -398,7 +411,7 @@ int runCheck(const Invocation& invocation)
     const WalkRule walkRule;
     if (invocation.varPath || invocation.config)
         return checkJoining(invocation, walkRule);
-    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    CheckReport report(invocation);
     bool unreadableFolder = false;
     for (const QString& argument : invocation.arguments) {
         if (!isFolderArgument(argument)) {

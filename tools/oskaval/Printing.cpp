@@ -3,8 +3,11 @@
 #include "Escaping.h"
 #include "ExitStatus.h"
 #include "FileNames.h"
+#include "Findings.h"
 #include "catalogue/ResultName.h"
 
+
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,14 +108,22 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 // A warning as check's text shows it, on a line of its own.
 std::string warningLine(const std::string& shownFile, const Warning& warning)
 {
-    return shownFile + ": warning: " + escapedSystemText(warning.message) + " [" + warning.code + "]\n";
+    const std::string place = warning.place ? ":" + std::to_string(warning.place->line) + ":" +
+                                                  std::to_string(warning.place->column)
+                                            : std::string();
+    return shownFile + place + ": warning: " + escapedSystemText(warning.message) + " [" + warning.code + "]\n";
 }
 
 // A warning as check's JSON shows it.
 QJsonObject warningObject(const Warning& warning)
 {
-    return QJsonObject{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+    QJsonObject object{{QStringLiteral("code"), QString::fromStdString(warning.code)},
                        {QStringLiteral("message"), QString::fromStdString(warning.message)}};
+    if (warning.place) {
+        object.insert(QStringLiteral("line"), static_cast<qint64>(warning.place->line));
+        object.insert(QStringLiteral("column"), static_cast<qint64>(warning.place->column));
+    }
+    return object;
 }
 
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
@@ -277,37 +288,80 @@ std::string verdictJson(const DocumentVerdict& verdict)
     return arrayElement(object);
 }
 
-CheckReport::CheckReport(bool json, bool quiet, bool strict) : m_json(json), m_quiet(quiet), m_strict(strict)
+CheckReport::CheckReport(const Invocation& invocation)
+    : m_format(invocation.format), m_quiet(invocation.quiet), m_strict(invocation.strict), m_ignored(invocation.ignored)
 {
-    if (m_json)
+    if (m_format == Invocation::Format::Json)
         writeOut("[");
+    if (m_format == Invocation::Format::Sarif) {
+        m_sarif.emplace(OSKAVAL_TOOL_VERSION, QDir::currentPath());
+        writeOut(m_sarif->begin());
+    }
 }
 
-void CheckReport::print(const DocumentVerdict& verdict)
+bool CheckReport::isIgnored(const Warning& warning) const { return m_ignored.count(warning.code) != 0; }
+
+void CheckReport::putElement(const QJsonObject& object)
 {
+    put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
+}
+
+void CheckReport::putFindings(const std::vector<Finding>& findings)
+{
+    for (const Finding& finding : findings) {
+        switch (m_format) {
+        case Invocation::Format::Gcc: put(gccLine(finding)); break;
+        case Invocation::Format::Github: put(githubCommand(finding)); break;
+        case Invocation::Format::Sarif: put(m_sarif->result(finding)); break;
+        default: break;
+        }
+    }
+}
+
+void CheckReport::print(const DocumentVerdict& given)
+{
+    // A copy only where a warning is left out.
+    std::optional<DocumentVerdict> filtered;
+    if (std::any_of(given.warnings.begin(), given.warnings.end(), [this](const Warning& w) { return isIgnored(w); })) {
+        filtered = given;
+        auto& warnings = filtered->warnings;
+        const auto kept = std::remove_if(warnings.begin(), warnings.end(), [this](const Warning& w) { return isIgnored(w); });
+        m_ignoredWarnings += static_cast<std::size_t>(warnings.end() - kept);
+        warnings.erase(kept, warnings.end());
+    }
+    const DocumentVerdict& verdict = filtered ? *filtered : given;
     ++m_seen;
     ++m_results[verdict.result];
     m_warnings += verdict.warnings.size();
     m_worst = std::max(m_worst, static_cast<int>(verdict.result));
     if (m_quiet && verdict.result == Oskaval::SUCCESS && verdict.warnings.empty())
         return;
-    if (m_json)
-        put((m_printed == 0 ? "\n" : ",\n") + verdictJson(verdict));
-    else
-        put(verdictText(verdict));
+    switch (m_format) {
+    case Invocation::Format::Text: put(verdictText(verdict)); break;
+    case Invocation::Format::Json: putElement(verdictObject(verdict)); break;
+    default: putFindings(findingsOf(verdict)); break;
+    }
     ++m_printed;
 }
 
 void CheckReport::printAlone(const std::string& name, const Warning& warning)
 {
+    if (isIgnored(warning)) {
+        ++m_ignoredWarnings;
+        return;
+    }
     ++m_warnings;
     const std::string shown = escapedSystemText(name);
-    if (m_json) {
-        const QJsonObject object{{QStringLiteral("file"), QString::fromStdString(shown)},
-                                 {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}};
-        put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
-    } else {
-        put(warningLine(shown, warning));
+    switch (m_format) {
+    case Invocation::Format::Text: put(warningLine(shown, warning)); break;
+    case Invocation::Format::Json:
+        putElement(QJsonObject{{QStringLiteral("file"), QString::fromStdString(shown)},
+                               {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}});
+        break;
+    default:
+        putFindings({Finding{argumentFromSystem(QByteArray::fromStdString(name)), Finding::Severity::Warning,
+                             warning.code, warning.message, warning.place}});
+        break;
     }
     ++m_printed;
 }
@@ -324,16 +378,22 @@ void CheckReport::walkFailed(const std::string& name, const Warning& failure)
     ++m_walkFailures;
     m_worst = std::max(m_worst, static_cast<int>(Oskaval::LOAD_FAILED));
     // Worded as a document that is not taken: the result, its message and code.
-    const std::string shown = escapedText(name);
-    if (m_json) {
-        const QJsonObject object{{QStringLiteral("file"), QString::fromStdString(shown)},
-                                 {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
-                                 {QStringLiteral("code"), QString::fromStdString(failure.code)},
-                                 {QStringLiteral("message"), QString::fromStdString(failure.message)}};
-        put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
-    } else {
+    const std::string shown = escapedSystemText(name);
+    switch (m_format) {
+    case Invocation::Format::Text:
         put(shown + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) + " [" +
-                 failure.code + "]\n");
+            failure.code + "]\n");
+        break;
+    case Invocation::Format::Json:
+        putElement(QJsonObject{{QStringLiteral("file"), QString::fromStdString(shown)},
+                               {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
+                               {QStringLiteral("code"), QString::fromStdString(failure.code)},
+                               {QStringLiteral("message"), QString::fromStdString(failure.message)}});
+        break;
+    default:
+        putFindings({Finding{argumentFromSystem(QByteArray::fromStdString(name)), Finding::Severity::Error,
+                             failure.code, failure.message, failure.place}});
+        break;
     }
     ++m_printed;
 }
@@ -394,12 +454,21 @@ int CheckReport::finish()
                    " of the walk";
     if (m_warnings > 0)
         summary += "; " + std::to_string(m_warnings) + (m_warnings == 1 ? " warning" : " warnings");
-    if (m_json) {
-        writeOut("\n]\n");
-        writeErr("oskaval: " + summary + "\n");
-    } else {
-        writeOut(summary + "\n");
+    if (m_ignoredWarnings > 0)
+        summary += "; " + std::to_string(m_ignoredWarnings) + (m_ignoredWarnings == 1 ? " warning" : " warnings") +
+                   " ignored";
+    switch (m_format) {
+    case Invocation::Format::Text: writeOut(summary + "\n"); return exitStatus();
+    case Invocation::Format::Json: writeOut("\n]\n"); break;
+    case Invocation::Format::Sarif: writeOut(m_sarif->end()); break;
+    default: break;
     }
+    writeErr("oskaval: " + summary + "\n");
+    return exitStatus();
+}
+
+int CheckReport::exitStatus() const
+{
     if (m_strict && m_worst == 0 && m_warnings > 0)
         return kExitStrictWarning;
     return m_worst;

@@ -4,8 +4,8 @@
 #include "Warnings.h"
 
 #include "Codes.h"
-#include "UuidText.h"
 #include "FileNames.h"
+#include "UuidText.h"
 #include "catalogue/Identifier.h"
 #include "catalogue/PathNames.h"
 
