@@ -13,6 +13,9 @@
 #ifdef _WIN32
 #  include <windows.h>
 #endif
+#ifdef __MINGW32__
+#  include "RuntimeHandles.h"
+#endif
 
 namespace {
 
@@ -49,10 +52,17 @@ struct HandlerRemoval {
 #ifdef _WIN32
 // On Windows at FreeLibrary() only: at process exit the other threads are
 // already gone, and one of them may have held the logger's lock.
+// DllMain runs before the static destructors, so the runtime's objects are
+// only marked for release here (RuntimeHandles.cpp).
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
 {
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr)
-        removeHandlerOnUnload();
+    if (reason == DLL_PROCESS_DETACH) {
+        if (reserved == nullptr)
+            removeHandlerOnUnload();
+#ifdef __MINGW32__
+        oskaval_c::noteProcessDetach(reserved == nullptr);
+#endif
+    }
     return TRUE;
 }
 #endif

@@ -2,12 +2,13 @@
 // with queries on several threads in each cycle. The host links neither the
 // library, the suite nor QtCore: freeing the plug-in unloads Oskaval.dll and
 // the suite's DLL, while QtCore, which Oskaval.dll pins, stays.
+#include "ProcessCounts.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <array>
-#include <cstdint>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -27,18 +28,7 @@ const char* const kIds[] = {
     "cccccccc-3333-4333-8333-333333333333",
 };
 
-// The process's open handles, counted by asking after each handle value in
-// turn: Wine answers GetProcessHandleCount with 0. Handle values are
-// multiples of 4, and a test process holds far fewer than 65,536.
-DWORD handleCount()
-{
-    DWORD open = 0;
-    DWORD flags = 0;
-    for (std::uintptr_t value = 4; value < 4 * 65536; value += 4)
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags))
-            ++open;
-    return open;
-}
+using windows_host::handleCount;
 
 struct Worker {
     QueryFunction query = nullptr;
