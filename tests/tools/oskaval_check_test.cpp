@@ -440,17 +440,19 @@ TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
     }
     // In JSON, each is an element with its file and warnings, and no result.
     const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()}, utf8);
-    std::set<std::string> files;
+    // Their names hold each byte that does not decode as U+DC80 + (byte - 0x80).
+    std::set<QString> files;
     for (const QJsonValue& value : json(run.out).array()) {
         const QJsonObject object = value.toObject();
         if (object.contains("result"))
             continue;
         EXPECT_EQ(keysOf(object), (std::set<std::string>{"file", "warnings"}));
         EXPECT_EQ(object.value("warnings").toArray().at(0).toObject().value("code").toString(), "undecodable-name");
-        files.insert(object.value("file").toString().toStdString());
+        files.insert(object.value("file").toString());
     }
-    EXPECT_EQ(files, (std::set<std::string>{folder + "/" + kIdB + "_caf\\xE9.xml", folder + "/d\\xFF",
-                                            folder + "/sub/x\\xC3.XML"}));
+    const QString shown = QString::fromStdString(folder);
+    EXPECT_EQ(files, (std::set<QString>{shown + "/" + QString::fromStdString(kIdB) + "_caf" + QChar(0xDCE9) + ".xml",
+                                        shown + "/d" + QChar(0xDCFF), shown + "/sub/x" + QChar(0xDCC3) + ".XML"}));
 }
 #endif
 
@@ -801,24 +803,31 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
     }
 }
 
+namespace {
+
+// `bytes` as one word of a bash script, which goes to bash as text: bytes
+// outside ASCII, quotes and backslashes as $'\xNN'.
+std::string word(const std::string& bytes)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string quoted = "$'";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || byte < 0x20 || c == '\'' || c == '\\')
+            quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 0x0F];
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
 // A FILE or DIR argument is a file name, byte for byte: a name that is not
 // valid in the file-name encoding is opened, and shown with those bytes
 // escaped; in JSON each such byte is the lone surrogate U+DC80 + (byte - 0x80).
 TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
 {
-    // The script itself goes to bash as text: bytes outside ASCII as $'\xNN'.
-    const auto word = [](const std::string& bytes) {
-        static const char hex[] = "0123456789abcdef";
-        std::string quoted = "$'";
-        for (const char c : bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte >= 0x80 || c == '\'' || c == '\\')
-                quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 0x0F];
-            else
-                quoted += c;
-        }
-        return quoted + "'";
-    };
     TempFolder folder;
     const std::string file = folder.write("a\xFF.xml", offeringBody(kIdA, "1"));
     folder.write("v/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
@@ -853,6 +862,80 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
     const QJsonObject result = json(shell("\"$0\" check --json " + word(file)).out).array().at(0).toObject();
     EXPECT_EQ(result.value("result").toString(), "SUCCESS");
     EXPECT_EQ(result.value("file").toString(), QString::fromStdString(folder.pathOf("a")) + QChar(0xDCFF) + ".xml");
+}
+
+
+// Names that differ never look alike: in text the escape character is
+// escaped too, and in JSON a byte that does not decode has one form, the
+// same for a FILE argument, a document of a walk and a name that the walk
+// cannot see. Each pair differs only where an escape could hide it.
+TEST(ToolFileNameTest, NamesThatDifferAreShownApart)
+{
+    // A JSON string as ASCII: every other UTF-16 unit as {XXXX}.
+    const auto spelled = [](const QString& text) {
+        std::string ascii;
+        for (const QChar c : text)
+            ascii += c.unicode() < 0x80 ? std::string(1, static_cast<char>(c.unicode()))
+                                        : "{" + QString::number(c.unicode(), 16).toUpper().toStdString() + "}";
+        return ascii;
+    };
+    const struct {
+        std::string name;  // bytes
+        std::string text;  // as text shows it
+        std::string json;  // as JSON holds it, spelled
+    } cases[] = {
+        {"a\\xFF.xml", "a\\\\xFF.xml", "a\\xFF.xml"},
+        {"a\xFF.xml", "a\\xFF.xml", "a{DCFF}.xml"},
+        {"b\\n.xml", "b\\\\n.xml", "b\\n.xml"},
+        {"b\n.xml", "b\\n.xml", "b\n.xml"},
+        {"c\\\xFF.xml", "c\\\\\\xFF.xml", "c\\{DCFF}.xml"},
+        {"d\\udcff.xml", "d\\\\udcff.xml", "d\\udcff.xml"},
+        {"d\xFF.xml", "d\\xFF.xml", "d{DCFF}.xml"},
+        // U+FFFD itself, and the three bytes that would encode U+DCFF, which
+        // UTF-8 does not allow.
+        {"e\xEF\xBF\xBD.xml", "e\xEF\xBF\xBD.xml", "e{FFFD}.xml"},
+        {"e\xED\xB3\xBF.xml", "e\\xED\\xB3\\xBF.xml", "e{DCED}{DCB3}{DCBF}.xml"},
+        {"e\xFF.xml", "e\\xFF.xml", "e{DCFF}.xml"},
+    };
+    TempFolder folder;
+    const std::string base = folder.pathOf("n") + "/";
+    std::set<std::string> texts, jsons;
+    for (const auto& c : cases) {
+        folder.write("n/" + c.name, offeringDocument(kIdA, 1));
+        texts.insert(base + c.text);
+        jsons.insert(base + c.json);
+    }
+    EXPECT_EQ(texts.size(), std::size(cases));
+    EXPECT_EQ(jsons.size(), std::size(cases));
+
+    // The name before ": SUCCESS: " or ": warning: " on every line that has one.
+    const auto textNames = [&](const std::string& out) {
+        std::set<std::string> names;
+        for (const std::string& line : lines(out))
+            for (const char* after : {": SUCCESS: ", ": warning: "})
+                if (line.rfind(base, 0) == 0 && contains(line, after)) {
+                    names.insert(line.substr(0, line.find(after)));
+                    break;
+                }
+        return names;
+    };
+    const auto jsonNames = [&](const std::string& out) {
+        std::set<std::string> names;
+        for (const QJsonValue& value : json(out).array())
+            names.insert(spelled(value.toObject().value("file").toString()));
+        return names;
+    };
+    const std::string tool = "LC_ALL=C.UTF-8 \"$0\" check ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = word(base + c.name);
+        EXPECT_EQ(textNames(shell(tool + file).out), std::set<std::string>{base + c.text});
+        EXPECT_EQ(jsonNames(shell(tool + "--json " + file).out), std::set<std::string>{base + c.json});
+    }
+    // The walk of the folder: documents, and names it cannot see.
+    const std::string walked = word(folder.pathOf("n"));
+    EXPECT_EQ(textNames(shell(tool + walked).out), texts);
+    EXPECT_EQ(jsonNames(shell(tool + "--json " + walked).out), jsons);
 }
 
 #endif

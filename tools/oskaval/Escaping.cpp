@@ -2,6 +2,7 @@
 #include "Escaping.h"
 
 #include "DocumentText.h"
+#include "FileNames.h"
 
 #include <Logger.h>
 
@@ -39,9 +40,11 @@ std::string escapedText(const std::string& text)
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F) {
+            // The escape character itself is escaped, or a name holding the
+            // four characters \xFF would read as one holding the byte 0xFF.
+            if (byte < 0x20 || byte == 0x7F || byte == '\\') {
                 out.append(text, plainFrom, i - plainFrom);
-                out += Logger::escapeControlCharacters(std::string(1, text[i]));
+                out += byte == '\\' ? std::string("\\\\") : Logger::escapeControlCharacters(std::string(1, text[i]));
                 plainFrom = i + 1;
             }
             ++i;
@@ -61,6 +64,15 @@ std::string escapedText(const std::string& text)
     }
     out.append(text, plainFrom, text.size() - plainFrom);
     return out;
+}
+
+QString jsonText(const std::string& text)
+{
+#ifdef _WIN32
+    return QString::fromStdString(text);
+#else
+    return argumentFromSystem(QByteArray::fromStdString(text));
+#endif
 }
 
 std::string shellQuoted(const std::string& argument)

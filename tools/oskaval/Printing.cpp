@@ -52,7 +52,7 @@ std::string padded(const std::string& text, std::size_t to, bool right)
 
 void insertOffering(QJsonObject& object, const std::string& applicationId, unsigned int versionNumber)
 {
-    object.insert(QStringLiteral("applicationId"), QString::fromStdString(applicationId));
+    object.insert(QStringLiteral("applicationId"), jsonText(applicationId));
     object.insert(QStringLiteral("versionNumber"), static_cast<qint64>(versionNumber));
 }
 
@@ -81,7 +81,7 @@ std::string warningLine(const std::string& shownFile, const Warning& warning)
 QJsonObject warningObject(const Warning& warning)
 {
     return QJsonObject{{QStringLiteral("code"), QString::fromStdString(warning.code)},
-                       {QStringLiteral("message"), QString::fromStdString(warning.message)}};
+                       {QStringLiteral("message"), jsonText(warning.message)}};
 }
 
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
@@ -229,7 +229,7 @@ QJsonObject verdictObject(const DocumentVerdict& verdict)
         insertOffering(object, verdict.applicationId, verdict.versionNumber);
     else {
         object.insert(QStringLiteral("code"), QString::fromStdString(verdict.code));
-        object.insert(QStringLiteral("message"), QString::fromStdString(verdict.message));
+        object.insert(QStringLiteral("message"), jsonText(verdict.message));
     }
     if (!verdict.warnings.empty()) {
         QJsonArray warnings;
@@ -247,7 +247,7 @@ std::string notFoundJson(const std::string& applicationId, const std::vector<Doc
     QJsonArray documents;
     for (const DocumentVerdict& verdict : candidates)
         documents.append(verdictObject(verdict));
-    const QJsonObject object{{QStringLiteral("applicationId"), QString::fromStdString(applicationId)},
+    const QJsonObject object{{QStringLiteral("applicationId"), jsonText(applicationId)},
                              {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::NOT_FOUND))},
                              {QStringLiteral("documents"), documents}};
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
@@ -285,7 +285,7 @@ void CheckReport::printAlone(const std::string& name, const Warning& warning)
     ++m_warnings;
     const std::string shown = escapedText(name);
     if (m_json) {
-        const QJsonObject object{{QStringLiteral("file"), QString::fromStdString(shown)},
+        const QJsonObject object{{QStringLiteral("file"), jsonText(name)},
                                  {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}};
         writeOut((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
     } else {

@@ -1,8 +1,8 @@
 // Printing.h - everything oskaval writes, and how.
 //
 // Every text from outside (file names, identifiers, explanations, the
-// library's lines) is rendered through escapedText() (Escaping.h); JSON has
-// its own escaping.
+// library's lines) is rendered through escapedText() in text and through
+// jsonText() in JSON (Escaping.h).
 //
 // Writes go out at once, so that a long check shows its progress, and a
 // write that fails is an error: writeOut() and writeErr() throw OutputError,
