@@ -5,7 +5,9 @@
 #include "NarrowText.h"
 #include "ResultGuard.h"
 
-#include <catalogue/CatalogueFiles.h>
+#include <catalogue/Identifier.h>
+#include <catalogue/ResultName.h>
+#include <catalogue/UpdateFolder.h>
 
 #include <ConfigurationManager.h>
 #include <Oskaval.h>
@@ -137,12 +139,10 @@ int OSKAVAL_C_CALL oskaval_lookup(const char* uuid, char application_id[37], uns
 
 const char* OSKAVAL_C_CALL oskaval_result_name(int result)
 {
+    // The catalogue's codes keep its names (static_asserts above).
+    if (result >= OSKAVAL_SUCCESS && result <= OSKAVAL_UPDATE_PATH_ERROR)
+        return oskaval::resultName(static_cast<Oskaval::Error>(result));
     switch (result) {
-    case OSKAVAL_SUCCESS: return "SUCCESS";
-    case OSKAVAL_NOT_FOUND: return "NOT_FOUND";
-    case OSKAVAL_INVALID_CONTENT: return "INVALID_CONTENT";
-    case OSKAVAL_LOAD_FAILED: return "LOAD_FAILED";
-    case OSKAVAL_UPDATE_PATH_ERROR: return "UPDATE_PATH_ERROR";
     case OSKAVAL_INVALID_ARGUMENT: return "INVALID_ARGUMENT";
     case OSKAVAL_OUT_OF_MEMORY: return "OUT_OF_MEMORY";
     case OSKAVAL_UNSPELLABLE_FOLDER: return "UNSPELLABLE_FOLDER";

@@ -17,12 +17,11 @@
 namespace oskaval {
 namespace {
 
-DocumentLoad refused(Oskaval::Error code, DocumentLoad::Step step, std::string reason)
+DocumentLoad refused(DocumentLoad::Status status, std::string description)
 {
     DocumentLoad load;
-    load.code = code;
-    load.step = step;
-    load.reason = std::move(reason);
+    load.status = status;
+    load.description = std::move(description);
     return load;
 }
 
@@ -33,13 +32,13 @@ void describeBindingFailure(DocumentLoad& load)
     try {
         throw;
     } catch (const XMLParseError& error) {
-        load.step = DocumentLoad::PARSE;
+        load.status = DocumentLoad::NOT_WELL_FORMED;
         load.offset = error.offset();
-        load.reason = error.reason();
+        load.description = error.reason();
     } catch (const std::exception& error) {
-        load.reason = error.what();
+        load.description = error.what();
     } catch (...) {
-        load.reason = "the binding failed";
+        load.description = "the binding failed";
     }
 }
 
@@ -48,22 +47,22 @@ void describeBindingFailure(DocumentLoad& load)
 DocumentLoad checkAndBind(const std::string& text, ServiceOfferingEntity& record)
 {
     if (!hasOfferingShape(text))
-        return refused(Oskaval::INVALID_CONTENT, DocumentLoad::SHAPE, "the text does not have the offering shape");
+        return refused(DocumentLoad::SHAPE_MISMATCH, "the text does not have the offering shape");
 
     try {
         const boost::any options(0);
         const std::string prefix;
         if (deserializeEntity(text, record, options, prefix))
             return DocumentLoad();
-        return refused(Oskaval::LOAD_FAILED, DocumentLoad::BINDING, "the binding did not fill the record");
+        return refused(DocumentLoad::NOT_BINDABLE, "the binding did not fill the record");
     } catch (...) {
         // Every exception of the binding ends here, also one raised while
         // its reason is put into words: the reason is then left out.
-        DocumentLoad load = refused(Oskaval::LOAD_FAILED, DocumentLoad::BINDING, std::string());
+        DocumentLoad load = refused(DocumentLoad::NOT_BINDABLE, std::string());
         try {
             describeBindingFailure(load);
         } catch (...) {
-            load.reason.clear();
+            load.description.clear();
         }
         return load;
     }
@@ -83,20 +82,16 @@ std::optional<DocumentLoad::IgnoredTail> ignoredTailOf(std::string_view content)
     return tail;
 }
 
-}  // namespace
-
-DocumentLoad loadDocument(const QString& path, ServiceOfferingEntity& record)
+template <typename Path>
+DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
 {
     std::string text;
     std::optional<DocumentLoad::IgnoredTail> tail;
     {
         // Closed, and its content let go, before the text is examined.
         const DocumentFile file = readDocumentFile(path, DocumentReadMode::Text);
-        if (!file.isRead()) {
-            DocumentLoad load = refused(Oskaval::LOAD_FAILED, DocumentLoad::READ, file.reason);
-            load.readStatus = file.status;
-            return load;
-        }
+        if (!file.isRead())
+            return refused(loadStatusOf(file.status), file.reason);
         text = documentTextOf(file.content);
         if (static_cast<std::size_t>(file.content.size()) > text.size())
             tail = ignoredTailOf(std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
@@ -106,12 +101,33 @@ DocumentLoad loadDocument(const QString& path, ServiceOfferingEntity& record)
     return load;
 }
 
+}  // namespace
+
+DocumentLoad::Status loadStatusOf(DocumentFile::Status status)
+{
+    switch (status) {
+    case DocumentFile::NOT_REGULAR_FILE: return DocumentLoad::NOT_REGULAR_FILE;
+    case DocumentFile::TOO_LARGE: return DocumentLoad::TOO_LARGE;
+    case DocumentFile::OUT_OF_MEMORY: return DocumentLoad::OUT_OF_MEMORY;
+    case DocumentFile::NOT_READ_WHOLE: return DocumentLoad::NOT_READ_WHOLE;
+    case DocumentFile::GREW: return DocumentLoad::GREW;
+    case DocumentFile::READ:  // not a failure; no caller asks
+    case DocumentFile::NOT_OPENED: break;
+    }
+    return DocumentLoad::NOT_OPENED;
+}
+
+DocumentLoad loadDocument(const QString& path, ServiceOfferingEntity& record) { return loadDocumentAt(path, record); }
+
+DocumentLoad loadDocument(const QByteArray& systemPath, ServiceOfferingEntity& record)
+{
+    return loadDocumentAt(systemPath, record);
+}
+
 DocumentLoad loadDocumentBytes(const QByteArray& bytes, ServiceOfferingEntity& record)
 {
     if (bytes.size() > kLargestDocument) {
-        DocumentLoad load = refused(Oskaval::LOAD_FAILED, DocumentLoad::READ, tooLargeReason());
-        load.readStatus = DocumentFile::TOO_LARGE;
-        return load;
+        return refused(DocumentLoad::TOO_LARGE, tooLargeReason());
     }
     const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const std::string text = documentTextOfBytes(content);

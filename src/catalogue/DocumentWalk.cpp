@@ -1,27 +1,27 @@
-// The folder walk, file names and the identifier a name offers.
-#include "CatalogueFiles.h"
+// The admission rule of the walk, and the queries' walk through QDirIterator.
+#include "DocumentWalk.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
-#include <QStringView>
-
-#include <algorithm>
-#include <cstring>
 #include <list>
 
 namespace oskaval {
 
-QString fileNameOf(const std::string& narrow)
+const char* passedOverName(PassedOver why)
 {
-    // Through the platform's file-name encoding, so that a folder whose name
-    // holds non-ASCII characters is found as the system names it.
-    return QFile::decodeName(QByteArray(narrow.c_str(), static_cast<int>(std::strlen(narrow.c_str()))));
+    switch (why) {
+    case PassedOver::NONE: return "none";
+    case PassedOver::NAME_PATTERN: return "name-pattern";
+    case PassedOver::HIDDEN: return "hidden";
+    case PassedOver::BELOW_HIDDEN_FOLDER: return "below-hidden-folder";
+    case PassedOver::NOT_REGULAR_FILE: return "not-a-regular-file";
+    case PassedOver::WALKED_ALREADY: return "walked-already";
+    case PassedOver::UNDECODABLE_NAME: return "undecodable-name";
+    case PassedOver::NOT_EXAMINED: return "not-examined";
+    case PassedOver::NOT_READ: return "not-read";
+    }
+    return "unknown";
 }
-
-std::string narrowPathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The name pattern as QDir's name filters read it: a wildcard over the whole
 // name, ignoring case; "*" takes any character, a line feed too.
@@ -38,6 +38,13 @@ QDir::Filters WalkRule::filters()
     return QDir::Files;
 }
 
+QDirIterator::IteratorFlags WalkRule::iteratorFlags()
+{
+    // Links to folders are entered, and QDirIterator enters each real
+    // folder once.
+    return QDirIterator::FollowSymlinks | QDirIterator::Subdirectories;
+}
+
 bool WalkRule::isDocument(const QFileInfo& entry)
 {
     // isFile() follows a link: only a regular file is a document, whatever
@@ -45,11 +52,40 @@ bool WalkRule::isDocument(const QFileInfo& entry)
     return entry.isFile();
 }
 
+bool WalkRule::matchesName(const QString& name) const { return m_name.match(name).hasMatch(); }
+
+WalkRule::Decision WalkRule::admit(const EntryFacts& entry, PassedOver& why) const
+{
+    // What QDirIterator decides with filters() and the name filter: nothing
+    // in a hidden folder is met; hidden entries are left out, whatever else
+    // they are; a name QtCore cannot hold names nothing it can look at; an
+    // entry that cannot be looked at is no file it lists; system entries
+    // (neither file nor folder) are left out; folders are entered whatever
+    // their names; files must match.
+    why = PassedOver::NONE;
+    if (entry.belowHiddenFolder)
+        why = PassedOver::BELOW_HIDDEN_FOLDER;
+    else if (entry.hidden)
+        why = PassedOver::HIDDEN;
+    else if (!entry.decodable)
+        why = PassedOver::UNDECODABLE_NAME;
+    else if (entry.type == EntryFacts::UNKNOWN)
+        why = PassedOver::NOT_EXAMINED;
+    else if (entry.type == EntryFacts::FOLDER)
+        return ENTER;
+    else if (entry.type == EntryFacts::OTHER)
+        why = PassedOver::NOT_REGULAR_FILE;
+    else if (!matchesName(entry.name))
+        why = PassedOver::NAME_PATTERN;
+    else
+        return DOCUMENT;
+    return PASS_OVER;
+}
+
 bool WalkRule::takes(const QFileInfo& entry) const
 {
-    // What filters() and the name filter decide in the walk, for one entry:
     // QDir leaves out an entry that QFileInfo calls hidden.
-    return isDocument(entry) && !entry.isHidden() && m_name.match(entry.fileName()).hasMatch();
+    return isDocument(entry) && !entry.isHidden() && matchesName(entry.fileName());
 }
 
 bool WalkRule::takesWhereItLies(const QString& path) const
@@ -75,13 +111,8 @@ bool WalkRule::takesWhereItLies(const QString& path) const
     return true;
 }
 
-// The rule's filters and name filter go to the iterator, which applies them
-// as it meets each entry; only what they cannot say is asked afterwards.
-// FollowSymlinks with Subdirectories: links to folders are entered, and
-// QDirIterator enters each real folder once.
 DocumentWalk::DocumentWalk(const QString& folder, const QString& pattern)
-    : m_iterator(folder, QStringList(pattern), WalkRule::filters(),
-                 QDirIterator::FollowSymlinks | QDirIterator::Subdirectories)
+    : m_iterator(folder, QStringList(pattern), WalkRule::filters(), WalkRule::iteratorFlags())
 {
 }
 
@@ -105,27 +136,6 @@ std::list<QString> listDocumentFiles(const QString& folder, const QString& patte
     while (walk.next(path))
         files.push_back(path);
     return files;
-}
-
-void identifierTextOf(const QString& path, std::string& text)
-{
-    const QChar* const begin = path.constData();
-    const QChar* const end = begin + path.size();
-    const QChar* name = end;
-    while (name != begin && !isPathSeparator(name[-1]))
-        --name;
-    const auto length = std::min<qsizetype>(end - name, static_cast<qsizetype>(kIdentifierLength));
-    // Only the name's first characters are encoded, as QFile::encodeName
-    // encodes (the local 8-bit encoding).
-    const QByteArray encoded = QStringView(name, length).toLocal8Bit();
-    text.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-}
-
-std::string identifierTextOf(const QString& path)
-{
-    std::string text;
-    identifierTextOf(path, text);
-    return text;
 }
 
 }  // namespace oskaval

@@ -1,7 +1,8 @@
 // Oskaval::readDirectoryFileNames: the candidate documents of one query.
 #include <Oskaval.h>
 
-#include "CatalogueFiles.h"
+#include "DocumentWalk.h"
+#include "PathNames.h"
 
 std::list<QString> Oskaval::readDirectoryFileNames(const std::string& dir, const std::string& pattern)
 {

@@ -1,13 +1,19 @@
 // The manager: the update folder, the loading of one document and the two
-// queries. Every error line the catalogue logs is composed in this file, so
-// each one is headed "Oskaval.cpp".
+// queries. Every error line the catalogue logs is logged from this file,
+// whose base name heads each one (ErrorLine.h).
 #include <Oskaval.h>
 
-#include "CatalogueFiles.h"
 #include "DocumentLoad.h"
+#include "DocumentWalk.h"
 #include "ErrorLine.h"
+#include "Identifier.h"
+#include "PathNames.h"
+#include "UpdateFolder.h"
 
 #include <Logger.h>
+
+static_assert(oskaval::sameText(oskaval::sourceBaseName(__FILE__), oskaval::kManagerSource),
+              "the error lines are headed by the base name of the file that logs them");
 
 Oskaval::Oskaval() : m_logger(Logger::getDefaultInstance()) {}
 
@@ -17,7 +23,7 @@ Oskaval::Error Oskaval::getUpdatePath(std::string& path)
 {
     if (oskaval::lookUpUpdateFolder(path))
         return SUCCESS;
-    m_logger->logError(OSKAVAL_ERROR_LINE(103, "LIVEUPDATE: Error retrieving UpdatePath"));
+    m_logger->logError(oskaval::updatePathErrorLine());
     return UPDATE_PATH_ERROR;
 }
 
@@ -26,10 +32,9 @@ Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, Service
     // A file that is no regular file, or too large, or that cannot be read
     // whole, fails like one that cannot be opened.
     const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
-    if (load.step == oskaval::DocumentLoad::READ)
-        m_logger->logError(
-            OSKAVAL_ERROR_LINE(213, "LIVEUPDATE: The file " + oskaval::narrowPathOf(path) + " can't be open"));
-    return load.code;
+    if (load.isReadFailure())
+        m_logger->logError(oskaval::cannotOpenErrorLine(oskaval::narrowPathOf(path)));
+    return load.code();
 }
 
 std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()
@@ -60,17 +65,11 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
-    // One name and one identifier that every path reuses: the encoding of
-    // the name's first characters is the one allocation per path.
-    std::string name;
-    UUId candidate;
-    for (const QString& file : files) {
-        oskaval::identifierTextOf(file, name);
-        candidate.setValue(name);
-        if (id == candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
+    // The first candidate in walk order that loads wins (Identifier.h).
+    oskaval::LookupRule lookup(id);
+    for (const QString& file : files)
+        if (lookup.isCandidate(file) && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
-    }
-    m_logger->logError(
-        OSKAVAL_ERROR_LINE(131, "LIVEUPDATE: The file update file does not exist or it is corrupted"));
+    m_logger->logError(oskaval::notFoundErrorLine());
     return NOT_FOUND;
 }

@@ -1,5 +1,5 @@
 // The update folder: the configured value, "/", "updateinfo/".
-#include "CatalogueFiles.h"
+#include "UpdateFolder.h"
 
 #include <ConfigurationManager.h>
 

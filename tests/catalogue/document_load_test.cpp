@@ -21,7 +21,7 @@ QString nameOf(const std::string& path) { return QFile::decodeName(QByteArray::f
 
 }  // namespace
 
-TEST(DocumentLoadTest, SaysWhichStepRefusedADocumentAndWhere)
+TEST(DocumentLoadTest, SaysWhichStatusRefusedADocumentAndWhere)
 {
     const std::string doc = offeringDocument(kId, 12);
     const std::string malformed = offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "3");
@@ -29,16 +29,16 @@ TEST(DocumentLoadTest, SaysWhichStepRefusedADocumentAndWhere)
         const char* name;
         std::string contents;
         Oskaval::Error code;
-        DocumentLoad::Step step;
+        DocumentLoad::Status status;
     } cases[] = {
-        {"a document", doc, Oskaval::SUCCESS, DocumentLoad::NONE},
-        {"CR LF line ends", withCrLf(doc), Oskaval::SUCCESS, DocumentLoad::NONE},
-        {"a NUL byte after the document", doc + std::string("\0junk", 5), Oskaval::SUCCESS, DocumentLoad::NONE},
-        {"an empty file", "", Oskaval::INVALID_CONTENT, DocumentLoad::SHAPE},
+        {"a document", doc, Oskaval::SUCCESS, DocumentLoad::LOADED},
+        {"CR LF line ends", withCrLf(doc), Oskaval::SUCCESS, DocumentLoad::LOADED},
+        {"a NUL byte after the document", doc + std::string("\0junk", 5), Oskaval::SUCCESS, DocumentLoad::LOADED},
+        {"an empty file", "", Oskaval::INVALID_CONTENT, DocumentLoad::SHAPE_MISMATCH},
         {"a NUL byte inside", doc.substr(0, 40) + std::string("\0", 1) + doc.substr(40), Oskaval::INVALID_CONTENT,
-         DocumentLoad::SHAPE},
-        {"the shape, but no XML", malformed, Oskaval::LOAD_FAILED, DocumentLoad::PARSE},
-        {"the shape, but no XML, CR LF", withCrLf(malformed), Oskaval::LOAD_FAILED, DocumentLoad::PARSE},
+         DocumentLoad::SHAPE_MISMATCH},
+        {"the shape, but no XML", malformed, Oskaval::LOAD_FAILED, DocumentLoad::NOT_WELL_FORMED},
+        {"the shape, but no XML, CR LF", withCrLf(malformed), Oskaval::LOAD_FAILED, DocumentLoad::NOT_WELL_FORMED},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -46,15 +46,17 @@ TEST(DocumentLoadTest, SaysWhichStepRefusedADocumentAndWhere)
         const std::string path = folder.write("doc.xml", c.contents);
         ServiceOfferingEntity fromFile;
         const DocumentLoad file = oskaval::loadDocument(nameOf(path), fromFile);
-        EXPECT_EQ(file.code, c.code);
-        EXPECT_EQ(file.step, c.step);
+        EXPECT_EQ(file.code(), c.code);
+        EXPECT_EQ(file.status, c.status);
         EXPECT_EQ(file.isLoaded(), c.code == Oskaval::SUCCESS);
-        EXPECT_EQ(file.reason.empty(), c.code == Oskaval::SUCCESS) << file.reason;
+        EXPECT_EQ(static_cast<bool>(file), c.code == Oskaval::SUCCESS);
+        EXPECT_FALSE(file.isReadFailure());
+        EXPECT_EQ(file.description.empty(), c.code == Oskaval::SUCCESS) << file.description;
         if (c.code == Oskaval::SUCCESS) {
             EXPECT_EQ(fromFile.getApplicationID().getValue(), kId);
             EXPECT_EQ(fromFile.getVersionNumber(), 12u);
         }
-        if (c.step == DocumentLoad::PARSE) {
+        if (c.status == DocumentLoad::NOT_WELL_FORMED) {
             // In the document text (carriage returns dropped): inside the
             // identifier, where "<&" cannot stand.
             EXPECT_TRUE(file.offset.has_value());
@@ -68,9 +70,8 @@ TEST(DocumentLoadTest, SaysWhichStepRefusedADocumentAndWhere)
         // The same bytes, read already, are judged alike.
         ServiceOfferingEntity fromBytes;
         const DocumentLoad bytes = oskaval::loadDocumentBytes(QByteArray::fromStdString(c.contents), fromBytes);
-        EXPECT_EQ(bytes.code, file.code);
-        EXPECT_EQ(bytes.step, file.step);
-        EXPECT_EQ(bytes.reason, file.reason);
+        EXPECT_EQ(bytes.status, file.status);
+        EXPECT_EQ(bytes.description, file.description);
         EXPECT_EQ(bytes.offset, file.offset);
         EXPECT_EQ(fromBytes.getApplicationID().getValue(), fromFile.getApplicationID().getValue());
         EXPECT_EQ(fromBytes.getVersionNumber(), fromFile.getVersionNumber());
@@ -83,20 +84,20 @@ TEST(DocumentLoadTest, AFileThatCannotBeReadIsRefusedByTheRead)
     folder.makeFolder("folder.xml");
     const struct {
         std::string path;
-        oskaval::DocumentFile::Status status;
+        DocumentLoad::Status status;
     } cases[] = {
-        {folder.pathOf("missing.xml"), oskaval::DocumentFile::NOT_OPENED},
-        {folder.pathOf("folder.xml"), oskaval::DocumentFile::NOT_REGULAR_FILE},
+        {folder.pathOf("missing.xml"), DocumentLoad::NOT_OPENED},
+        {folder.pathOf("folder.xml"), DocumentLoad::NOT_REGULAR_FILE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ServiceOfferingEntity record;
         record.setVersionNumber(77);
         const DocumentLoad load = oskaval::loadDocument(nameOf(c.path), record);
-        EXPECT_EQ(load.code, Oskaval::LOAD_FAILED);
-        EXPECT_EQ(load.step, DocumentLoad::READ);
-        EXPECT_EQ(load.readStatus, c.status);
-        EXPECT_FALSE(load.reason.empty());
+        EXPECT_EQ(load.code(), Oskaval::LOAD_FAILED);
+        EXPECT_EQ(load.status, c.status);
+        EXPECT_TRUE(load.isReadFailure());
+        EXPECT_FALSE(load.description.empty());
         EXPECT_EQ(record.getVersionNumber(), 77u);
     }
 }

@@ -9,7 +9,9 @@
 #include "SanitizerBuild.h"
 #include "TempFolder.h"
 
-#include "catalogue/CatalogueFiles.h"
+#include "catalogue/CatalogueWalk.h"
+#include "catalogue/DocumentWalk.h"
+#include "catalogue/EntryWalk.h"
 
 #include <ConfigurationManager.h>
 #include <IXMLTool.h>
@@ -31,6 +33,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +220,123 @@ std::string joined(const std::vector<std::string>& parts)
 }
 
 }  // namespace
+
+// The reporting walk decides by the walk's rule from its one home: on a
+// folder of every kind of entry, the documents it reports are exactly those
+// that the queries' walk lists, spelled alike and in the same order, however
+// the folder is given, and what it takes is what the listing returns.
+TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
+{
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)},
+                         {"sub/" + kB + ".xml", offeringDocument(kB, 2)},
+                         {"sub/deeper/" + kC + ".XML", offeringDocument(kC, 3)},
+                         {"other/" + kD + ".xml", offeringDocument(kD, 4)},
+                         {"x.xml/inside.xml", offeringDocument(kA, 5)},
+                         {"broken.xml", "<serviceOffering/>"},
+                         {"line\nbreak.xml", offeringDocument(kB, 6)},
+                         {"caf\xC3\xA9 \t.xml", offeringDocument(kC, 7)},
+                         {"bad\xFF.xml", offeringDocument(kD, 8)},
+                         {"d\xFE/" + kA + ".xml", offeringDocument(kA, 9)},
+                         {kA + ".xml.bak", offeringDocument(kA, 10)},
+                         {"notes.txt", "notes"},
+                         {".hidden.xml", offeringDocument(kB, 11)},
+                         {".cache/" + kC + ".xml", offeringDocument(kC, 12)},
+                         {"sub/.deep/more/" + kD + ".xml", offeringDocument(kD, 13)}});
+    const std::string update = folder.updatePath();
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {update + "/" + kA + ".xml", "alias.xml"},     // to a document
+        {update + "/other", "linked"},                 // to a folder
+        {update + "/other", "sub/again"},              // a second link to it
+        {"..", "sub/deeper/up"},                       // back to the walked folder
+        {"deeper", "sub/down"},                        // into a folder below
+        {".cache", "visible"},                         // to a hidden folder
+        {update + "/nowhere.xml", "dangling.xml"},     // to nothing
+        {"loop.xml", "loop.xml"},                      // to itself
+        {"/dev/null", "device.xml"},                   // to a device
+        {update + "/" + kA + ".xml", ".hidden-link.xml"},
+    };
+    for (const auto& [target, name] : links)
+        fs::create_symlink(target, update + "/" + name);
+    ASSERT_EQ(::mkfifo((update + "/fifo.xml").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = update + "/socket.xml";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    for (const std::string& root : {update + "/", update, folder.varPath() + "//updateinfo/"}) {
+        SCOPED_TRACE(root);
+        const QString given = QFile::decodeName(QByteArray::fromStdString(root));
+        const std::list<QString> listed = oskaval::listDocumentFiles(given);
+        std::list<QString> reported;
+        std::set<oskaval::PassedOver> reasons;
+        oskaval::EntryWalk walk(given);
+        for (oskaval::WalkEntry entry; walk.next(entry);) {
+            if (entry.kind == oskaval::WalkEntry::DOCUMENT)
+                reported.push_back(entry.path);
+            reasons.insert(entry.why);
+            EXPECT_FALSE(entry.isWalkFailure()) << narrow(entry.path) << ": " << entry.reason;
+        }
+        EXPECT_EQ(reported, listed);
+        EXPECT_GE(listed.size(), 8u);
+        // Every reason but the failures was given.
+        EXPECT_EQ(reasons, (std::set<oskaval::PassedOver>{
+                               oskaval::PassedOver::NONE, oskaval::PassedOver::NAME_PATTERN,
+                               oskaval::PassedOver::HIDDEN, oskaval::PassedOver::BELOW_HIDDEN_FOLDER,
+                               oskaval::PassedOver::NOT_REGULAR_FILE, oskaval::PassedOver::WALKED_ALREADY,
+                               oskaval::PassedOver::UNDECODABLE_NAME}));
+    }
+
+    // The engine's fates over the same walk: its records are the listing's.
+    std::vector<std::string> taken;
+    oskaval::CatalogueWalk engine(QFile::decodeName(QByteArray::fromStdString(update + "/")));
+    oskaval::EntryFate fate;
+    ServiceOfferingEntity record;
+    std::size_t refused = 0;
+    while (engine.next(fate, record)) {
+        if (fate.fate == oskaval::EntryFate::TAKEN)
+            taken.push_back(record.getApplicationID().getValue() + "@" + std::to_string(record.getVersionNumber()));
+        refused += fate.fate == oskaval::EntryFate::REFUSED ? 1 : 0;
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, listing());
+    EXPECT_EQ(refused, 1u);  // broken.xml
+    ::close(sock);
+}
+
+// The reporting walk says what the queries' walk cannot: a folder it may not
+// read, with the system's reason, also when it is the walked folder itself.
+TEST_F(HostileFoldersTest, ReportingWalkNamesTheFoldersItCannotRead)
+{
+    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)}, {"closed/" + kC + ".xml", offeringDocument(kC, 3)}});
+    fs::permissions(folder.varPath(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder.updatePath(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                             fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder.updatePath() + "/" + kA + ".xml", fs::perms::owner_all | fs::perms::others_read);
+    fs::permissions(folder.updatePath() + "/closed", fs::perms::none);
+    const std::string update = folder.updatePath();
+    const std::string result = asUnprivilegedUser([&update] {
+        std::string said;
+        for (const std::string& root : {update, update + "/closed"}) {
+            std::set<std::string> entries;  // in the order of their names, not the system's
+            for (const oskaval::WalkEntry& entry : oskaval::walkEntries(QFile::decodeName(QByteArray::fromStdString(root))))
+                if (entry.kind != oskaval::WalkEntry::FOLDER)
+                    entries.insert(entry.systemPath.toStdString() + " " + std::to_string(entry.depth) + " " +
+                               oskaval::passedOverName(entry.why) + " " + entry.reason + "|");
+            for (const std::string& entry : entries)
+                said += entry;
+            said += "/";
+        }
+        return said;
+    });
+    fs::permissions(folder.updatePath() + "/closed", fs::perms::owner_all);
+    if (result.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, update + "/" + kA + ".xml 1 none |" + update + "/closed 1 not-read Permission denied|/" +
+                          update + "/closed 0 not-read Permission denied|/");
+}
 
 // A file the process may not read is listed (the walk does not test access)
 // and fails to open: LOAD_FAILED with line 213. A folder it may not read is

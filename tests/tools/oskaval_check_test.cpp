@@ -75,7 +75,8 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> out = lines(run.out);
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "5 documents seen: 3 taken, 2 not taken (1 INVALID_CONTENT, 1 LOAD_FAILED); 2 warnings");
+    EXPECT_EQ(out.back(), "5 documents seen: 3 taken, 2 not taken (1 INVALID_CONTENT, 1 LOAD_FAILED); "
+                          "4 entries passed over; 4 warnings");
 
     std::map<std::string, std::string> results;  // file -> its result line
     std::vector<std::string> warnings;
@@ -90,7 +91,17 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:3: INVALID_CONTENT: "));
     EXPECT_TRUE(contains(results[document("c/broken.xml")], ": LOAD_FAILED: the XML parser says: "));
 
-    EXPECT_EQ(warnings.size(), 2u) << run.out;
+    EXPECT_EQ(warnings.size(), 4u) << run.out;
+    // What the walk passes over and looks like a document is warned of;
+    // notes.txt and the hidden folder itself are only counted.
+    for (const auto& [file, why] :
+         {std::pair<std::string, std::string>{".hidden.xml", "its name makes it hidden"},
+          {"a/.h/" + kIdB + ".xml", "it lies in a hidden folder, which the walk does not enter"}})
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                            document(file) + ": warning: the catalogue passes over this file: " + why +
+                                " [passed-over-document]"),
+                  warnings.end())
+            << run.out;
     const std::string misnamed = document("x/dup.xml") + ": warning: the file name does not begin with its "
                                  "ApplicationId, so 'oskaval show " + kIdA + "' does not find it [misnamed-file]";
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), misnamed), warnings.end()) << run.out;
@@ -120,9 +131,9 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
     const ToolRun run = oskaval({"check", "--json", "--config", config});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "oskaval: 5 documents seen: 3 taken, 2 not taken (1 INVALID_CONTENT, 1 LOAD_FAILED); "
-                       "2 warnings\n");
+                       "4 entries passed over; 4 warnings\n");
     const QJsonArray results = json(run.out).array();
-    ASSERT_EQ(results.size(), 5);
+    ASSERT_EQ(results.size(), 7);  // and the two passed over, alone
     std::multiset<std::pair<std::string, int>> taken;
     int warned = 0;
     for (const QJsonValue& value : results) {
@@ -132,7 +143,7 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
             taken.insert({object.value("applicationId").toString().toStdString(),
                           object.value("versionNumber").toInt()});
     }
-    EXPECT_EQ(warned, 2);
+    EXPECT_EQ(warned, 4);
 
     const ToolRun list = oskaval({"list", "--json", "--config", config});
     EXPECT_EQ(list.status, 0);
@@ -162,14 +173,17 @@ TEST_F(WholeCatalogueTest, AFolderArgumentIsCheckedAsTheUpdateFolderIs)
     const ToolRun mixed = oskaval({"check", "--json", m_var.pathOf("updateinfo/a"), empty, loose});
     EXPECT_EQ(mixed.status, 0);
     const QJsonArray results = json(mixed.out).array();
-    ASSERT_EQ(results.size(), 2) << mixed.out;
-    EXPECT_EQ(results[0].toObject().value("file").toString().toStdString(), document("a/" + kIdA + ".xml"));
-    EXPECT_FALSE(results[0].toObject().contains("warnings")) << mixed.out;
-    std::vector<std::string> codes;
-    for (const QJsonValue& warning : results[1].toObject().value("warnings").toArray())
-        codes.push_back(warning.toObject().value("code").toString().toStdString());
-    EXPECT_EQ(codes, (std::vector<std::string>{"misnamed-file", "passed-over-name"})) << mixed.out;
-    EXPECT_EQ(mixed.err, "oskaval: 2 documents seen: 2 taken, 0 not taken; 2 warnings\n");
+    ASSERT_EQ(results.size(), 3) << mixed.out;
+    std::map<std::string, std::vector<std::string>> codes;  // file -> its warnings' codes
+    for (const QJsonValue& result : results)
+        for (const QJsonValue& warning : result.toObject().value("warnings").toArray())
+            codes[result.toObject().value("file").toString().toStdString()].push_back(
+                warning.toObject().value("code").toString().toStdString());
+    EXPECT_EQ(codes, (std::map<std::string, std::vector<std::string>>{
+                         {document("a/.h/" + kIdB + ".xml"), {"passed-over-document"}},
+                         {asListed(loose), {"misnamed-file", "passed-over-name"}}}))
+        << mixed.out;
+    EXPECT_EQ(mixed.err, "oskaval: 2 documents seen: 2 taken, 0 not taken; 2 entries passed over; 3 warnings\n");
 }
 
 // FILEs checked with a catalogue's --var-path or --config are documents
@@ -214,8 +228,9 @@ TEST_F(WholeCatalogueTest, FilesAboutToJoinTheCatalogueAreComparedWithIt)
 // document that is not taken still says so with its result's status.
 TEST(ToolCheckStrictTest, AWarningFailsTheCheckOnlyUnderStrict)
 {
-    // The walk of the folder sees no name that it passes over; the files
-    // named one by one are not compared with each other.
+    // A name the walk passes over that looks like a document is warned of
+    // in the folder as for a file named alone; the files named one by one
+    // are not compared with each other.
     const struct {
         std::string name;
         std::vector<std::pair<std::string, std::string>> files;  // name, content
@@ -225,7 +240,9 @@ TEST(ToolCheckStrictTest, AWarningFailsTheCheckOnlyUnderStrict)
     } cases[] = {
         {"no warning", {{kIdA + ".xml", offeringDocument(kIdA, 1)}}, 0, 0, 0},
         {"misnamed", {{kIdA + ".xml", offeringDocument(kIdA, 1)}, {"offering.xml", offeringDocument(kIdB, 1)}}, 0, 5, 5},
-        {"passed over", {{kIdA + ".xml.bak", offeringDocument(kIdA, 1)}}, 0, 0, 5},
+        {"passed over", {{kIdA + ".xml.bak", offeringDocument(kIdA, 1)}}, 0, 5, 5},
+        {"hidden", {{"." + kIdA + ".xml", offeringDocument(kIdA, 1)}}, 0, 5, 5},
+        {"plain file", {{"README.txt", "notes"}}, 0, 0, 2},
         {"bound twice",
          {{"a/" + kIdA + ".xml", offeringDocument(kIdA, 1)}, {"b/" + kIdA + ".xml", offeringDocument(kIdA, 2)}}, 0, 5, 0},
         {"warning and refusal", {{"offering.xml", offeringDocument(kIdB, 1)}, {kIdC + ".xml", wrongShape(kIdC)}}, 2, 2, 2},
@@ -398,10 +415,11 @@ TEST(ToolCheckWarningTest, TextAfterANulByteIsIgnored)
 }
 
 #ifndef _WIN32
-// Names that are not valid UTF-8 are skipped by the walk without a word: a
-// check of the whole catalogue, or of a folder, looks for them itself and
-// warns, naming them with their bytes escaped. Hidden names and names that
-// are no *.xml stay unsaid, as the walk would leave them out anyway.
+// Names that are not valid UTF-8 are skipped by the library's walk without a
+// word: a check of the whole catalogue, or of a folder, hears of them from
+// the engine's walk and warns, naming them with their bytes escaped. Names
+// that are no *.xml are only counted; hidden ones are passed over for being
+// hidden, and said so.
 TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
 {
     TempFolder var;
@@ -430,10 +448,13 @@ TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
         EXPECT_EQ(run.status, 0);
         std::set<std::string> warned;
         for (const std::string& line : lines(run.out))
-            if (contains(line, ": warning: "))
+            if (contains(line, "[undecodable-name]"))
                 warned.insert(line);
         EXPECT_EQ(warned, expected) << run.out;
-        EXPECT_EQ(lines(run.out).back(), "1 document seen: 1 taken, 0 not taken; 3 warnings");
+        EXPECT_TRUE(contains(run.out, folder + "/.h\\xFF.xml: warning: the catalogue passes over this file: its name "
+                                      "makes it hidden [passed-over-document]"))
+            << run.out;
+        EXPECT_EQ(lines(run.out).back(), "1 document seen: 1 taken, 0 not taken; 7 entries passed over; 5 warnings");
         std::vector<std::string> strict = arguments;
         strict.push_back("--strict");
         EXPECT_EQ(oskaval(strict, utf8).status, 5);
@@ -447,7 +468,8 @@ TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
         if (object.contains("result"))
             continue;
         EXPECT_EQ(keysOf(object), (std::set<std::string>{"file", "warnings"}));
-        EXPECT_EQ(object.value("warnings").toArray().at(0).toObject().value("code").toString(), "undecodable-name");
+        if (object.value("warnings").toArray().at(0).toObject().value("code").toString() != "undecodable-name")
+            continue;
         files.insert(object.value("file").toString());
     }
     const QString shown = QString::fromStdString(folder);
@@ -832,6 +854,7 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
     const std::string file = folder.write("a\xFF.xml", offeringBody(kIdA, "1"));
     folder.write("v/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
     folder.write("v\xFF/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    folder.write("d\xFF/" + kIdB + ".xml", offeringDocument(kIdB, 2));
     const std::string config = folder.write("c\xFF.ini", "[Directories]\nVarPath=" + folder.pathOf("v") + "\n");
     const std::string shown = folder.pathOf("a\\xFF.xml");
     const struct {
@@ -847,6 +870,10 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
          folder.pathOf("b\\xFE.xml") + ": LOAD_FAILED: the file cannot be opened: No such file or directory "
                                         "[cannot-open]\n"},
         {"\"$0\" list --config " + word(config) + "; echo $?", kIdA + "        1\n0\n"},
+        // A DIR so named is a folder, walked by its bytes, never a document.
+        {"\"$0\" check " + word(folder.pathOf("d\xFF")) + "; echo $?",
+         folder.pathOf("d\\xFF/") + kIdB + ".xml: SUCCESS: ApplicationId " + kIdB + ", VersionNumber 2\n"
+         "1 document seen: 1 taken, 0 not taken\n0\n"},
         {"\"$0\" list --var-path " + word(folder.pathOf("v\xFF")) + " 2>&1; echo $?",
          "oskaval: the update folder " + folder.pathOf("v\\xFF") + "/updateinfo/ cannot be read: its name is not "
          "valid in the system's file-name encoding\n4\n"},
@@ -983,10 +1010,15 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
         EXPECT_EQ(run.status, 3);
         EXPECT_EQ(lines(run.out).at(0), c.file + ": LOAD_FAILED: " + c.message);
     }
-    // The walk leaves them out: only the one document is seen.
+    // The walk leaves them out: only the one document is seen, and the two
+    // links named like documents are warned of.
     const ToolRun whole = oskaval({"check", "--var-path", var.path()});
     EXPECT_EQ(whole.status, 0);
-    EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken");
+    EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken; 2 entries passed over; 2 warnings");
+    EXPECT_TRUE(contains(whole.out, var.pathOf("updateinfo/fifo.xml") + ": warning: the catalogue passes over this "
+                                    "file: it is not a regular file, or a link that leads nowhere "
+                                    "[passed-over-document]"))
+        << whole.out;
 }
 #endif
 

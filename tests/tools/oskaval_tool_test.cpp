@@ -229,7 +229,48 @@ TEST_F(ToolTest, UpdateFolderThatCannotBeReadExits4)
         fs::permissions(c.folder, before);
     }
 }
+
+// A folder below the update folder that cannot be read is a failure of the
+// walk, not a silence: check names it with the system's reason and ends
+// with LOAD_FAILED, --strict or not; list names it on standard error; and
+// check DIR of such a folder exits 4 as --var-path of one does.
+TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
+{
+    namespace fs = std::filesystem;
+    ToolSetting unprivileged;
+    unprivileged.unprivileged = true;
+    unprivileged.workingFolder = "/";
+    fs::permissions(m_var.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    if (oskaval({"--version"}, unprivileged).status != 0)
+        GTEST_SKIP() << "the tool cannot run as an unprivileged user here";
+    const std::string closed = m_var.pathOf("updateinfo/closed");
+    m_var.write("updateinfo/closed/" + kIdMissing + ".xml", offeringDocument(kIdMissing, 1));
+    m_var.write("updateinfo/b/" + kIdMissing + ".xml", offeringDocument(kIdMissing, 2));  // so that all else is taken
+    fs::permissions(closed, fs::perms::none);
+    const std::string failure = closed + ": LOAD_FAILED: the catalogue's walk cannot read this folder, so a document "
+                                         "in it may be left out: Permission denied [folder-not-read]";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"check", "--var-path", m_var.path()},
+          std::vector<std::string>{"check", "--strict", "--var-path", m_var.path()},
+          std::vector<std::string>{"check", m_var.pathOf("updateinfo")}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ToolRun run = oskaval(arguments, unprivileged);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        const std::vector<std::string> out = lines(run.out);
+        EXPECT_NE(std::find(out.begin(), out.end(), failure), out.end()) << run.out;
+        EXPECT_EQ(out.back(), "3 documents seen: 3 taken, 0 not taken; 1 failure of the walk") << run.out;
+    }
+    const ToolRun list = oskaval({"list", "--var-path", m_var.path()}, unprivileged);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(contains(list.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder")) << list.err;
+
+    const ToolRun folder = oskaval({"check", "--strict", closed}, unprivileged);
+    EXPECT_EQ(folder.status, 4);
+    EXPECT_EQ(folder.err, "oskaval: the folder " + closed + " cannot be read: Permission denied\n");
+    fs::permissions(closed, fs::perms::owner_all);
+}
 #endif
+
 
 TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
 {

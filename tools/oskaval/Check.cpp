@@ -5,7 +5,7 @@
 #include "Codes.h"
 #include "FileNames.h"
 #include "ShapeExplainer.h"
-#include "catalogue/CatalogueFiles.h"
+#include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentLoad.h"
 
 #include <QByteArray>
@@ -31,7 +31,7 @@ namespace {
 // Standard input is read in pieces of this size.
 constexpr std::size_t kInputPiece = 1 << 20;
 
-std::string unreadReason(DocumentFile::Status status, const std::string& reason);
+std::string unreadReason(DocumentLoad::Status status, const std::string& reason);
 
 DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const char* code, std::string message)
 {
@@ -44,29 +44,29 @@ DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const cha
 }
 
 // The code of a reading that failed.
-const char* unreadCode(DocumentFile::Status status)
+const char* unreadCode(DocumentLoad::Status status)
 {
     switch (status) {
-    case DocumentFile::NOT_OPENED: return code::kCannotOpen;
-    case DocumentFile::NOT_REGULAR_FILE: return code::kNotRegularFile;
-    case DocumentFile::TOO_LARGE: return code::kTooLarge;
-    case DocumentFile::OUT_OF_MEMORY: return code::kOutOfMemory;
+    case DocumentLoad::NOT_OPENED: return code::kCannotOpen;
+    case DocumentLoad::NOT_REGULAR_FILE: return code::kNotRegularFile;
+    case DocumentLoad::TOO_LARGE: return code::kTooLarge;
+    case DocumentLoad::OUT_OF_MEMORY: return code::kOutOfMemory;
     default: return code::kReadFailed;
     }
 }
 
-DocumentVerdict unread(const QString& file, Oskaval::Error result, DocumentFile::Status status, const std::string& reason)
+DocumentVerdict unread(const QString& file, DocumentLoad::Status status, const std::string& reason)
 {
-    return verdictFor(file, result, unreadCode(status), unreadReason(status, reason));
+    return verdictFor(file, Oskaval::LOAD_FAILED, unreadCode(status), unreadReason(status, reason));
 }
 
 // Why a document file could not be read, as check says it.
-std::string unreadReason(DocumentFile::Status status, const std::string& reason)
+std::string unreadReason(DocumentLoad::Status status, const std::string& reason)
 {
     switch (status) {
-    case DocumentFile::NOT_OPENED:
+    case DocumentLoad::NOT_OPENED:
         return "the file cannot be opened: " + reason;
-    case DocumentFile::NOT_REGULAR_FILE:
+    case DocumentLoad::NOT_REGULAR_FILE:
         return reason + "; the catalogue reads only regular files";
     default:
         return reason;
@@ -140,9 +140,9 @@ std::string hexByte(char c)
 // Explains why the catalogue refused `document` at `load`'s step.
 DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, const DocumentText& document)
 {
-    DocumentVerdict verdict = verdictFor(file, load.code, code::kReadFailed, load.reason);
-    switch (load.step) {
-    case DocumentLoad::SHAPE: {
+    DocumentVerdict verdict = verdictFor(file, load.code(), code::kReadFailed, load.description);
+    switch (load.status) {
+    case DocumentLoad::SHAPE_MISMATCH: {
         verdict.code = code::kShapeMismatch;
         const ShapeFinding shape = explainDocument(document);
         if (!shape.fits) {
@@ -151,7 +151,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         }
         break;
     }
-    case DocumentLoad::PARSE:
+    case DocumentLoad::NOT_WELL_FORMED:
         verdict.code = code::kNotWellFormed;
         // The parser reads UTF-8 and stops at the first byte outside it with
         // "invalid token"; the author needs to hear which byte, and why.
@@ -165,19 +165,18 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
                               " is no part of a UTF-8 character; save the file as UTF-8";
         } else if (load.offset) {
             placeAt(verdict, document, document.fileOffset(*load.offset));
-            verdict.message = "the XML parser says: " + load.reason + " at line " +
+            verdict.message = "the XML parser says: " + load.description + " at line " +
                               std::to_string(verdict.place->line) + ", column " + std::to_string(verdict.place->column);
         } else {
-            verdict.message = "the XML parser says: " + load.reason;
+            verdict.message = "the XML parser says: " + load.description;
         }
         break;
-    case DocumentLoad::BINDING:
+    case DocumentLoad::NOT_BINDABLE:
         verdict.code = code::kNotBindable;
         verdict.message = "the suite's XML serializer reads the document, but it does not bind into a record" +
-                          (load.reason.empty() ? std::string() : ": " + load.reason);
+                          (load.description.empty() ? std::string() : ": " + load.description);
         break;
-    case DocumentLoad::NONE:
-    case DocumentLoad::READ:
+    default:  // taken, or not read: no text to explain
         break;
     }
     return verdict;
@@ -199,8 +198,8 @@ std::optional<DocumentVerdict> verdictWithoutText(const QString& file, const Doc
 {
     if (load.isLoaded())
         return taken(file, load, record);
-    if (load.step == DocumentLoad::READ)
-        return unread(file, load.code, load.readStatus, load.reason);
+    if (load.isReadFailure())
+        return unread(file, load.status, load.description);
     return std::nullopt;
 }
 
@@ -231,8 +230,25 @@ DocumentVerdict checkFileNamedByBytes(const QString& file)
 {
     DocumentFile document = readDocumentFile(systemFileName(file), DocumentReadMode::Bytes);
     if (!document.isRead())
-        return unread(file, Oskaval::LOAD_FAILED, document.status, document.reason);
+        return unread(file, loadStatusOf(document.status), document.reason);
     return checkBytes(file, document.content);
+}
+
+// The verdict on a load of the file named by `systemPath`: a refused text
+// is read again, only to explain, as its bytes lie on disk.
+DocumentVerdict verdictOn(const QString& file, const QByteArray& systemPath, const DocumentLoad& load,
+                          const ServiceOfferingEntity& record)
+{
+    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(file, load, record))
+        return *verdict;
+    std::string bytes;
+    {
+        const DocumentFile again = readDocumentFile(systemPath, DocumentReadMode::Bytes);
+        if (!again.isRead())
+            return unread(file, loadStatusOf(again.status), again.reason);
+        bytes = again.content.toStdString();
+    }
+    return explainRefusal(file, load, DocumentText(std::move(bytes)));
 }
 
 }  // namespace
@@ -247,19 +263,14 @@ DocumentVerdict checkDocument(const QString& file)
         return checkFileNamedByBytes(file);
 
     ServiceOfferingEntity record;
-    const DocumentLoad load = loadDocument(file, record);
-    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(file, load, record))
-        return *verdict;
+    return verdictOn(file, systemFileName(file), loadDocument(file, record), record);
+}
 
-    // Read again, only to explain: the bytes as they lie on disk.
-    std::string bytes;
-    {
-        const DocumentFile again = readDocumentFile(file, DocumentReadMode::Bytes);
-        if (!again.isRead())
-            return unread(file, load.code, again.status, again.reason);
-        bytes = again.content.toStdString();
-    }
-    return explainRefusal(file, load, DocumentText(std::move(bytes)));
+DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record)
+{
+    const WalkEntry& entry = fate.entry;
+    return verdictOn(entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath), entry.systemPath,
+                     fate.load, record);
 }
 
 }  // namespace oskaval::tool

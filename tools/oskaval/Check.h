@@ -2,7 +2,9 @@
 //
 // The verdict is the catalogue's own by construction: checkDocument() calls
 // the catalogue's loading function (catalogue/DocumentLoad.h) on the file
-// where it lies, or on the bytes of standard input held in memory. Only
+// where it lies, or on the bytes of standard input held in memory, and
+// verdictOf() words what the engine's walk (catalogue/CatalogueWalk.h) made
+// of a document it met. Only
 // when the catalogue does not take a document are its bytes read again, to
 // explain the refusal: INVALID_CONTENT with the place where its text leaves
 // the shape (ShapeExplainer.h), LOAD_FAILED with the reason it cannot be
@@ -13,6 +15,7 @@
 #pragma once
 
 #include "DocumentText.h"
+#include "catalogue/CatalogueWalk.h"
 #include "catalogue/DocumentLoad.h"
 
 #include <Oskaval.h>
@@ -60,5 +63,11 @@ bool isStandardInput(const QString& file);
 // read gives LOAD_FAILED with the reason. Throws std::bad_alloc, and what
 // the catalogue's shape check throws.
 DocumentVerdict checkDocument(const QString& file);
+
+// Returns the verdict on a document that the engine judged (`fate` is TAKEN
+// or REFUSED, its record `record`), explained as checkDocument() explains,
+// the file named as the tool names it (FileNames.h). Throws std::bad_alloc,
+// and what the catalogue's shape check throws.
+DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record);
 
 }  // namespace oskaval::tool

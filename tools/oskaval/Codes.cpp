@@ -57,6 +57,19 @@ const std::vector<CodeEntry>& codeTable()
          "locale's, UTF-8 as a rule), so the catalogue's walk cannot see it: a document of that name, or every "
          "document in a folder of that name, is left out without a word. The name is shown with its bytes "
          "escaped; rename it in that encoding. On POSIX systems only."},
+        {code::kPassedOverDocument, "warning",
+         "The catalogue's walk passes over this file, although its name holds \".xml\": it is hidden, lies in a "
+         "hidden folder, is not a regular file (a FIFO, a device, a link that leads nowhere), or its name does "
+         "not end in .xml (X.xml.txt, X.xml.bak). The warning says which. Rename or move the file if it is meant "
+         "to be read; other files the walk passes over, such as README.txt, are only counted."},
+        {code::kFolderNotRead, "walk",
+         "The catalogue's walk cannot read this folder, or its reading stopped part-way, for the reason given: "
+         "a document in it may be left out without a word from the library. check fails with status 3. Check "
+         "the folder's access rights for the user that runs the host, and the medium that holds it."},
+        {code::kEntryNotExamined, "walk",
+         "The catalogue's walk cannot tell what this entry is (the system refused to say, for the reason "
+         "given), so it leaves it out. check fails with status 3. Check the entry and the medium that holds "
+         "it."},
     };
     return table;
 }

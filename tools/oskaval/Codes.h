@@ -17,7 +17,7 @@ namespace oskaval::tool {
 // One code and what it means.
 struct CodeEntry {
     const char* code;   // e.g. "misnamed-file"
-    const char* kind;   // "warning", "INVALID_CONTENT" or "LOAD_FAILED"
+    const char* kind;   // "warning", "INVALID_CONTENT", "LOAD_FAILED" or "walk"
     const char* entry;  // what it means and what to do, one paragraph
 };
 
@@ -48,6 +48,9 @@ inline constexpr char kPassedOverName[] = "passed-over-name";
 inline constexpr char kNotAUuid[] = "not-a-uuid";
 inline constexpr char kTextAfterNul[] = "text-after-nul";
 inline constexpr char kUndecodableName[] = "undecodable-name";
+inline constexpr char kPassedOverDocument[] = "passed-over-document";
+inline constexpr char kFolderNotRead[] = "folder-not-read";
+inline constexpr char kEntryNotExamined[] = "entry-not-examined";
 }  // namespace code
 
 }  // namespace oskaval::tool

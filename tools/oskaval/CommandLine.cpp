@@ -6,7 +6,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QUuid>
 
 namespace oskaval::tool {
 namespace {
@@ -14,14 +13,6 @@ namespace {
 std::string text(const QString& s) { return escapedText(systemFileName(s).toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
-
-// True for the 36-character 8-4-4-4-12 form in hexadecimal digits, either
-// case: the form the catalogue's file names begin with.
-bool isUuidText(const QString& s)
-{
-    const QUuid uuid = QUuid::fromString(s);
-    return s.size() == 36 && uuid.toString(QUuid::WithoutBraces).compare(s, Qt::CaseInsensitive) == 0;
-}
 
 // One to five ASCII digits: the VersionNumber the shape takes.
 bool isVersionText(const QString& s)

@@ -10,6 +10,8 @@
 // Threads: pure functions; any thread.
 #pragma once
 
+#include "UuidText.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -9,7 +9,10 @@
 #include "FileVerdict.h"
 #include "Printing.h"
 #include "Warnings.h"
-#include "catalogue/CatalogueFiles.h"
+#include "catalogue/CatalogueWalk.h"
+#include "catalogue/ErrorLine.h"
+#include "catalogue/PathNames.h"
+#include "catalogue/UpdateFolder.h"
 
 #include <ConfigurationManager.h>
 #include <Logger.h>
@@ -36,11 +39,6 @@
 
 namespace oskaval::tool {
 namespace {
-
-// The numbers of the library's error lines.
-constexpr int kLineNoUpdatePath = 103;  // no update folder is configured
-constexpr int kLineNotFound = 131;      // a lookup found no offering
-constexpr int kLineNotOpened = 213;     // a document cannot be read
 
 ConfigurationManager* configuration()
 {
@@ -69,10 +67,9 @@ std::string whyValueNamesNoFolder()
 // read it (or when `name` is no folder at all): a folder on the way may not
 // be entered, or the folder itself may not be listed or entered. The walk
 // says nothing in either case, so the tool must look for itself.
-std::optional<std::string> whyFolderCannotBeRead(const QString& name)
+std::optional<std::string> whyFolderCannotBeRead(const QByteArray& path)
 {
     const auto reason = [](int error) { return std::error_code(error, std::generic_category()).message(); };
-    const QByteArray path = QFile::encodeName(name);
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
         return errno == EACCES ? std::optional<std::string>(reason(EACCES)) : std::nullopt;
@@ -124,7 +121,7 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
 #ifndef _WIN32
-    if (const std::optional<std::string> why = whyFolderCannotBeRead(name))
+    if (const std::optional<std::string> why = whyFolderCannotBeRead(QFile::encodeName(name)))
         return UpdateFolder{std::nullopt,
                             "oskaval: the update folder " + escapedText(folder) + " cannot be read: " + escapedText(*why),
                             kExitNoUpdateFolder};
@@ -138,12 +135,6 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     return UpdateFolder{folder, std::string(), 0};
 }
 
-std::vector<QString> catalogueFiles(const std::string& updateFolder)
-{
-    const std::list<QString> files = listDocumentFiles(fileNameOf(updateFolder));
-    return std::vector<QString>(files.begin(), files.end());
-}
-
 // Returns the command a user types to check the whole catalogue that
 // `invocation` pointed at ("oskaval check --var-path DIR"), shell-quoted.
 std::string checkCommandFor(const Invocation& invocation)
@@ -154,16 +145,6 @@ std::string checkCommandFor(const Invocation& invocation)
     if (invocation.config)
         command += " --config " + shellQuoted(systemFileName(*invocation.config).toStdString());
     return command;
-}
-
-// The verdicts on the documents named for `id`, in walk order.
-std::vector<DocumentVerdict> documentsNamedFor(const std::string& updateFolder, const UUId& id)
-{
-    std::vector<DocumentVerdict> verdicts;
-    for (const QString& file : catalogueFiles(updateFolder))
-        if (id == UUId(identifierTextOf(file)))
-            verdicts.push_back(checkDocument(file));
-    return verdicts;
 }
 
 // Why no document named for `id` loads, for show's message.
@@ -179,6 +160,14 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id, const s
     return text;
 }
 
+// What a command that walks the catalogue says of a failure of the walk on
+// standard error: list and show have no summary to carry it.
+std::string walkFailureNote(const WalkEntry& entry)
+{
+    return "oskaval: " + escapedText(entry.systemPath.toStdString()) + ": " + escapedText(walkFailure(entry).message) +
+           "\n";
+}
+
 int runList(const Invocation& invocation)
 {
     const UpdateFolder folder = pointCatalogue(invocation);
@@ -186,14 +175,29 @@ int runList(const Invocation& invocation)
         writeErr(folder.error + "\n");
         return folder.status;
     }
-    const std::list<ServiceOfferingEntity> offerings = Singleton<Oskaval>::instance()->getServiceOfferings();
+    // One walk: the engine's, which judges each document as the library's
+    // listing does and says what it passes over.
+    std::list<ServiceOfferingEntity> offerings;
+    std::size_t refused = 0;
+    CatalogueWalk walk(fileNameOf(*folder.path));
+    EntryFate fate;
+    ServiceOfferingEntity record;
+    while (walk.next(fate, record)) {
+        if (fate.fate == EntryFate::TAKEN) {
+            offerings.push_back(record);
+        } else if (fate.fate == EntryFate::REFUSED) {
+            ++refused;
+            // What the library logs of such a document, as the tool's note.
+            if (fate.load.isReadFailure())
+                writeErr(libraryNote(cannotOpenErrorLine(fate.entry.systemPath.toStdString())));
+        } else if (fate.entry.isWalkFailure()) {
+            writeErr(walkFailureNote(fate.entry));
+        }
+    }
     writeOut(invocation.json ? offeringsJson(offerings) : offeringTable(offerings));
-
-    const std::size_t seen = catalogueFiles(*folder.path).size();
-    if (seen > offerings.size()) {
-        const std::size_t left = seen - offerings.size();
-        writeErr("oskaval: " + std::to_string(left) + (left == 1 ? " document" : " documents") + " below " +
-                 escapedText(*folder.path) + (left == 1 ? " was" : " were") + " not taken; '" +
+    if (refused > 0) {
+        writeErr("oskaval: " + std::to_string(refused) + (refused == 1 ? " document" : " documents") + " below " +
+                 escapedText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
                  escapedText(checkCommandFor(invocation)) + "' says why\n");
     }
     return 0;
@@ -207,43 +211,60 @@ int runShow(const Invocation& invocation)
         return folder.status;
     }
     const UUId id(invocation.arguments.first().toStdString());
-    ServiceOfferingEntity offering;
-    const Oskaval::Error result = Singleton<Oskaval>::instance()->getServiceOfferingEntity(id, offering);
-    if (result == Oskaval::SUCCESS) {
-        writeOut(invocation.json ? offeringJson(offering) : offeringTable({offering}));
-        return 0;
+    // The engine's lookup: the candidates in walk order, up to the winner.
+    CatalogueLookup lookup(fileNameOf(*folder.path), id);
+    std::vector<DocumentVerdict> named;
+    EntryFate fate;
+    ServiceOfferingEntity record;
+    while (lookup.next(fate, record)) {
+        if (fate.entry.isWalkFailure()) {
+            writeErr(walkFailureNote(fate.entry));
+        } else if (fate.fate == EntryFate::TAKEN) {
+            writeOut(invocation.json ? offeringJson(record) : offeringTable({record}));
+            return 0;
+        } else {
+            named.push_back(verdictOf(fate, record));
+        }
     }
-    if (result == Oskaval::UPDATE_PATH_ERROR) {
-        writeErr(noUpdateFolderMessage() + "\n");
-        return kExitNoUpdateFolder;
-    }
-    const std::vector<DocumentVerdict> named = documentsNamedFor(*folder.path, id);
     writeErr(whyNotFound(*folder.path, id, named));
     if (invocation.json)
         writeOut(notFoundJson(id.getValue(), named));
     return kExitNotFound;
 }
 
-// Checks the files of one walk (a catalogue's update folder, or a folder
-// given to check), in walk order: each document's own warnings, and
-// identifiers bound twice.
-void checkWalk(const std::vector<QString>& files, CheckReport& report)
+// Checks the entries of one walk of the engine (a catalogue's update folder,
+// or a folder given to check), in walk order: each document with its own
+// warnings and identifiers bound twice, each entry passed over (warned of
+// when it looks like a document), each failure of the walk. The documents
+// of `entries` are judged as they come; their paths are known beforehand,
+// so that a lookup's answer can name the candidates still to come.
+void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
 {
-    BoundIdentifiers bound(files);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        DocumentVerdict verdict = checkDocument(files[i]);
-        addDocumentWarnings(verdict, files[i], nullptr);
-        if (const auto warning = bound.record(i, verdict))
+    std::vector<QString> documents;
+    for (const WalkEntry& entry : entries)
+        if (entry.kind == WalkEntry::DOCUMENT)
+            documents.push_back(entry.path);
+    BoundIdentifiers bound(documents);
+    std::size_t index = 0;
+    for (WalkEntry& entry : entries) {
+        if (entry.kind == WalkEntry::FOLDER)
+            continue;
+        if (entry.kind == WalkEntry::PASSED_OVER) {
+            const std::string name = entry.systemPath.toStdString();
+            if (entry.isWalkFailure())
+                report.walkFailed(name, walkFailure(entry));
+            else
+                report.passedOver(name, passedOverEntryWarning(entry));
+            continue;
+        }
+        ServiceOfferingEntity record;
+        const EntryFate fate = judgeEntry(std::move(entry), record);
+        DocumentVerdict verdict = verdictOf(fate, record);
+        addDocumentWarnings(verdict, verdict.file, nullptr);
+        if (const auto warning = bound.record(index++, verdict))
             verdict.warnings.push_back(*warning);
         report.print(verdict);
     }
-}
-
-// Warns of the names below `folder` that its walk cannot see.
-void warnOfUnseenNames(const QString& folder, CheckReport& report)
-{
-    for (const UnseenName& name : undecodableNames(folder))
-        report.printAlone(name.path, undecodableNameWarning(name));
 }
 
 // Checks one FILE argument, with the warnings of the document itself.
@@ -251,6 +272,10 @@ void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& repor
 {
     report.print(checkFileAlone(file, walkRule));
 }
+
+// True when `argument` names a folder: a DIR of check, walked by its bytes
+// also where its name does not decode.
+bool isFolderArgument(const QString& argument) { return !isStandardInput(argument) && namesFolder(argument); }
 
 // The identity of a file, to tell a FILE that already lies in the catalogue
 // from the catalogue's own copy of it.
@@ -261,11 +286,26 @@ QString identityOf(const QString& file)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+// Why the folder DIR of check cannot be walked at all, as the message of
+// exit status 4 says it; nothing when it can.
+std::optional<std::string> whyFolderArgumentCannotBeRead(const QString& argument)
+{
+#ifndef _WIN32
+    if (const std::optional<std::string> why = whyFolderCannotBeRead(systemFileName(argument)))
+        return "oskaval: the folder " + escapedText(systemFileName(argument).toStdString()) +
+               " cannot be read: " + escapedText(*why);
+#else
+    (void)argument;
+#endif
+    return std::nullopt;
+}
+
 // check --var-path DIR FILE... (or --config): each FILE as a document about
 // to join the configured catalogue. The catalogue's documents are judged,
 // not printed, so that an ApplicationId that one of them binds already is
 // told about the FILE that binds it too; FILEs that lie in the catalogue
-// count once. A DIR stands for the documents below it.
+// count once; a failure of the catalogue's walk is told. A DIR stands for
+// the documents below it, and what its walk passes over is told too.
 int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
 {
     const UpdateFolder folder = pointCatalogue(invocation);
@@ -273,13 +313,26 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         writeErr(folder.error + "\n");
         return folder.status;
     }
+    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    bool unreadableFolder = false;
     std::vector<QString> given;
     for (const QString& argument : invocation.arguments) {
-        if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
-            for (const QString& file : listDocumentFiles(argument))
-                given.push_back(file);
-        } else {
+        if (!isFolderArgument(argument)) {
             given.push_back(argument);
+            continue;
+        }
+        if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
+            writeErr(*why + "\n");
+            unreadableFolder = true;
+            continue;
+        }
+        for (WalkEntry& entry : walkEntries(systemFileName(argument))) {
+            if (entry.kind == WalkEntry::DOCUMENT)
+                given.push_back(argumentFromSystem(entry.systemPath));
+            else if (entry.isWalkFailure())
+                report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+            else if (entry.kind == WalkEntry::PASSED_OVER)
+                report.passedOver(entry.systemPath.toStdString(), passedOverEntryWarning(entry));
         }
     }
     std::set<QString> givenIdentities;
@@ -289,17 +342,24 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
 
     // The catalogue's documents first, in walk order, then the FILEs.
     std::vector<QString> files;
-    for (const QString& file : catalogueFiles(*folder.path))
-        if (givenIdentities.count(identityOf(file)) == 0)
-            files.push_back(file);
+    std::vector<WalkEntry> catalogue;
+    for (WalkEntry& entry : walkEntries(fileNameOf(*folder.path))) {
+        if (entry.isWalkFailure())
+            report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+        else if (entry.kind == WalkEntry::DOCUMENT && givenIdentities.count(identityOf(entry.path)) == 0) {
+            files.push_back(entry.path);
+            catalogue.push_back(std::move(entry));
+        }
+    }
     const std::size_t inCatalogue = files.size();
     files.insert(files.end(), given.begin(), given.end());
 
     BoundIdentifiers bound(files);
-    for (std::size_t i = 0; i < inCatalogue; ++i)
-        bound.record(i, checkDocument(files[i]));
-
-    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    for (std::size_t i = 0; i < inCatalogue; ++i) {
+        ServiceOfferingEntity record;
+        const EntryFate fate = judgeEntry(std::move(catalogue[i]), record);
+        bound.record(i, verdictOf(fate, record));
+    }
     for (std::size_t i = inCatalogue; i < files.size(); ++i) {
         DocumentVerdict verdict = checkDocument(files[i]);
         addDocumentWarnings(verdict, files[i], &walkRule);
@@ -307,14 +367,16 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
             verdict.warnings.push_back(*warning);
         report.print(verdict);
     }
-    return report.finish();
+    const int status = report.finish();
+    return unreadableFolder ? kExitNoUpdateFolder : status;
 }
 
 // check: every FILE of `invocation` (every document below a DIR), or,
 // without FILE, every document of the configured catalogue. Returns the
-// highest result (0, 2 INVALID_CONTENT, 3 LOAD_FAILED), kExitStrictWarning
-// for a warning under --strict, or the status of a catalogue that cannot be
-// pointed at.
+// highest result (0, 2 INVALID_CONTENT, 3 LOAD_FAILED, a failure of the
+// walk counting as LOAD_FAILED), kExitStrictWarning for a warning under
+// --strict, or kExitNoUpdateFolder when the catalogue cannot be pointed at
+// or a DIR cannot be read.
 int runCheck(const Invocation& invocation)
 {
     if (invocation.arguments.isEmpty()) {
@@ -324,8 +386,8 @@ int runCheck(const Invocation& invocation)
             return folder.status;
         }
         CheckReport report(invocation.json, invocation.quiet, invocation.strict);
-        checkWalk(catalogueFiles(*folder.path), report);
-        warnOfUnseenNames(fileNameOf(*folder.path), report);
+        std::vector<WalkEntry> entries = walkEntries(fileNameOf(*folder.path));
+        checkEntries(entries, report);
         return report.finish();
     }
 
@@ -333,16 +395,22 @@ int runCheck(const Invocation& invocation)
     if (invocation.varPath || invocation.config)
         return checkJoining(invocation, walkRule);
     CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    bool unreadableFolder = false;
     for (const QString& argument : invocation.arguments) {
-        if (!isStandardInput(argument) && QFileInfo(argument).isDir()) {
-            const std::list<QString> files = listDocumentFiles(argument);
-            checkWalk(std::vector<QString>(files.begin(), files.end()), report);
-            warnOfUnseenNames(argument, report);
-        } else {
+        if (!isFolderArgument(argument)) {
             checkFile(argument, walkRule, report);
+            continue;
         }
+        if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
+            writeErr(*why + "\n");
+            unreadableFolder = true;
+            continue;
+        }
+        std::vector<WalkEntry> entries = walkEntries(systemFileName(argument));
+        checkEntries(entries, report);
     }
-    return report.finish();
+    const int status = report.finish();
+    return unreadableFolder ? kExitNoUpdateFolder : status;
 }
 
 int runNew(const Invocation& invocation)
@@ -384,16 +452,10 @@ int runOskaval(const QStringList& arguments)
         return kExitUsage;
     }
     const Invocation& invocation = *parsed.invocation;
-    // The library's lines that the command's own messages explain: 103 (no
-    // update folder) for list and show, whose folder is pointed at first;
-    // for show also 131 (no offering) and 213 (a document named for it that
-    // cannot be read), which its reasons for each candidate cover.
-    std::set<int> covered;
-    if (invocation.command == Invocation::Command::List)
-        covered = {kLineNoUpdatePath};
-    else if (invocation.command == Invocation::Command::Show)
-        covered = {kLineNoUpdatePath, kLineNotFound, kLineNotOpened};
-    Logger::getDefaultInstance()->setSink(libraryLineSink(std::move(covered)));
+    // Whatever the suite logs comes as the tool's note; the commands ask
+    // the engine, not the library's queries, so the library logs nothing
+    // of its own here.
+    Logger::getDefaultInstance()->setSink(libraryLineSink());
     switch (invocation.command) {
     case Invocation::Command::Help:
         writeOut(usageText());

@@ -2,12 +2,13 @@
 //
 // runOskaval() parses the arguments (CommandLine.h) and runs the one
 // command they name. Each command writes its results as it makes them
-// (Printing.h) and returns the exit status. list and show ask the catalogue
-// through its public entry points, as any host does; check judges each
-// document with the catalogue's own loading function (Check.h). The
-// library's own error lines that a command's message does not explain go to
-// standard error as the tool's notes, through the same checked
-// writes as everything else.
+// (Printing.h) and returns the exit status. list, show and check walk the
+// catalogue once with its engine (catalogue/CatalogueWalk.h), which judges
+// each document with the catalogue's own loading function and says what it
+// passes over and why: the lookup's winner, every reason and every failure
+// of the walk come from there, none is worked out again here. Whatever the
+// suite logs goes to standard error as the tool's note, through the same
+// checked writes as everything else.
 //
 // The catalogue reads one configuration value, "Directories/VarPath", and
 // looks in "<VarPath>/updateinfo/". A command that uses the catalogue puts

@@ -81,3 +81,17 @@ bool namesRegularFile(const QString& name)
 }
 
 }  // namespace oskaval::tool
+
+namespace oskaval::tool {
+
+bool namesFolder(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(name).isDir();
+#else
+    struct stat info {};
+    return ::stat(systemFileName(name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+}  // namespace oskaval::tool

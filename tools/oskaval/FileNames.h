@@ -33,6 +33,11 @@ QByteArray systemFileName(const QString& name);
 // otherwise. Throws std::bad_alloc.
 bool namesRegularFile(const QString& name);
 
+// Returns true when `name` names a folder (or a link to one), false
+// otherwise; by its bytes, also where they do not decode. Throws
+// std::bad_alloc.
+bool namesFolder(const QString& name);
+
 // Returns true when `name` holds bytes that argumentFromSystem() kept
 // because they do not decode in the system's file-name encoding: QtCore,
 // and so the catalogue's walk, cannot name such a file. Always false on

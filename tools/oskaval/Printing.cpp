@@ -3,6 +3,7 @@
 #include "Escaping.h"
 #include "ExitStatus.h"
 #include "FileNames.h"
+#include "catalogue/ResultName.h"
 
 
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cerrno>
 #include <cstdio>
@@ -122,18 +124,11 @@ void writeOut(const std::string& text) { writeTo(stdout, true, text); }
 
 void writeErr(const std::string& text) { writeTo(stderr, false, text); }
 
-std::function<void(const std::string&)> libraryLineSink(std::set<int> covered)
+std::string libraryNote(const std::string& line) { return "oskaval: note: " + escapedText(line) + "\n"; }
+
+std::function<void(const std::string&)> libraryLineSink()
 {
-    return [covered = std::move(covered)](const std::string& line) {
-        // "<file>[<number>] -> <message>", as the catalogue composes it.
-        const std::size_t open = line.find('[');
-        const std::size_t close = line.find("] -> ", open == std::string::npos ? 0 : open);
-        if (open != std::string::npos && close != std::string::npos && close > open + 1 &&
-            line.find_first_not_of("0123456789", open + 1) == close &&
-            covered.count(std::atoi(line.c_str() + open + 1)) != 0)
-            return;
-        writeErr("oskaval: note: " + escapedText(line) + "\n");
-    };
+    return [](const std::string& line) { writeErr(libraryNote(line)); };
 }
 
 std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)
@@ -166,14 +161,8 @@ std::string offeringJson(const ServiceOfferingEntity& offering)
 
 const char* resultName(Oskaval::Error result)
 {
-    switch (result) {
-    case Oskaval::SUCCESS: return "SUCCESS";
-    case Oskaval::NOT_FOUND: return "NOT_FOUND";
-    case Oskaval::INVALID_CONTENT: return "INVALID_CONTENT";
-    case Oskaval::LOAD_FAILED: return "LOAD_FAILED";
-    case Oskaval::UPDATE_PATH_ERROR: return "UPDATE_PATH_ERROR";
-    }
-    return "UNKNOWN";
+    const char* const name = oskaval::resultName(result);
+    return name != nullptr ? name : "UNKNOWN";
 }
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
@@ -274,9 +263,9 @@ void CheckReport::print(const DocumentVerdict& verdict)
     if (m_quiet && verdict.result == Oskaval::SUCCESS && verdict.warnings.empty())
         return;
     if (m_json)
-        writeOut((m_printed == 0 ? "\n" : ",\n") + verdictJson(verdict));
+        put((m_printed == 0 ? "\n" : ",\n") + verdictJson(verdict));
     else
-        writeOut(verdictText(verdict));
+        put(verdictText(verdict));
     ++m_printed;
 }
 
@@ -287,15 +276,77 @@ void CheckReport::printAlone(const std::string& name, const Warning& warning)
     if (m_json) {
         const QJsonObject object{{QStringLiteral("file"), jsonText(name)},
                                  {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}};
-        writeOut((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
+        put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
     } else {
-        writeOut(warningLine(shown, warning));
+        put(warningLine(shown, warning));
     }
     ++m_printed;
 }
 
+void CheckReport::passedOver(const std::string& name, const std::optional<Warning>& warning)
+{
+    ++m_passedOver;
+    if (warning)
+        printAlone(name, *warning);
+}
+
+void CheckReport::walkFailed(const std::string& name, const Warning& failure)
+{
+    ++m_walkFailures;
+    m_worst = std::max(m_worst, static_cast<int>(Oskaval::LOAD_FAILED));
+    // Worded as a document that is not taken: the result, its message and code.
+    const std::string shown = escapedText(name);
+    if (m_json) {
+        const QJsonObject object{{QStringLiteral("file"), jsonText(name)},
+                                 {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
+                                 {QStringLiteral("code"), QString::fromStdString(failure.code)},
+                                 {QStringLiteral("message"), jsonText(failure.message)}};
+        put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
+    } else {
+        put(shown + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) + " [" +
+                 failure.code + "]\n");
+    }
+    ++m_printed;
+}
+
+CheckReport::~CheckReport()
+{
+    // What a check that ends by an exception had printed still goes out.
+    try {
+        writePending();
+    } catch (...) {
+    }
+}
+
+void CheckReport::put(const std::string& text)
+{
+    // Results go out together at most a tenth of a second after they are
+    // made, or once 64 KiB have gathered: a long check still shows its
+    // progress, and a large one makes one write per piece rather than one
+    // per document.
+    m_pending += text;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_pending.size() >= (64u << 10) || now - m_lastWrite >= std::chrono::milliseconds(100))
+        writePending();
+}
+
+void CheckReport::writePending()
+{
+    m_lastWrite = std::chrono::steady_clock::now();
+    if (m_pending.empty())
+        return;
+    // Cleared after the write, keeping its storage for the next piece; a
+    // failed write leaves nothing to write again.
+    struct Clear {
+        std::string& text;
+        ~Clear() { text.clear(); }
+    } clear{m_pending};
+    writeOut(m_pending);
+}
+
 int CheckReport::finish()
 {
+    writePending();
     std::string notTaken;
     std::size_t rejected = 0;
     for (const auto& [result, count] : m_results) {
@@ -307,6 +358,11 @@ int CheckReport::finish()
     std::string summary = std::to_string(m_seen) + (m_seen == 1 ? " document" : " documents") + " seen: " +
                           std::to_string(m_results[Oskaval::SUCCESS]) + " taken, " + std::to_string(rejected) +
                           " not taken" + (notTaken.empty() ? "" : notTaken + ")");
+    if (m_passedOver > 0)
+        summary += "; " + std::to_string(m_passedOver) + (m_passedOver == 1 ? " entry" : " entries") + " passed over";
+    if (m_walkFailures > 0)
+        summary += "; " + std::to_string(m_walkFailures) + (m_walkFailures == 1 ? " failure" : " failures") +
+                   " of the walk";
     if (m_warnings > 0)
         summary += "; " + std::to_string(m_warnings) + (m_warnings == 1 ? " warning" : " warnings");
     if (m_json) {

@@ -29,10 +29,12 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -60,12 +62,14 @@ private:
 void writeOut(const std::string& text);
 void writeErr(const std::string& text);
 
-// Returns the logger sink for the library's error lines
-// ("Oskaval.cpp[NNN] -> ..."): a line whose number is in `covered` (what the
-// tool's own message explains) is left out; any other is written through
-// writeErr() as the tool's note, "oskaval: note: " and the line escaped. A
-// failed write then throws OutputError out of the query that logged.
-std::function<void(const std::string&)> libraryLineSink(std::set<int> covered);
+// Returns the logger sink for the suite's log: every line is written
+// through writeErr() as the tool's note, "oskaval: note: " and the line
+// escaped (libraryNote()); nothing is read out of it. A failed write then
+// throws OutputError out of the call that logged.
+std::function<void(const std::string&)> libraryLineSink();
+
+// Returns the note for one line of the library's log, as the sink writes it.
+std::string libraryNote(const std::string& line);
 
 // --- Offerings
 
@@ -81,6 +85,7 @@ std::string offeringJson(const ServiceOfferingEntity& offering);
 // --- Verdicts of check
 
 // Returns the result code's name: "SUCCESS", "INVALID_CONTENT", "LOAD_FAILED"...
+// (the catalogue's names, catalogue/ResultName.h).
 const char* resultName(Oskaval::Error result);
 
 // Returns the text of one verdict, every line prefixed with `indent`.
@@ -95,13 +100,18 @@ std::string verdictJson(const DocumentVerdict& verdict);
 // documents named for it}, ending with a line end.
 std::string notFoundJson(const std::string& applicationId, const std::vector<DocumentVerdict>& candidates);
 
-// Prints the verdicts of one check as they come, as text or as one JSON
-// array, and sums them up at the end.
+// Prints the verdicts of one check as they come (gathered for at most a
+// tenth of a second), as text or as one JSON array, and sums them up at the
+// end.
 class CheckReport {
 public:
     // Starts the output (the JSON array's "["). Under `strict` a warning
     // fails the check too (finish()). Throws OutputError.
     CheckReport(bool json, bool quiet, bool strict = false);
+    // Writes what is still to go out; a failed write is not reported.
+    ~CheckReport();
+    CheckReport(const CheckReport&) = delete;
+    CheckReport& operator=(const CheckReport&) = delete;
 
     // Prints `verdict`, unless quiet leaves out what was taken without a
     // warning, and counts it. Throws OutputError.
@@ -111,19 +121,39 @@ public:
     // (shown escaped), and counts it. Throws OutputError.
     void printAlone(const std::string& name, const Warning& warning);
 
+    // Counts an entry that the walk passed over, `name` as bytes, and prints
+    // its warning when it has one. Throws OutputError.
+    void passedOver(const std::string& name, const std::optional<Warning>& warning);
+
+    // Prints and counts a failure of the walk at `name` (bytes): the check
+    // then ends with LOAD_FAILED at least, as a document it cannot read
+    // does. Throws OutputError.
+    void walkFailed(const std::string& name, const Warning& failure);
+
     // Ends the output with the summary line (in JSON to standard error, so
-    // that standard output stays one array). Returns the highest result;
-    // under strict, when every document was taken but a warning was given,
-    // kExitStrictWarning. Throws OutputError.
+    // that standard output stays one array): the documents seen, taken and
+    // not taken, the entries passed over, the failures of the walk, the
+    // warnings. Returns the highest result (LOAD_FAILED for a failure of
+    // the walk); under strict, when every document was taken but a warning
+    // was given, kExitStrictWarning. Throws OutputError.
     int finish();
 
 private:
+    // Gathers `text` for standard output, written within a tenth of a
+    // second. Throws OutputError.
+    void put(const std::string& text);
+    void writePending();
+
+    std::string m_pending;
+    std::chrono::steady_clock::time_point m_lastWrite = std::chrono::steady_clock::now();
     bool m_json;
     bool m_quiet;
     bool m_strict;
     std::size_t m_seen = 0;
     std::size_t m_printed = 0;
     std::size_t m_warnings = 0;
+    std::size_t m_passedOver = 0;
+    std::size_t m_walkFailures = 0;
     std::map<Oskaval::Error, std::size_t> m_results;
     int m_worst = 0;
 };

@@ -1,43 +1,59 @@
 // The warnings of check: misnamed files, identifiers bound twice or not
-// UUIDs, text after a NUL, files the walk passes over or cannot see.
+// UUIDs, text after a NUL, files the walk passes over or cannot decode, and
+// the failures of the walk.
 #include "Warnings.h"
 
 #include "Codes.h"
+#include "UuidText.h"
 #include "FileNames.h"
+#include "catalogue/Identifier.h"
+#include "catalogue/PathNames.h"
 
 #include <UUId.h>
 
-#include <QFile>
-#include <QUuid>
-
-#include <set>
+#include <cstdint>
 #include <utility>
-
-#ifndef _WIN32
-#include <dirent.h>
-#include <sys/stat.h>
-#endif
 
 namespace oskaval::tool {
 namespace {
 
 // A key that equal identifiers share, to find a group without comparing
-// with every other: the text with its ASCII letters blotted out, so that no
-// rule of letter case is stated here. Within a key, UUId's equality decides.
-std::string groupKey(const std::string& id)
+// with every other: a hash of the text with its ASCII letters blotted out,
+// so that no rule of letter case is stated here. Within a key, UUId's
+// equality decides.
+std::uint64_t groupKey(const std::string& id)
 {
-    std::string key = id;
-    for (char& c : key)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            c = '*';
+    std::uint64_t key = 14695981039346656037ull;  // FNV-1a
+    for (const char c : id) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        key = (key ^ static_cast<unsigned char>(letter ? '*' : c)) * 1099511628211ull;
+    }
     return key;
+}
+
+// True when the last name of `systemPath` holds ".xml" in any case.
+bool looksLikeDocument(const QByteArray& systemPath)
+{
+    const int slash = systemPath.lastIndexOf('/');
+    return systemPath.mid(slash + 1).toLower().contains(".xml");
+}
+
+std::string whyPassedOver(PassedOver why)
+{
+    switch (why) {
+    case PassedOver::NAME_PATTERN: return "it reads only files named *.xml";
+    case PassedOver::HIDDEN: return "its name makes it hidden";
+    case PassedOver::BELOW_HIDDEN_FOLDER: return "it lies in a hidden folder, which the walk does not enter";
+    case PassedOver::NOT_REGULAR_FILE: return "it is not a regular file, or a link that leads nowhere";
+    default: return passedOverName(why);
+    }
 }
 
 }  // namespace
 
 std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || UUId(identifierTextOf(verdict.file)) == UUId(verdict.applicationId))
+    if (verdict.result != Oskaval::SUCCESS || LookupRule(UUId(verdict.applicationId)).isCandidate(verdict.file))
         return std::nullopt;
     return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
                                             verdict.applicationId + "' does not find it"};
@@ -45,10 +61,7 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 
 std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS)
-        return std::nullopt;
-    const QString id = QString::fromStdString(verdict.applicationId);
-    if (id.size() == 36 && QUuid::fromString(id).toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) == 0)
+    if (verdict.result != Oskaval::SUCCESS || isUuidText(QString::fromStdString(verdict.applicationId)))
         return std::nullopt;
     return Warning{code::kNotAUuid, "ApplicationId " + verdict.applicationId +
                                         " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
@@ -77,79 +90,38 @@ std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& fi
                                           "only files named *.xml, and none that is hidden or lies in a hidden folder"};
 }
 
-#ifndef _WIN32
-namespace {
-
-bool endsWithXml(const std::string& name)
+std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry)
 {
-    if (name.size() < 4)
-        return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return end == ".xml";
-}
-
-void lookForUnseen(const std::string& folder, std::set<std::pair<dev_t, ino_t>>& read, std::vector<UnseenName>& found)
-{
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !read.insert({info.st_dev, info.st_ino}).second)
-        return;
-    DIR* const listing = ::opendir(folder.c_str());
-    if (!listing)
-        return;
-    std::vector<std::string> folders;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.')
-            continue;  // ".", "..", and hidden names, which the walk leaves out
-        const std::string path = folder + "/" + name;
-        const bool isFolder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        const QByteArray bytes = QByteArray::fromStdString(name);
-        if (QFile::encodeName(QFile::decodeName(bytes)) != bytes) {
-            if (isFolder || endsWithXml(name))
-                found.push_back(UnseenName{path, isFolder});
-        } else if (isFolder) {
-            folders.push_back(path);
-        }
+    if (entry.why == PassedOver::UNDECODABLE_NAME) {
+        if (!entry.isFolder && !looksLikeDocument(entry.systemPath))
+            return std::nullopt;
+        return Warning{code::kUndecodableName,
+                       std::string(entry.isFolder ? "the name of this folder" : "this file name") +
+                           " is not valid in the file-name encoding, so the catalogue's walk does not see " +
+                           (entry.isFolder ? "it or any document in it" : "it")};
     }
-    ::closedir(listing);
-    for (const std::string& below : folders)
-        lookForUnseen(below, read, found);
+    if (entry.isFolder || entry.why == PassedOver::WALKED_ALREADY || !looksLikeDocument(entry.systemPath))
+        return std::nullopt;
+    return Warning{code::kPassedOverDocument, "the catalogue passes over this file: " + whyPassedOver(entry.why)};
 }
 
-}  // namespace
-#endif
-
-std::vector<UnseenName> undecodableNames(const QString& folder)
+Warning walkFailure(const WalkEntry& entry)
 {
-    std::vector<UnseenName> found;
-#ifndef _WIN32
-    std::string path = narrowPathOf(folder);
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    std::set<std::pair<dev_t, ino_t>> read;
-    lookForUnseen(path, read, found);
-#else
-    (void)folder;
-#endif
-    return found;
-}
-
-Warning undecodableNameWarning(const UnseenName& name)
-{
-    return Warning{code::kUndecodableName,
-                   std::string(name.isFolder ? "the name of this folder" : "this file name") +
-                       " is not valid in the file-name encoding, so the catalogue's walk does not see " +
-                       (name.isFolder ? "it or any document in it" : "it")};
+    if (entry.why == PassedOver::NOT_READ)
+        return Warning{code::kFolderNotRead, "the catalogue's walk cannot read this folder, so a document in it may "
+                                             "be left out: " + entry.reason};
+    return Warning{code::kEntryNotExamined,
+                   "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
 }
 
 BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_files(files)
 {
-    m_names.reserve(files.size());
-    for (const QString& file : files)
-        m_names.emplace_back(identifierTextOf(file));
+    m_taken.reserve(files.size());
+    m_binders.reserve(files.size());
+    std::size_t places = 16;
+    while (places < 2 * files.size())
+        places *= 2;
+    m_bindersByKey.assign(places, {0, 0});
 }
 
 std::optional<Warning> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
@@ -157,41 +129,46 @@ std::optional<Warning> BoundIdentifiers::record(std::size_t index, const Documen
     m_taken.push_back(verdict.result == Oskaval::SUCCESS);
     if (verdict.result != Oskaval::SUCCESS)
         return std::nullopt;
-    const UUId id(verdict.applicationId);
-    const std::string key = groupKey(verdict.applicationId);
+    UUId id(verdict.applicationId);
+    const std::uint64_t key = groupKey(verdict.applicationId);
+    const std::size_t mask = m_bindersByKey.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(key) & mask;
+    while (m_bindersByKey[slot].second != 0 && m_bindersByKey[slot].first != key)
+        slot = (slot + 1) & mask;
+    std::size_t& first = m_bindersByKey[slot].second;
     Binders* binders = nullptr;
-    const auto [from, to] = m_bindersByKey.equal_range(key);
-    for (auto group = from; group != to && !binders; ++group)
-        if (m_binders[group->second].id == id)
-            binders = &m_binders[group->second];
+    for (std::size_t group = first; group != 0 && !binders; group = m_binders[group - 1].sameKey)
+        if (m_binders[group - 1].id == id)
+            binders = &m_binders[group - 1];
     if (!binders) {
-        m_bindersByKey.emplace(key, m_binders.size());
-        m_binders.push_back(Binders{id, {}});
-        binders = &m_binders.back();
-    }
-    binders->files.push_back(index);
-    if (binders->files.size() < 2)
+        // A new group, before the others of its key.
+        m_bindersByKey[slot].first = key;
+        m_binders.push_back(Binders{std::move(id), index, {}, first});
+        first = m_binders.size();
         return std::nullopt;
+    }
+    binders->more.push_back(index);
 
-    std::string others;
-    for (std::size_t k = 0; k + 1 < binders->files.size(); ++k)
-        others += (k == 0 ? "" : ", ") + narrowPathOf(m_files[binders->files[k]]);
+    std::string others = narrowPathOf(m_files[binders->first]);
+    for (std::size_t k = 0; k + 1 < binders->more.size(); ++k)
+        others += ", " + narrowPathOf(m_files[binders->more[k]]);
     return Warning{code::kDuplicateApplicationId,
-                   "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " + lookupWinner(id, index)};
+                   "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " +
+                       lookupAnswer(binders->id, index)};
 }
 
-// What "oskaval show ID" returns, as far as the walk up to `index` and the
-// names after it tell: the first document in walk order whose name begins
-// with ID and that loads.
-std::string BoundIdentifiers::lookupWinner(const UUId& id, std::size_t index) const
+// What "oskaval show ID" returns by the catalogue's lookup rule, as far as
+// the documents judged up to `index` and the names after it tell.
+std::string BoundIdentifiers::lookupAnswer(const UUId& id, std::size_t index) const
 {
     const std::string show = "'oskaval show " + id.getValue() + "'";
+    LookupRule rule(id);
     for (std::size_t k = 0; k <= index; ++k)
-        if (m_taken[k] && id == m_names[k])
+        if (m_taken[k] && rule.isCandidate(m_files[k]))
             return show + " returns " + narrowPathOf(m_files[k]);
     std::string later;
     for (std::size_t k = index + 1; k < m_files.size(); ++k)
-        if (id == m_names[k])
+        if (rule.isCandidate(m_files[k]))
             later += (later.empty() ? "" : ", ") + narrowPathOf(m_files[k]);
     if (later.empty())
         return show + " finds none of them: no file name begins with it";

@@ -5,24 +5,29 @@
 // ApplicationId (so that 'oskaval show' cannot find it), an ApplicationId
 // bound by more than one document of a catalogue (and which one a lookup
 // returns), an ApplicationId that is no UUID, text after a NUL byte that the
-// catalogue ignores, a file that the catalogue's walk would pass over, and a
-// name below the update folder that the walk cannot decode. Identifiers
-// are compared as the catalogue compares them, through UUId's equality; the
-// walk's rule is the catalogue's WalkRule.
+// catalogue ignores, a file given to check that the catalogue's walk would
+// pass over, and, from the engine's walk, every entry it passes over that
+// looks like a document and every name it cannot decode. A folder the walk
+// cannot read, or an entry it cannot examine, is a failure of the walk
+// rather than a warning (walkFailure()). Identifiers are compared as the
+// catalogue compares them, through UUId's equality; the walk's rule and the
+// lookup rule are the catalogue's (WalkRule, LookupRule).
 //
 // Threads: one thread per object; the functions may run on any thread.
 #pragma once
 
 #include "Check.h"
 
-#include "catalogue/CatalogueFiles.h"
+#include "catalogue/EntryWalk.h"
+#include "catalogue/WalkRule.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace oskaval::tool {
@@ -42,31 +47,29 @@ std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict);
 std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict);
 
 // Returns the warning when the catalogue's walk would pass over the
-// regular file at `file` if it lay where it lies in an update folder
-// (WalkRule::takesWhereItLies); nothing otherwise. Throws std::bad_alloc.
+// regular file at `file` (given to check by name) if it lay where it lies
+// in an update folder (WalkRule::takesWhereItLies); nothing otherwise.
+// Throws std::bad_alloc.
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file);
 
-// A name below an update folder that its walk cannot see.
-struct UnseenName {
-    std::string path;  // the folder's path and the name, as bytes
-    bool isFolder = false;
-};
+// Returns the warning for `entry`, which the engine's walk passed over: for
+// a name it cannot decode (a folder, or a name that looks like a document),
+// undecodable-name; for another entry that looks like a document (a file
+// whose name holds ".xml" in any case: hidden, below a hidden folder, not a
+// regular file, or named X.xml.txt), passed-over-document; nothing for the
+// rest (a README.txt, a folder met again). Throws std::bad_alloc.
+std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry);
 
-// Returns the names below `folder` that the walk cannot see because they
-// are not valid in the file-name encoding: files named *.xml and folders,
-// looked for with readdir() in the folders the walk enters (none hidden;
-// a folder reached again through a link is not read twice). Empty on
-// Windows, whose names are UTF-16. Throws std::bad_alloc.
-std::vector<UnseenName> undecodableNames(const QString& folder);
-
-// Returns the warning for one of those names. Throws std::bad_alloc.
-Warning undecodableNameWarning(const UnseenName& name);
+// Returns what check says of a failure of the walk (`entry.isWalkFailure()`):
+// a folder it cannot read, naming the system's reason, or an entry it
+// cannot examine. Throws std::bad_alloc.
+Warning walkFailure(const WalkEntry& entry);
 
 // Across a whole catalogue: which documents bind each ApplicationId, and
 // which one a lookup of it returns.
 class BoundIdentifiers {
 public:
-    // For the files of one walk, in walk order; keeps a reference to
+    // For the documents of one walk, in walk order; keeps a reference to
     // `files`. Throws std::bad_alloc.
     explicit BoundIdentifiers(const std::vector<QString>& files);
 
@@ -76,19 +79,22 @@ public:
     std::optional<Warning> record(std::size_t index, const DocumentVerdict& verdict);
 
 private:
-    std::string lookupWinner(const UUId& id, std::size_t index) const;
+    std::string lookupAnswer(const UUId& id, std::size_t index) const;
 
     const std::vector<QString>& m_files;
-    std::vector<UUId> m_names;  // the identifier each file's name offers
     std::vector<bool> m_taken;
     // The documents taken so far, grouped by the ApplicationId they bind;
     // found through a key that equal identifiers share (see Warnings.cpp).
     struct Binders {
         UUId id;
-        std::vector<std::size_t> files;
+        std::size_t first = 0;
+        std::vector<std::size_t> more;  // after the first, in walk order
+        std::size_t sameKey = 0;        // 1 + the next group with the same key; 0: none
     };
     std::vector<Binders> m_binders;
-    std::unordered_multimap<std::string, std::size_t> m_bindersByKey;
+    // Open addressing, linear probing: for each key in use, its first group
+    // (1 + index; 0: a free slot). Twice as many slots as documents.
+    std::vector<std::pair<std::uint64_t, std::size_t>> m_bindersByKey;
 };
 
 }  // namespace oskaval::tool

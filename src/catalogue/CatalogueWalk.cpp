@@ -1,0 +1,61 @@
+// The engine: the reporting walk with the catalogue's judgement of each
+// document.
+#include "CatalogueWalk.h"
+
+#include <utility>
+
+namespace oskaval {
+
+EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record)
+{
+    EntryFate fate;
+    if (entry.kind == WalkEntry::DOCUMENT) {
+        // By the bytes the walk met: the same file that the path names, also
+        // where QtCore cannot name it; on Windows by QtCore's name.
+#ifdef _WIN32
+        fate.load = loadDocument(entry.path, record);
+#else
+        fate.load = loadDocument(entry.systemPath, record);
+#endif
+        fate.fate = fate.load.isLoaded() ? EntryFate::TAKEN : EntryFate::REFUSED;
+    } else {
+        fate.fate = entry.kind == WalkEntry::FOLDER ? EntryFate::ENTERED : EntryFate::PASSED_OVER;
+    }
+    fate.entry = std::move(entry);
+    return fate;
+}
+
+CatalogueWalk::CatalogueWalk(const QString& folder) : m_walk(folder) {}
+
+CatalogueWalk::CatalogueWalk(const QByteArray& systemFolder) : m_walk(systemFolder) {}
+
+bool CatalogueWalk::next(EntryFate& fate, ServiceOfferingEntity& record)
+{
+    WalkEntry entry;
+    if (!m_walk.next(entry))
+        return false;
+    if (entry.kind == WalkEntry::DOCUMENT)
+        record = ServiceOfferingEntity();
+    fate = judgeEntry(std::move(entry), record);
+    return true;
+}
+
+CatalogueLookup::CatalogueLookup(const QString& folder, const UUId& id) : m_walk(folder), m_rule(id) {}
+
+bool CatalogueLookup::next(EntryFate& fate, ServiceOfferingEntity& record)
+{
+    if (m_found)
+        return false;
+    for (WalkEntry entry; m_walk.next(entry);) {
+        if (entry.isWalkFailure() || (entry.kind == WalkEntry::DOCUMENT && m_rule.isCandidate(entry.path))) {
+            if (entry.kind == WalkEntry::DOCUMENT)
+                record = ServiceOfferingEntity();
+            fate = judgeEntry(std::move(entry), record);
+            m_found = fate.fate == EntryFate::TAKEN;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace oskaval

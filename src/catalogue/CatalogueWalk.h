@@ -1,0 +1,78 @@
+// CatalogueWalk.h - the engine: every entry below a folder with its fate.
+//
+// The reporting walk (EntryWalk.h) with the catalogue's judgement of each
+// document it meets (DocumentLoad.h): an entry is TAKEN with its record,
+// REFUSED with the load's one status, its description and offset, or
+// PASSED_OVER with the walk's reason (a folder it could not read and an
+// entry it could not examine included, with the system's reason); a folder
+// it enters is ENTERED. The documents it judges are those the queries list,
+// in their order, and each is judged by the function the queries call, so
+// what it takes is what a listing returns. CatalogueLookup is the lookup of
+// one identifier over the same walk, by the lookup rule (Identifier.h).
+// The oskaval tool and any other consumer are thin layers over these.
+//
+// Nothing is logged. Not installed: the tool and the tests link the archive
+// oskaval_loading. Threads: an object belongs to the thread that made it;
+// several may run at once.
+#pragma once
+
+#include "DocumentLoad.h"
+#include "EntryWalk.h"
+#include "Identifier.h"
+
+#include <ServiceOfferingEntity.h>
+#include <UUId.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace oskaval {
+
+struct EntryFate {
+    enum Fate { TAKEN, REFUSED, PASSED_OVER, ENTERED };
+    Fate fate = PASSED_OVER;
+    WalkEntry entry;
+    DocumentLoad load;  // TAKEN, REFUSED: the load's status
+};
+
+// Returns the fate of `entry`, met by an EntryWalk: a document is loaded
+// into `record` (which a refused document may leave as far as the binding
+// got). Throws what loadDocument() throws.
+EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record);
+
+class CatalogueWalk {
+public:
+    // Starts the walk below `folder` (as the queries' walk is given it), or
+    // below the folder named by the bytes `systemFolder`; nothing is read
+    // before the first next(). Throws std::bad_alloc.
+    explicit CatalogueWalk(const QString& folder);
+    explicit CatalogueWalk(const QByteArray& systemFolder);
+
+    // Stores the next entry's fate in `fate` and returns true, a document
+    // loaded into `record` (made afresh for each document); returns false at
+    // the end of the walk. Throws what EntryWalk::next() and loadDocument()
+    // throw.
+    bool next(EntryFate& fate, ServiceOfferingEntity& record);
+
+private:
+    EntryWalk m_walk;
+};
+
+class CatalogueLookup {
+public:
+    // Starts the lookup of `id` below `folder`. Throws std::bad_alloc.
+    CatalogueLookup(const QString& folder, const UUId& id);
+
+    // Stores in `fate` the next candidate, judged (its record in `record`),
+    // or the next failure of the walk, and returns true; returns false
+    // after the first candidate that is taken (the winner) or at the end of
+    // the walk. Throws what CatalogueWalk::next() throws.
+    bool next(EntryFate& fate, ServiceOfferingEntity& record);
+
+private:
+    EntryWalk m_walk;
+    LookupRule m_rule;
+    bool m_found = false;
+};
+
+}  // namespace oskaval

@@ -1,0 +1,307 @@
+// The reporting walk: every entry below one folder, with its fate.
+#include "EntryWalk.h"
+
+#include "PathNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <QDirIterator>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+namespace oskaval {
+namespace {
+
+std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// One entry of a folder as its listing gave it.
+struct ListedEntry {
+    QByteArray name;   // POSIX: the name's bytes
+    QString text;      // the name decoded
+    bool decodable = true;
+    bool link = false;
+    bool hidden = false;
+    EntryFacts::Type type = EntryFacts::UNKNOWN;
+    std::string reason;  // UNKNOWN: why
+};
+
+// The path of `name` in the folder `folder`, as QtCore joins them: one "/"
+// between, none added after a folder that ends with one.
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    QByteArray path = folder;
+    if (!path.isEmpty() && !path.endsWith('/'))
+        path += '/';
+    return path + name;
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + name;
+}
+
+}  // namespace
+
+struct EntryWalk::Folder {
+    QByteArray systemPath;  // as walked (POSIX: the bytes)
+    QString path;           // as the queries' walk spells it
+    bool hidden = false;    // the folder is hidden, or lies in a hidden folder
+    bool decodable = true;  // every byte of its path decodes
+    int depth = 0;          // of its entries
+    bool read = false;
+    bool notOpened = false;
+    std::string failure;    // why the folder could not be opened, or its reading stopped
+    bool failureTold = false;
+    std::vector<ListedEntry> entries;
+    std::size_t next = 0;
+
+    void readAll();
+};
+
+#ifdef _WIN32
+
+void EntryWalk::Folder::readAll()
+{
+    read = true;
+    const QFileInfo self(path);
+    if (!self.isDir()) {
+        notOpened = true;
+        failure = self.exists() ? "it is not a folder" : "it does not exist";
+        return;
+    }
+    // Windows' own listing, through QtCore, which reports no error: a folder
+    // that cannot be listed gives no entries.
+    QDirIterator listing(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (listing.hasNext()) {
+        listing.next();
+        const QFileInfo info = listing.fileInfo();
+        ListedEntry entry;
+        entry.text = info.fileName();
+        entry.name = QFile::encodeName(entry.text);
+        entry.link = info.isSymLink();
+        entry.hidden = info.isHidden();
+        entry.type = info.isDir() ? EntryFacts::FOLDER : info.isFile() ? EntryFacts::REGULAR_FILE : EntryFacts::OTHER;
+        entries.push_back(std::move(entry));
+    }
+}
+
+#else
+
+namespace {
+
+// The type of what `name` in the folder `folder` leads to, links followed.
+void examine(int folder, const char* name, ListedEntry& entry)
+{
+    struct stat info {};
+    if (::fstatat(folder, name, &info, 0) == 0) {
+        entry.type = S_ISREG(info.st_mode) ? EntryFacts::REGULAR_FILE
+                     : S_ISDIR(info.st_mode) ? EntryFacts::FOLDER
+                                             : EntryFacts::OTHER;
+        return;
+    }
+    const int error = errno;
+    if (error == ENOENT || error == ELOOP || error == ENOTDIR) {
+        entry.type = EntryFacts::OTHER;  // a link that leads nowhere
+        return;
+    }
+    entry.type = EntryFacts::UNKNOWN;
+    entry.reason = systemReason(error);
+}
+
+}  // namespace
+
+void EntryWalk::Folder::readAll()
+{
+    read = true;
+    DIR* const listing = ::opendir(systemPath.constData());
+    if (!listing) {
+        notOpened = true;
+        failure = systemReason(errno);
+        return;
+    }
+    const int descriptor = ::dirfd(listing);
+    for (;;) {
+        errno = 0;
+        const dirent* const found = ::readdir(listing);
+        if (!found) {
+            if (errno != 0)
+                failure = "reading it stopped part-way: " + systemReason(errno);
+            break;
+        }
+        const char* const name = found->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        ListedEntry entry;
+        entry.name = QByteArray(name);
+        entry.text = QFile::decodeName(entry.name);
+        entry.decodable = QFile::encodeName(entry.text) == entry.name;
+        // As QFileInfo::isHidden() says on POSIX systems.
+        entry.hidden = name[0] == '.';
+        switch (found->d_type) {
+        case DT_REG: entry.type = EntryFacts::REGULAR_FILE; break;
+        case DT_DIR: entry.type = EntryFacts::FOLDER; break;
+        case DT_LNK:
+            entry.link = true;
+            examine(descriptor, name, entry);
+            break;
+        case DT_UNKNOWN: {
+            struct stat info {};
+            if (::fstatat(descriptor, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                entry.reason = systemReason(errno);
+                break;
+            }
+            entry.link = S_ISLNK(info.st_mode);
+            examine(descriptor, name, entry);
+            break;
+        }
+        default: entry.type = EntryFacts::OTHER; break;
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(listing);
+}
+
+#endif
+
+EntryWalk::EntryWalk(const QString& folder, const QString& pattern) : m_rule(pattern)
+{
+    start(QFile::encodeName(folder), folder);
+}
+
+EntryWalk::EntryWalk(const QByteArray& systemFolder, const QString& pattern) : m_rule(pattern)
+{
+    start(systemFolder, QFile::decodeName(systemFolder));
+}
+
+EntryWalk::~EntryWalk() = default;
+
+void EntryWalk::start(const QByteArray& systemPath, const QString& path)
+{
+    enter(systemPath, path, false, 1);
+#ifndef _WIN32
+    m_folders.back()->decodable = isDecodableName(systemPath);
+#endif  // Windows names are UTF-16: QtCore holds every one
+    const QFileInfo root(path);
+    m_entered.insert(root.isSymLink() ? root.canonicalFilePath() : root.absoluteFilePath());
+}
+
+void EntryWalk::enter(const QByteArray& systemPath, const QString& path, bool hidden, int depth)
+{
+    auto folder = std::make_unique<Folder>();
+    folder->systemPath = systemPath;
+    folder->path = path;
+    folder->hidden = hidden;
+    folder->depth = depth;
+    m_folders.push_back(std::move(folder));
+}
+
+bool EntryWalk::next(WalkEntry& entry)
+{
+    while (!m_folders.empty()) {
+        Folder& folder = *m_folders.back();
+        if (!folder.read)
+            folder.readAll();
+        entry = WalkEntry();
+        if (folder.notOpened || (folder.next == folder.entries.size() && !folder.failure.empty() && !folder.failureTold)) {
+            // The folder, or the rest of it, is not known: a failure of the walk.
+            entry.why = PassedOver::NOT_READ;
+            entry.path = folder.path;
+            entry.systemPath = folder.systemPath;
+            entry.pathDecodable = folder.decodable;
+            entry.isFolder = true;
+            entry.depth = folder.depth - 1;
+            entry.reason = folder.failure;
+            folder.failureTold = true;
+            if (folder.notOpened)
+                m_folders.pop_back();
+            return true;
+        }
+        if (folder.next == folder.entries.size()) {
+            m_folders.pop_back();
+            continue;
+        }
+        const ListedEntry& listed = folder.entries[folder.next++];
+        entry.systemPath = joined(folder.systemPath, listed.name);
+#ifdef _WIN32
+        entry.path = joined(folder.path, listed.text);
+#else
+        entry.path = QFile::decodeName(entry.systemPath);
+#endif
+        entry.pathDecodable = folder.decodable && listed.decodable;
+        entry.depth = folder.depth;
+        entry.isFolder = listed.type == EntryFacts::FOLDER;
+        entry.reason = listed.reason;
+
+        EntryFacts facts;
+        facts.name = listed.text;
+        facts.decodable = listed.decodable;
+        facts.type = listed.type;
+        facts.hidden = listed.hidden;
+        facts.belowHiddenFolder = folder.hidden;
+        const WalkRule::Decision decision = m_rule.admit(facts, entry.why);
+        if (decision == WalkRule::DOCUMENT) {
+            entry.kind = WalkEntry::DOCUMENT;
+            return true;
+        }
+        entry.kind = WalkEntry::PASSED_OVER;
+        // Into a hidden folder too, to say what it holds; with a list of its
+        // own, so that a folder below one is still entered where the
+        // queries' walk meets it.
+        const bool onlyToReport = decision != WalkRule::ENTER;
+        if (!(decision == WalkRule::ENTER ||
+              (facts.type == EntryFacts::FOLDER &&
+               (entry.why == PassedOver::HIDDEN || entry.why == PassedOver::BELOW_HIDDEN_FOLDER))))
+            return true;
+        // Each real folder once, as QDirIterator tells: by the canonical
+        // path of what the entry leads to, against the folders entered.
+        const QFileInfo info(entry.path);
+        const QString canonical = info.canonicalFilePath();
+        if (m_entered.contains(canonical) || (onlyToReport && m_enteredToReport.contains(canonical))) {
+            if (!onlyToReport)
+                entry.why = PassedOver::WALKED_ALREADY;
+            return true;
+        }
+        (onlyToReport ? m_enteredToReport : m_entered).insert(listed.link ? canonical : info.absoluteFilePath());
+        if (!onlyToReport)
+            entry.kind = WalkEntry::FOLDER;
+        const int depth = folder.depth + 1;
+        const bool decodable = entry.pathDecodable;
+        enter(entry.systemPath, entry.path, folder.hidden || listed.hidden, depth);
+        m_folders.back()->decodable = decodable;
+        return true;
+    }
+    return false;
+}
+
+std::vector<WalkEntry> walkEntries(const QString& folder)
+{
+    std::vector<WalkEntry> entries;
+    EntryWalk walk(folder);
+    for (WalkEntry entry; walk.next(entry);)
+        entries.push_back(std::move(entry));
+    return entries;
+}
+
+std::vector<WalkEntry> walkEntries(const QByteArray& systemFolder)
+{
+    std::vector<WalkEntry> entries;
+    EntryWalk walk(systemFolder);
+    for (WalkEntry entry; walk.next(entry);)
+        entries.push_back(std::move(entry));
+    return entries;
+}
+
+}  // namespace oskaval

@@ -1,0 +1,98 @@
+// EntryWalk.h - the reporting walk: every entry below one folder, with what
+// the walk makes of it.
+//
+// Where the queries' walk (DocumentWalk.h) yields only the documents and
+// QDirIterator tells no error, this walk meets every entry below the folder
+// and yields each one: a document, a folder it enters, or an entry it
+// passes over with the reason (WalkRule.h), a folder that cannot be read
+// and a reading that stops part-way included, with the system's reason. It
+// decides by WalkRule::admit(), so the documents it yields are those that
+// the queries' walk lists, in the same order (folders are walked depth
+// first, a folder's entries in the order the system lists them, each
+// subfolder where it is met); a test holds the two equal. Unlike the
+// queries' walk it also walks into hidden folders, to say what lies there
+// (BELOW_HIDDEN_FOLDER), and it names entries by their bytes too, so that a
+// name QtCore cannot hold is reported rather than lost.
+//
+// On POSIX systems it reads each folder once with opendir()/readdir() and
+// takes an entry's type from the listing; only a link, or an entry whose
+// type the listing does not give, is looked at with fstatat() relative to
+// its folder. On Windows it lists each folder with QDirIterator, which
+// reports no error.
+//
+// Not installed. Threads: an EntryWalk belongs to the thread that made it;
+// several walks may run at once.
+#pragma once
+
+#include "WalkRule.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace oskaval {
+
+struct WalkEntry {
+    enum Kind {
+        DOCUMENT,     // a document: the queries' walk lists `path`
+        FOLDER,       // a folder the walk enters; its entries follow
+        PASSED_OVER   // `why` says why; `reason` for NOT_EXAMINED and NOT_READ
+    };
+    Kind kind = PASSED_OVER;
+    PassedOver why = PassedOver::NONE;
+    QString path;          // as the queries' walk spells it; lossy for an undecodable name
+    QByteArray systemPath; // the path's bytes in the file-name encoding, exact
+    bool pathDecodable = true;  // `path` names the entry exactly: every byte of `systemPath` decodes
+    bool isFolder = false; // the entry is a folder (or, for NOT_READ, the folder that was not read)
+    int depth = 0;         // 0: the walked folder itself (only NOT_READ), 1: its entries, ...
+    std::string reason;    // NOT_EXAMINED, NOT_READ: the system's reason, in words
+
+    // True when the walk failed here: an entry it could not examine, or a
+    // folder it could not read whole. What lay beyond is not known.
+    bool isWalkFailure() const { return why == PassedOver::NOT_EXAMINED || why == PassedOver::NOT_READ; }
+};
+
+class EntryWalk {
+public:
+    // Starts the walk below `folder` (as the queries' walk is given it), or
+    // below the folder named by the bytes `systemFolder`, for documents
+    // matching `pattern`; nothing is read before the first next(). Throws
+    // std::bad_alloc.
+    explicit EntryWalk(const QString& folder, const QString& pattern = QString::fromLatin1(kDocumentPattern));
+    explicit EntryWalk(const QByteArray& systemFolder,
+                       const QString& pattern = QString::fromLatin1(kDocumentPattern));
+    ~EntryWalk();
+    EntryWalk(const EntryWalk&) = delete;
+    EntryWalk& operator=(const EntryWalk&) = delete;
+
+    // Stores the next entry in `entry` and returns true; returns false at
+    // the end of the walk. A folder that cannot be opened, the walked one
+    // included, is one entry (NOT_READ); a reading that fails part-way is
+    // one more after the entries read until then. Throws std::bad_alloc.
+    bool next(WalkEntry& entry);
+
+    struct Folder;  // one folder being walked (EntryWalk.cpp)
+
+private:
+    void start(const QByteArray& systemPath, const QString& path);
+    void enter(const QByteArray& systemPath, const QString& path, bool hidden, int depth);
+
+    WalkRule m_rule;
+    std::vector<std::unique_ptr<Folder>> m_folders;
+    // The folders entered, as QDirIterator remembers them: a link's target
+    // by its canonical path, a real folder by its absolute path.
+    QSet<QString> m_entered;
+    // The folders entered only to say what a hidden folder holds.
+    QSet<QString> m_enteredToReport;
+};
+
+// Returns every entry of an EntryWalk below `folder`, in its order. Throws
+// std::bad_alloc.
+std::vector<WalkEntry> walkEntries(const QString& folder);
+std::vector<WalkEntry> walkEntries(const QByteArray& systemFolder);
+
+}  // namespace oskaval

@@ -1,0 +1,102 @@
+// WalkRule.h - which entries below an update folder are documents: the one
+// home of the walk's admission rule.
+//
+// The walk takes every regular file (a link counts as what it leads to) at
+// any depth whose name matches "*.xml", ignoring case, and that is not
+// hidden (QFileInfo::isHidden(): a name that begins with a dot on POSIX
+// systems, the hidden attribute on Windows); it enters every folder that is
+// not hidden, links to folders included, and each real folder once, so a
+// link loop ends. A name that the system's file-name encoding cannot decode
+// is not seen: QtCore can name neither it nor anything below it.
+//
+// Two walks apply it. The queries' walk (DocumentWalk.h) hands filters(),
+// iteratorFlags() and the pattern to QDirIterator, which applies them as it
+// meets each entry, and asks isDocument() of what they let through. The
+// reporting walk (EntryWalk.h) meets every entry itself and asks admit(),
+// which says the same in one function for one entry, with the reason for
+// each entry it passes over; a test holds what the two take equal on a
+// hostile folder.
+//
+// Not installed. Threads: a WalkRule belongs to the thread that uses it;
+// the static members may run on any thread.
+#pragma once
+
+#include "UpdateFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QString>
+
+namespace oskaval {
+
+// Why the walk passes over an entry (NONE: it does not).
+enum class PassedOver {
+    NONE,
+    NAME_PATTERN,        // a file whose name does not match the pattern
+    HIDDEN,              // a hidden file or folder
+    BELOW_HIDDEN_FOLDER, // an entry in a hidden folder, which the walk does not enter
+    NOT_REGULAR_FILE,    // a FIFO, socket, device, a link that leads nowhere or to one of these
+    WALKED_ALREADY,      // a folder the walk has entered already (a link loop, two links to one folder)
+    UNDECODABLE_NAME,    // a name that the file-name encoding cannot decode
+    NOT_EXAMINED,        // an entry whose type the system would not tell (the walk failed here)
+    NOT_READ             // a folder that cannot be read, or whose reading stopped part-way (the walk failed here)
+};
+
+// Returns the reason's name, e.g. "name-pattern". Throws nothing.
+const char* passedOverName(PassedOver why);
+
+// What the walk knows of one entry when it decides.
+struct EntryFacts {
+    enum Type {
+        REGULAR_FILE,  // a regular file, or a link to one
+        FOLDER,        // a folder, or a link to one
+        OTHER,         // anything else, or a link that leads nowhere
+        UNKNOWN        // the system would not tell
+    };
+    QString name;               // the entry's name, decoded
+    bool decodable = true;      // the name's bytes decode in the file-name encoding
+    Type type = UNKNOWN;
+    bool hidden = false;        // the entry itself is hidden
+    bool belowHiddenFolder = false;
+};
+
+class WalkRule {
+public:
+    // The rule for names matching `pattern`. Throws std::bad_alloc.
+    explicit WalkRule(const QString& pattern = QString::fromLatin1(kDocumentPattern));
+
+    // The entries the queries' walk lists and the folders it enters, as
+    // QDir filters, and how QDirIterator walks: every depth, links followed.
+    static QDir::Filters filters();
+    static QDirIterator::IteratorFlags iteratorFlags();
+    // Returns true for an entry that the filters let through and that is a
+    // document: a regular file. Throws nothing that QFileInfo does not.
+    static bool isDocument(const QFileInfo& entry);
+
+    // The decision on one entry, for a walk that meets every entry: ENTER
+    // for a folder to walk into (the caller sees to "each real folder
+    // once"), DOCUMENT for a document, otherwise PASS_OVER with `why` set.
+    enum Decision { DOCUMENT, ENTER, PASS_OVER };
+    Decision admit(const EntryFacts& entry, PassedOver& why) const;
+
+    // Returns true when the name matches the pattern, ignoring case.
+    bool matchesName(const QString& name) const;
+
+    // Returns true when the walk takes `entry`, met in a folder that it
+    // enters. Throws std::bad_alloc.
+    bool takes(const QFileInfo& entry) const;
+
+    // Returns true when the walk would take the file at `path` if the file
+    // lay where it lies below an update folder: the file itself, and the
+    // folders between it and the nearest folder above it named "updateinfo"
+    // (none when no such folder is above it), none of them hidden. For the
+    // tool's word on a file given to it by name. Throws std::bad_alloc.
+    bool takesWhereItLies(const QString& path) const;
+
+private:
+    QRegularExpression m_name;
+};
+
+}  // namespace oskaval

@@ -1,0 +1,17 @@
+// UuidText.h - the one test of a UUID's text form, for the command line
+// (show and new take a UUID) and for the not-a-uuid warning of check.
+//
+// Threads: any thread; the function has no state.
+#pragma once
+
+#include <QString>
+
+namespace oskaval::tool {
+
+// Returns true for the 36-character 8-4-4-4-12 form in hexadecimal digits,
+// either case: the form the catalogue's file names begin with, which show
+// and new take and check's not-a-uuid warning asks of an ApplicationId.
+// Throws nothing.
+bool isUuidText(const QString& s);
+
+}  // namespace oskaval::tool
