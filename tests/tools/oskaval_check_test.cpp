@@ -288,6 +288,71 @@ TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
     EXPECT_TRUE(contains(warnings[0].value("message").toString().toStdString(), " is also bound by ")) << run.out;
 }
 
+// Each document after the first that binds an identifier is told of the
+// first, of how many more bound it before, and of what a lookup returns,
+// in a warning that does not grow with the number of binders. FILEs about
+// to join a catalogue are judged in the order given, which fixes the order.
+TEST(ToolCheckWarningTest, AnIdentifierBoundManyTimesDrawsOneShortWarningEach)
+{
+    TempFolder folder;
+    folder.makeFolder("var/updateinfo");
+    const auto file = [&](const std::string& name, const std::string& text) { return folder.write("in/" + name, text); };
+    const std::string show = "; 'oskaval show " + kIdA + "' ";
+    const std::string named = file(kIdA + "_taken.xml", offeringDocument(kIdA, 2));
+    std::vector<std::string> arguments{"check", "--json", "--var-path", folder.pathOf("var")};
+    std::vector<std::string> said;  // what each FILE is told, in order ("" for nothing)
+    const auto add = [&](const std::string& path, const std::string& warning) {
+        arguments.push_back(path);
+        said.push_back(warning);
+    };
+    const std::string first = file("m1.xml", offeringDocument(kIdA, 1));
+    const std::string also = "ApplicationId " + kIdA + " is also bound by " + first;
+    add(first, "");
+    add(file(kIdA + "_refused.xml", wrongShape(kIdA)), "");
+    // No candidate taken yet: the one still to come, which is taken later.
+    add(file("m2.xml", offeringDocument(kIdA, 3)), also + show + "returns " + named + ", named for it, if it loads");
+    add(named, also + " and 1 more document before this one" + show + "returns " + named);
+    for (int i = 0; i < 40; ++i)
+        add(file("copy" + std::to_string(i) + ".xml", offeringDocument(kIdA, 10)),
+            also + " and " + std::to_string(i + 2) + " more documents before this one" + show + "returns " + named);
+    // B: no name offers it; C: the only name that offers it is refused; D:
+    // two names still to come offer it, the first of which is taken.
+    const std::string idD = "d" + kIdC.substr(1);
+    const auto bound = [&](const std::string& id, const std::string& by, const std::string& more) {
+        return "ApplicationId " + id + " is also bound by " + by + more + "; 'oskaval show " + id + "' ";
+    };
+    const std::string b1 = file("b1.xml", offeringDocument(kIdB, 1));
+    add(b1, "");
+    add(file("b2.xml", offeringDocument(kIdB, 2)), bound(kIdB, b1, "") + "finds none of them: no file name begins with it");
+    add(file(kIdC + ".xml", wrongShape(kIdC)), "");
+    const std::string c1 = file("k1.xml", offeringDocument(kIdC, 1));
+    add(c1, "");
+    add(file("k2.xml", offeringDocument(kIdC, 2)), bound(kIdC, c1, "") + "finds none of them: no document named for it loads");
+    const std::string d1 = file("d1.xml", offeringDocument(idD, 1));
+    const std::string dx = folder.pathOf("in/" + idD + "_x.xml");
+    add(d1, "");
+    add(file("d2.xml", offeringDocument(idD, 2)),
+        bound(idD, d1, "") + "returns the first that loads of the 2 documents named for it that follow, from " + dx);
+    add(file(idD + "_x.xml", offeringDocument(idD, 3)), bound(idD, d1, " and 1 more document before this one") + "returns " + dx);
+    add(file(idD + "_y.xml", offeringDocument(idD, 4)), bound(idD, d1, " and 2 more documents before this one") + "returns " + dx);
+    // A FILE named twice is one document: it binds its identifier once.
+    arguments.push_back(named);
+    arguments.push_back(folder.pathOf("in/./" + kIdA + "_taken.xml"));
+
+    const ToolRun run = oskaval(arguments);
+    const QJsonArray results = json(run.out).array();
+    ASSERT_EQ(results.size(), static_cast<int>(said.size())) << run.out;
+    for (int i = 0; i < results.size(); ++i) {
+        const QJsonObject result = results[i].toObject();
+        SCOPED_TRACE(result.value("file").toString().toStdString());
+        std::string told;
+        for (const QJsonValue& warning : result.value("warnings").toArray())
+            if (warning.toObject().value("code").toString() == "duplicate-application-id")
+                told = warning.toObject().value("message").toString().toStdString();
+        EXPECT_EQ(told, said[static_cast<std::size_t>(i)]);
+    }
+}
+
 TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
 {
     TempFolder folder;

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <list>
 #include <set>
 #include <optional>
@@ -303,9 +304,10 @@ std::optional<std::string> whyFolderArgumentCannotBeRead(const QString& argument
 // check --var-path DIR FILE... (or --config): each FILE as a document about
 // to join the configured catalogue. The catalogue's documents are judged,
 // not printed, so that an ApplicationId that one of them binds already is
-// told about the FILE that binds it too; FILEs that lie in the catalogue
-// count once; a failure of the catalogue's walk is told. A DIR stands for
-// the documents below it, and what its walk passes over is told too.
+// told about the FILE that binds it too; FILEs that lie in the catalogue,
+// and a FILE named twice, count once; a failure of the catalogue's walk is
+// told. A DIR stands for the documents below it, and what its walk passes
+// over is told too.
 int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
 {
     const UpdateFolder folder = pointCatalogue(invocation);
@@ -335,10 +337,14 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
                 report.passedOver(entry.systemPath.toStdString(), passedOverEntryWarning(entry));
         }
     }
+    // A file named twice (or through two paths) is one document: judged
+    // once, so that it is never told it binds its own identifier.
     std::set<QString> givenIdentities;
-    for (const QString& file : given)
-        if (!isStandardInput(file))
-            givenIdentities.insert(identityOf(file));
+    given.erase(std::remove_if(given.begin(), given.end(),
+                               [&](const QString& file) {
+                                   return !isStandardInput(file) && !givenIdentities.insert(identityOf(file)).second;
+                               }),
+                given.end());
 
     // The catalogue's documents first, in walk order, then the FILEs.
     std::vector<QString> files;
