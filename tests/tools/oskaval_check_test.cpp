@@ -957,6 +957,87 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
 }
 
 
+// A link in an update folder may lead to any file the user can read: a
+// document whose real path lies outside the folder being checked (for a
+// FILE, the folder it is named in) is judged and placed as a copy inside
+// would be, in every command and format, but no byte of its text is shown.
+TEST(ToolCheckInputTest, NoTextIsShownOfADocumentOutsideTheFolderChecked)
+{
+    if (!TempFolder::canLink())
+        GTEST_SKIP() << "no symbolic links here";
+    TempFolder folder;
+    const std::string token = "ghp_FakeToken0123456789abcdef";
+    const std::string credentials = "https://octocat:" + token + "@github.com\n";
+    folder.write("home/.git-credentials", credentials);
+    folder.write("home/docs/" + kIdB + ".xml", wrongShape(token));
+    const std::string copy = folder.write("copy/" + kIdA + ".xml", credentials);
+    const std::string update = folder.makeFolder("var/updateinfo");
+    const std::string link = update + "/" + kIdA + ".xml";
+    folder.link(folder.pathOf("home/.git-credentials"), "var/updateinfo/" + kIdA + ".xml");
+    folder.link("../../home/docs", "var/updateinfo/linked");
+    // A link that stays inside the folder is shown as its target is.
+    folder.write("var/updateinfo/real/" + kIdC + ".xml", wrongShape("inside-" + kIdC.substr(7)));
+    folder.link("real/" + kIdC + ".xml", "var/updateinfo/" + kIdC + ".xml");
+
+    // The verdict a copy inside the folder gets: result, code and place.
+    const QJsonObject inside = json(oskaval({"check", "--json", copy}).out).array().at(0).toObject();
+    ASSERT_EQ(inside.value("result").toString(), "INVALID_CONTENT");
+    const std::string var = folder.pathOf("var");
+    const std::vector<std::string> invocations[] = {
+        {"check", "--var-path", var},
+        {"check", update},
+        {"check", link},
+        {"check", "--var-path", var, link},
+        {"show", kIdA, "--var-path", var},
+    };
+    for (const std::vector<std::string>& invocation : invocations) {
+        for (const bool asJson : {false, true}) {
+            std::vector<std::string> arguments = invocation;
+            if (asJson)
+                arguments.push_back("--json");
+            std::string shown;
+            for (const std::string& a : arguments)
+                shown += a + " ";
+            SCOPED_TRACE(shown);
+            const ToolRun run = oskaval(arguments);
+            EXPECT_EQ(run.status, invocation[0] == "show" ? 1 : 2);
+            for (const std::string& text : {run.out, run.err}) {
+                EXPECT_FALSE(contains(text, "octocat")) << text;
+                EXPECT_FALSE(contains(text, "FakeToken")) << text;
+                EXPECT_FALSE(contains(text, "github")) << text;
+            }
+            const std::string both = run.out + run.err;
+            EXPECT_TRUE(contains(both, "lies outside the folder being checked")) << both;
+            if (!asJson) {
+                // The place, and no excerpt or caret line under it.
+                const std::string placed = link + ":" + std::to_string(inside.value("line").toInt()) + ":" +
+                                           std::to_string(inside.value("column").toInt()) + ": INVALID_CONTENT: ";
+                const std::vector<std::string> shownLines = lines(both);
+                const auto at = std::find_if(shownLines.begin(), shownLines.end(),
+                                             [&](const std::string& line) { return contains(line, placed); });
+                ASSERT_NE(at, shownLines.end()) << both;
+                EXPECT_TRUE(at + 1 == shownLines.end() || !contains(at[1], "    ")) << both;
+            } else if (invocation[0] == "check") {
+                for (const QJsonValue& value : json(run.out).array()) {
+                    const QJsonObject result = value.toObject();
+                    if (result.value("file").toString().toStdString() != link)
+                        continue;
+                    for (const char* key : {"result", "code", "line", "column"})
+                        EXPECT_EQ(result.value(key), inside.value(key)) << key;
+                }
+            }
+        }
+    }
+    const std::vector<std::string> whole = lines(oskaval({"check", "--var-path", var}).out);
+    const auto inLink = std::find_if(whole.begin(), whole.end(), [&](const std::string& line) {
+        return line.rfind(update + "/" + kIdC + ".xml:", 0) == 0;
+    });
+    ASSERT_NE(inLink, whole.end());
+    ASSERT_NE(inLink + 2, whole.end());
+    EXPECT_EQ(inLink[1].rfind("    ", 0), 0u) << inLink[1];
+    EXPECT_TRUE(contains(inLink[2], "^")) << inLink[2];
+}
+
 // Names that differ never look alike: in text the escape character is
 // escaped too, and in JSON a byte that does not decode has one form, the
 // same for a FILE argument, a document of a walk and a name that the walk

@@ -224,7 +224,7 @@ int runShow(const Invocation& invocation)
             writeOut(invocation.json ? offeringJson(record) : offeringTable({record}));
             return 0;
         } else {
-            named.push_back(verdictOf(fate, record));
+            named.push_back(verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
         }
     }
     writeErr(whyNotFound(*folder.path, id, named));
@@ -239,7 +239,7 @@ int runShow(const Invocation& invocation)
 // when it looks like a document), each failure of the walk. The documents
 // of `entries` are judged as they come; their paths are known beforehand,
 // so that a lookup's answer can name the candidates still to come.
-void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
+void checkEntries(std::vector<WalkEntry>& entries, const QByteArray& walkedFolder, CheckReport& report)
 {
     std::vector<QString> documents;
     for (const WalkEntry& entry : entries)
@@ -260,7 +260,7 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
         }
         ServiceOfferingEntity record;
         const EntryFate fate = judgeEntry(std::move(entry), record);
-        DocumentVerdict verdict = verdictOf(fate, record);
+        DocumentVerdict verdict = verdictOf(fate, record, walkedFolder);
         addDocumentWarnings(verdict, verdict.file, nullptr);
         if (const auto warning = bound.record(index++, verdict))
             verdict.warnings.push_back(*warning);
@@ -317,10 +317,16 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     }
     CheckReport report(invocation.json, invocation.quiet, invocation.strict);
     bool unreadableFolder = false;
-    std::vector<QString> given;
+    // Each FILE, with the folder it is checked in: a DIR for the documents
+    // below it, otherwise the folder it is named in.
+    struct Given {
+        QString file;
+        std::optional<QByteArray> folder;
+    };
+    std::vector<Given> given;
     for (const QString& argument : invocation.arguments) {
         if (!isFolderArgument(argument)) {
-            given.push_back(argument);
+            given.push_back(Given{argument, std::nullopt});
             continue;
         }
         if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
@@ -330,7 +336,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         }
         for (WalkEntry& entry : walkEntries(systemFileName(argument))) {
             if (entry.kind == WalkEntry::DOCUMENT)
-                given.push_back(argumentFromSystem(entry.systemPath));
+                given.push_back(Given{argumentFromSystem(entry.systemPath), systemFileName(argument)});
             else if (entry.isWalkFailure())
                 report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
             else if (entry.kind == WalkEntry::PASSED_OVER)
@@ -341,8 +347,9 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     // once, so that it is never told it binds its own identifier.
     std::set<QString> givenIdentities;
     given.erase(std::remove_if(given.begin(), given.end(),
-                               [&](const QString& file) {
-                                   return !isStandardInput(file) && !givenIdentities.insert(identityOf(file)).second;
+                               [&](const Given& one) {
+                                   return !isStandardInput(one.file) &&
+                                          !givenIdentities.insert(identityOf(one.file)).second;
                                }),
                 given.end());
 
@@ -358,16 +365,17 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         }
     }
     const std::size_t inCatalogue = files.size();
-    files.insert(files.end(), given.begin(), given.end());
+    for (const Given& one : given)
+        files.push_back(one.file);
 
     BoundIdentifiers bound(files);
     for (std::size_t i = 0; i < inCatalogue; ++i) {
         ServiceOfferingEntity record;
         const EntryFate fate = judgeEntry(std::move(catalogue[i]), record);
-        bound.record(i, verdictOf(fate, record));
+        bound.record(i, verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
     }
     for (std::size_t i = inCatalogue; i < files.size(); ++i) {
-        DocumentVerdict verdict = checkDocument(files[i]);
+        DocumentVerdict verdict = checkDocument(files[i], given[i - inCatalogue].folder);
         addDocumentWarnings(verdict, files[i], &walkRule);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
@@ -393,7 +401,7 @@ int runCheck(const Invocation& invocation)
         }
         CheckReport report(invocation.json, invocation.quiet, invocation.strict);
         std::vector<WalkEntry> entries = walkEntries(fileNameOf(*folder.path));
-        checkEntries(entries, report);
+        checkEntries(entries, QByteArray::fromStdString(*folder.path), report);
         return report.finish();
     }
 
@@ -413,7 +421,7 @@ int runCheck(const Invocation& invocation)
             continue;
         }
         std::vector<WalkEntry> entries = walkEntries(systemFileName(argument));
-        checkEntries(entries, report);
+        checkEntries(entries, systemFileName(argument), report);
     }
     const int status = report.finish();
     return unreadableFolder ? kExitNoUpdateFolder : status;

@@ -178,7 +178,7 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     else
         text += escapedText(verdict.message) + " [" + verdict.code + "]";
     text += "\n";
-    if (verdict.place)
+    if (verdict.place && !verdict.textWithheld)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
     for (const Warning& warning : verdict.warnings)
         text += indent + warningLine(file, warning);
