@@ -268,10 +268,20 @@ void checkEntries(std::vector<WalkEntry>& entries, const QByteArray& walkedFolde
     }
 }
 
-// Checks one FILE argument, with the warnings of the document itself.
-void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
+// True when `verdict` is on a FILE argument that does not exist or cannot
+// be opened: no input to judge, rather than a document refused.
+bool isMissingFile(const DocumentVerdict& verdict)
 {
-    report.print(checkFileAlone(file, walkRule));
+    return verdict.result == Oskaval::LOAD_FAILED && verdict.code == code::kCannotOpen;
+}
+
+// Checks one FILE argument, with the warnings of the document itself.
+// Returns false when it does not exist or cannot be opened.
+bool checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
+{
+    const DocumentVerdict verdict = checkFileAlone(file, walkRule);
+    report.print(verdict);
+    return !isMissingFile(verdict);
 }
 
 // True when `argument` names a folder: a DIR of check, walked by its bytes
@@ -374,23 +384,29 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         const EntryFate fate = judgeEntry(std::move(catalogue[i]), record);
         bound.record(i, verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
     }
+    bool missingFile = false;
     for (std::size_t i = inCatalogue; i < files.size(); ++i) {
-        DocumentVerdict verdict = checkDocument(files[i], given[i - inCatalogue].folder);
+        const Given& one = given[i - inCatalogue];
+        DocumentVerdict verdict = checkDocument(files[i], one.folder);
         addDocumentWarnings(verdict, files[i], &walkRule);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
+        // A document of a DIR that cannot be read is refused as the
+        // catalogue's own would be.
+        missingFile = missingFile || (!one.folder && isMissingFile(verdict));
         report.print(verdict);
     }
     const int status = report.finish();
-    return unreadableFolder ? kExitNoUpdateFolder : status;
+    return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;
 }
 
 // check: every FILE of `invocation` (every document below a DIR), or,
 // without FILE, every document of the configured catalogue. Returns the
 // highest result (0, 2 INVALID_CONTENT, 3 LOAD_FAILED, a failure of the
 // walk counting as LOAD_FAILED), kExitStrictWarning for a warning under
-// --strict, or kExitNoUpdateFolder when the catalogue cannot be pointed at
-// or a DIR cannot be read.
+// --strict, kExitNoUpdateFolder when the catalogue cannot be pointed at or
+// a DIR cannot be read, or else kExitNoInput when a FILE does not exist or
+// cannot be opened.
 int runCheck(const Invocation& invocation)
 {
     if (invocation.arguments.isEmpty()) {
@@ -410,9 +426,10 @@ int runCheck(const Invocation& invocation)
         return checkJoining(invocation, walkRule);
     CheckReport report(invocation.json, invocation.quiet, invocation.strict);
     bool unreadableFolder = false;
+    bool missingFile = false;
     for (const QString& argument : invocation.arguments) {
         if (!isFolderArgument(argument)) {
-            checkFile(argument, walkRule, report);
+            missingFile = !checkFile(argument, walkRule, report) || missingFile;
             continue;
         }
         if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
@@ -424,7 +441,7 @@ int runCheck(const Invocation& invocation)
         checkEntries(entries, systemFileName(argument), report);
     }
     const int status = report.finish();
-    return unreadableFolder ? kExitNoUpdateFolder : status;
+    return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;
 }
 
 int runNew(const Invocation& invocation)
