@@ -348,6 +348,12 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
         offerings[object.value("applicationId").toString().toStdString()] = object.value("versionNumber").toInt();
     }
     EXPECT_EQ(offerings, (std::map<std::string, int>{{kIdA, 412}, {kIdB, 27}}));
+    // Written as the records come, it is still the text QJsonDocument gives
+    // the whole array, also when it is empty.
+    EXPECT_EQ(asJson.out, document.toJson(QJsonDocument::Indented).toStdString());
+    TempFolder empty;
+    empty.makeFolder("updateinfo");
+    EXPECT_EQ(oskaval({"list", "--json", "--var-path", empty.path()}).out, "[\n]\n");
 }
 
 TEST_F(ToolTest, MissingUpdateFolderExits4)

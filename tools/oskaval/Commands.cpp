@@ -177,7 +177,11 @@ int runList(const Invocation& invocation)
         return folder.status;
     }
     // One walk: the engine's, which judges each document as the library's
-    // listing does and says what it passes over.
+    // listing does and says what it passes over. JSON is written as the
+    // records come; the table, whose columns fit the widest row, keeps them.
+    std::optional<OfferingsJson> json;
+    if (invocation.json)
+        json.emplace();
     std::list<ServiceOfferingEntity> offerings;
     std::size_t refused = 0;
     CatalogueWalk walk(fileNameOf(*folder.path));
@@ -185,7 +189,10 @@ int runList(const Invocation& invocation)
     ServiceOfferingEntity record;
     while (walk.next(fate, record)) {
         if (fate.fate == EntryFate::TAKEN) {
-            offerings.push_back(record);
+            if (json)
+                json->add(record);
+            else
+                offerings.push_back(record);
         } else if (fate.fate == EntryFate::REFUSED) {
             ++refused;
             // What the library logs of such a document, as the tool's note.
@@ -195,7 +202,10 @@ int runList(const Invocation& invocation)
             writeErr(walkFailureNote(fate.entry));
         }
     }
-    writeOut(invocation.json ? offeringsJson(offerings) : offeringTable(offerings));
+    if (json)
+        json->finish();
+    else
+        writeOut(offeringTable(offerings));
     if (refused > 0) {
         writeErr("oskaval: " + std::to_string(refused) + (refused == 1 ? " document" : " documents") + " below " +
                  escapedText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +

@@ -146,14 +146,6 @@ std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)
     return table;
 }
 
-std::string offeringsJson(const std::list<ServiceOfferingEntity>& offerings)
-{
-    QJsonArray array;
-    for (const ServiceOfferingEntity& offering : offerings)
-        array.append(offeringObject(offering));
-    return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
-}
-
 std::string offeringJson(const ServiceOfferingEntity& offering)
 {
     return QJsonDocument(offeringObject(offering)).toJson(QJsonDocument::Indented).toStdString();
@@ -240,6 +232,23 @@ std::string notFoundJson(const std::string& applicationId, const std::vector<Doc
                              {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::NOT_FOUND))},
                              {QStringLiteral("documents"), documents}};
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+void OfferingsJson::add(const ServiceOfferingEntity& offering)
+{
+    m_pending += (m_any ? ",\n" : "[\n") + arrayElement(offeringObject(offering));
+    m_any = true;
+    if (m_pending.size() >= (64u << 10)) {
+        writeOut(m_pending);
+        m_pending.clear();
+    }
+}
+
+void OfferingsJson::finish()
+{
+    // As QJsonDocument writes an array: "[\n]\n" when it is empty.
+    writeOut(m_pending + (m_any ? "\n]\n" : "[\n]\n"));
+    m_pending.clear();
 }
 
 std::string verdictJson(const DocumentVerdict& verdict)
