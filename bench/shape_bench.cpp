@@ -1,7 +1,8 @@
 // The shape check and check's explainer on texts built to be hard for a
 // backtracking matcher (HardShapeTexts.h). Each text comes in three sizes,
 // ten times apart; a cost linear in the text shows as the same bytes per
-// second at every size.
+// second at every size, and the explanation's cost in shape checks as the
+// ratio of a text's two rows.
 #include "Benchmarks.h"
 
 #include "HardShapeTexts.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <iterator>
 #include <string>
 
 namespace bench {
@@ -49,17 +49,15 @@ void explain(benchmark::State& state, const hard_shape_texts::HardText& hard)
 
 void registerShapeBenchmarks()
 {
+    // Runs of 1, 10 and 100 MiB, in KiB. An explanation costs one shape
+    // check for the verdict and one reading of the text: the two rows of a
+    // text compare as about 2 to 1, whatever the text and its size.
     for (const hard_shape_texts::HardText& hard : hard_shape_texts::kHardTexts) {
         benchmark::RegisterBenchmark((std::string("shape_check/") + hard.name).c_str(), check, hard)
-            ->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+            ->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("shape_explain/") + hard.name).c_str(), explain, hard)
-            ->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+            ->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
     }
-    // A large document that fails only at its very end, in KiB: 1, 10 and
-    // 96 MiB.
-    const hard_shape_texts::HardText& atTheEnd = std::end(hard_shape_texts::kHardTexts)[-1];
-    benchmark::RegisterBenchmark("shape_explain/large_rejected_at_its_end", explain, atTheEnd)
-        ->Arg(1 << 10)->Arg(10 << 10)->Arg(96 << 10)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

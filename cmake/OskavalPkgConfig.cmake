@@ -16,6 +16,10 @@ if(QT_VERSION_MAJOR EQUAL 5 AND NOT WIN32)
   string(APPEND OSKAVAL_PC_EXTRA_CFLAGS " -fPIC")
 endif()
 
+# The C interface's library by its file's own name (liboskavalc.so,
+# libOskavalC.dll.a).
+get_target_property(OSKAVAL_PC_C_LIBRARY OskavalC OUTPUT_NAME)
+
 # First pass, now: everything but the paths, which stay @-references for the
 # second pass at install time.
 set(OSKAVAL_PC_PREFIX "@OSKAVAL_PC_PREFIX@")

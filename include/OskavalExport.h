@@ -2,12 +2,16 @@
 //
 // OSKAVAL_API marks what libOskaval exports. On Windows it becomes
 // __declspec(dllexport) while the library is built and __declspec(dllimport)
-// for hosts; elsewhere it gives default visibility, everything else being
-// hidden (and a linker version script keeps the export table exact).
+// for hosts, and nothing with OSKAVAL_STATIC, where the catalogue is compiled
+// into another DLL (OskavalC.dll) that exports none of it; elsewhere it gives
+// default visibility, everything else being hidden (and a linker version
+// script keeps the export table exact).
 #pragma once
 
 #if defined(_WIN32)
-#  if defined(OSKAVAL_BUILDING)
+#  if defined(OSKAVAL_STATIC)
+#    define OSKAVAL_API
+#  elif defined(OSKAVAL_BUILDING)
 #    define OSKAVAL_API __declspec(dllexport)
 #  else
 #    define OSKAVAL_API __declspec(dllimport)

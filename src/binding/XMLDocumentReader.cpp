@@ -1,6 +1,32 @@
 #include "XMLDocumentReader.h"
 
+#include <limits>
+
 namespace oskaval {
+namespace {
+
+// Stores in `out` the value of `text` and returns true when the text is
+// nothing but decimal digits, within 32 bits; returns false for any other
+// text, which the stream then converts. For such a text the stream's answer
+// is this one whatever its locale: a digit is never a sign, a blank or a
+// thousands separator.
+bool plainNumber(const std::string& text, unsigned int& out)
+{
+    if (text.empty())
+        return false;
+    unsigned long long number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+        if (number > std::numeric_limits<unsigned int>::max())
+            return false;
+    }
+    out = static_cast<unsigned int>(number);
+    return true;
+}
+
+}  // namespace
 
 XMLDocumentReader::XMLDocumentReader(bool strict, const std::string& document,
                                      const std::string& rootName, const boost::any& options)
@@ -9,11 +35,8 @@ XMLDocumentReader::XMLDocumentReader(bool strict, const std::string& document,
       m_found(0),
       m_missing(0),
       m_invalid(0),
-      m_strict(strict),
-      m_stream(std::ios::in | std::ios::out)
+      m_strict(strict)
 {
-    m_stream.setf(std::ios::scientific, std::ios::floatfield);
-    m_stream.precision(30);
 }
 
 XMLDocumentReader::~XMLDocumentReader()
@@ -48,13 +71,20 @@ bool XMLDocumentReader::readValue(const std::string& path, unsigned int& out)
         return false;
     }
     ++m_found;
-    m_stream.clear();
-    m_stream.str(value.second);
+    if (plainNumber(value.second, out))
+        return true;
+    if (!m_stream) {
+        m_stream.emplace(std::ios::in | std::ios::out);
+        m_stream->setf(std::ios::scientific, std::ios::floatfield);
+        m_stream->precision(30);
+    }
+    m_stream->clear();
+    m_stream->str(value.second);
     unsigned int number = 0;
-    m_stream >> number;
+    *m_stream >> number;
     // The whole text must be the number: the extraction worked and nothing
     // is left behind it.
-    if (!m_stream.fail() && m_stream.peek() == std::char_traits<char>::eof()) {
+    if (!m_stream->fail() && m_stream->peek() == std::char_traits<char>::eof()) {
         out = number;
         return true;
     }

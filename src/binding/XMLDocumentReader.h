@@ -15,6 +15,7 @@
 #include <boost/any.hpp>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -75,7 +76,10 @@ private:
     int m_missing;
     int m_invalid;
     bool m_strict;
-    std::stringstream m_stream;
+    // The conversion stream, made when the first value that is not plain
+    // digits is read and reused for every later one; plain digits, which is
+    // what every document that passes the shape check holds, need none.
+    std::optional<std::stringstream> m_stream;
 };
 
 template <class V>

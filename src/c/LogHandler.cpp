@@ -1,5 +1,6 @@
 // The C interface's log handler: the suite logger's sink, calling a C
-// function with UTF-8 lines, and taken out again when the library unloads.
+// function with UTF-8 lines, and taken out again when the library unloads
+// if it is still the logger's sink.
 #include "oskaval_c.h"
 
 #include "NarrowText.h"
@@ -15,19 +16,24 @@
 
 namespace {
 
-// Whether the suite's sink was last set by this library to a handler: its
-// code lives here, so it must not stay behind when the library unloads.
-std::atomic<bool> g_handlerInstalled{false};
+// The owner this library's handlers are set for: the suite's sink is taken
+// out at unload only while it is still one of them (its code lives here),
+// never a sink that a C++ module of the process has set since.
+const char g_owner = 0;
+
+// Whether this library has set a handler since it was loaded: when it has
+// not, unloading does not even ask for the logger.
+std::atomic<bool> g_handlerSet{false};
 
 void removeHandlerOnUnload() noexcept
 {
-    if (!g_handlerInstalled.load())
+    if (!g_handlerSet.load())
         return;
     try {
-        Logger::getDefaultInstance()->setSink(nullptr);
+        Logger::getDefaultInstance()->removeSink(&g_owner);
     } catch (...) {
-        // An empty sink allocates nothing; only the logger's lock could
-        // fail, and an unload has no caller to tell.
+        // Only the logger's lock could fail, and an unload has no caller to
+        // tell.
     }
 }
 
@@ -57,13 +63,14 @@ extern "C" int OSKAVAL_C_CALL oskaval_set_log_handler(oskaval_log_handler handle
         Logger* logger = Logger::getDefaultInstance();
         if (handler == nullptr) {
             logger->setSink(nullptr);
-            g_handlerInstalled.store(false);
         } else {
-            logger->setSink([handler, context](const std::string& line) {
-                const std::string text = oskaval_c::utf8FromNarrow(line);
-                handler(text.c_str(), context);
-            });
-            g_handlerInstalled.store(true);
+            logger->setSink(
+                [handler, context](const std::string& line) {
+                    const std::string text = oskaval_c::utf8FromNarrow(line);
+                    handler(text.c_str(), context);
+                },
+                &g_owner);
+            g_handlerSet.store(true);
         }
         return OSKAVAL_SUCCESS;
     });

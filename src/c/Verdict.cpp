@@ -7,7 +7,7 @@
 #include "ResultGuard.h"
 
 #include <FileVerdict.h>
-#include <catalogue/CatalogueFiles.h>
+#include <catalogue/WalkRule.h>
 
 #include <QFile>
 #include <QString>

@@ -71,7 +71,8 @@ DocumentFile readDocumentFile(const QByteArray& systemPath, DocumentReadMode mod
 
 // Reads an open document from `device`, whose file reported `reportedSize`
 // bytes (at most kLargestDocument) when it was opened: into one array of
-// reportedSize + 1 bytes, never more. Returns READ with what it yields up to
+// reportedSize + 1 bytes, never more, and a read that reaches reportedSize
+// is its end (the bounded read of BoundedRead.h). Returns READ with what it yields up to
 // its end (a file that shrank gives what is left), GREW when it yields more
 // than reportedSize bytes, NOT_READ_WHOLE when a read fails, OUT_OF_MEMORY
 // when the array cannot be had. Throws std::bad_alloc only while composing

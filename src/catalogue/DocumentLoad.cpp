@@ -42,13 +42,14 @@ void describeBindingFailure(DocumentLoad& load)
     }
 }
 
-// The steps after reading: the shape check on a copy of `text`, then the
-// binding of `text` itself.
-DocumentLoad checkAndBind(const std::string& text, ServiceOfferingEntity& record)
+DocumentLoad shapeRefusal()
 {
-    if (!hasOfferingShape(text))
-        return refused(DocumentLoad::SHAPE_MISMATCH, "the text does not have the offering shape");
+    return refused(DocumentLoad::SHAPE_MISMATCH, "the text does not have the offering shape");
+}
 
+// The step after the shape check: the binding of `text`.
+DocumentLoad bindText(const std::string& text, ServiceOfferingEntity& record)
+{
     try {
         const boost::any options(0);
         const std::string prefix;
@@ -68,17 +69,22 @@ DocumentLoad checkAndBind(const std::string& text, ServiceOfferingEntity& record
     }
 }
 
-// Where `content` (text-mode, carriage returns dropped) holds bytes other
-// than NUL after its first NUL, which ends the document text.
+// Where the text-mode reading of `content` (its carriage returns dropped)
+// holds bytes other than NUL after its first NUL, which ends the document
+// text. The carriage returns are passed over where they lie, so that the
+// bytes need no text-mode copy.
 std::optional<DocumentLoad::IgnoredTail> ignoredTailOf(std::string_view content)
 {
     const std::size_t nul = content.find('\0');
-    if (nul == std::string_view::npos || content.find_first_not_of('\0', nul) == std::string_view::npos)
+    if (nul == std::string_view::npos || content.find_first_not_of(std::string_view("\0\r", 2), nul) == std::string_view::npos)
         return std::nullopt;
+    const std::string_view before = content.substr(0, nul);
+    const std::size_t lineBreak = before.rfind('\n');
+    const std::size_t lineStart = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
+    const std::string_view line = before.substr(lineStart);
     DocumentLoad::IgnoredTail tail;
-    const std::size_t lineStart = content.rfind('\n', nul);
-    tail.line = 1 + static_cast<std::size_t>(std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
-    tail.column = lineStart == std::string_view::npos ? nul + 1 : nul - lineStart;
+    tail.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    tail.column = 1 + line.size() - static_cast<std::size_t>(std::count(line.begin(), line.end(), '\r'));
     return tail;
 }
 
@@ -96,7 +102,8 @@ DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
         if (static_cast<std::size_t>(file.content.size()) > text.size())
             tail = ignoredTailOf(std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
     }
-    DocumentLoad load = checkAndBind(text, record);
+    // The shape check on a copy of the text, as isValid takes it.
+    DocumentLoad load = hasOfferingShape(text) ? bindText(text, record) : shapeRefusal();
     load.ignoredTail = tail;
     return load;
 }
@@ -130,14 +137,12 @@ DocumentLoad loadDocumentBytes(const QByteArray& bytes, ServiceOfferingEntity& r
         return refused(DocumentLoad::TOO_LARGE, tooLargeReason());
     }
     const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::optional<DocumentLoad::IgnoredTail> tail = ignoredTailOf(content);
     const std::string text = documentTextOfBytes(content);
-    std::optional<DocumentLoad::IgnoredTail> tail;
-    if (content.find('\0') != std::string_view::npos) {
-        QByteArray textMode = bytes;
-        dropCarriageReturns(textMode);
-        tail = ignoredTailOf(std::string_view(textMode.constData(), static_cast<std::size_t>(textMode.size())));
-    }
-    DocumentLoad load = checkAndBind(text, record);
+    // The caller holds the bytes too (the tool, to explain a refusal): the
+    // shape check copies nothing, so that the bytes and the text are all
+    // that is held.
+    DocumentLoad load = matchesOfferingShape(text) ? bindText(text, record) : shapeRefusal();
     load.ignoredTail = tail;
     return load;
 }

@@ -95,7 +95,9 @@ DocumentLoad loadDocument(const QByteArray& systemPath, ServiceOfferingEntity& r
 // Loads a document from `bytes`, the content of a file as it lies on disk,
 // already read: as loadDocument() would load a file holding them (carriage
 // returns dropped, up to the first NUL byte). More than kLargestDocument
-// bytes fail as TOO_LARGE. Returns and throws as loadDocument().
+// bytes fail as TOO_LARGE. The bytes are read where they lie, and besides
+// them only the document text is held: the shape check takes no copy.
+// Returns and throws as loadDocument().
 DocumentLoad loadDocumentBytes(const QByteArray& bytes, ServiceOfferingEntity& record);
 
 }  // namespace oskaval

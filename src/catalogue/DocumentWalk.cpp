@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <list>
+#include <utility>
 
 namespace oskaval {
 
@@ -134,7 +135,7 @@ std::list<QString> listDocumentFiles(const QString& folder, const QString& patte
     DocumentWalk walk(folder, pattern);
     QString path;
     while (walk.next(path))
-        files.push_back(path);
+        files.push_back(std::move(path));
     return files;
 }
 

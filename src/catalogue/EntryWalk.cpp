@@ -3,6 +3,7 @@
 
 #include "PathNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -178,7 +179,13 @@ void EntryWalk::Folder::readAll()
 
 EntryWalk::EntryWalk(const QString& folder, const QString& pattern) : m_rule(pattern)
 {
+#ifdef _WIN32
+    // QDirIterator writes "/" between the names whatever the folder was
+    // given with.
+    start(QFile::encodeName(folder), QDir::fromNativeSeparators(folder));
+#else
     start(QFile::encodeName(folder), folder);
+#endif
 }
 
 EntryWalk::EntryWalk(const QByteArray& systemFolder, const QString& pattern) : m_rule(pattern)

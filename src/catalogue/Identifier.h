@@ -61,6 +61,10 @@ public:
 
     const UUId& id() const { return m_id; }
 
+    // Returns true when the document at `path` is a candidate of a lookup
+    // of `id`: the same test, for one path. Throws as isCandidate().
+    static bool offers(const QString& path, const UUId& id);
+
 private:
     UUId m_id;
     std::string m_name;

@@ -1,6 +1,8 @@
 // The shape pattern, the trimmed characters and the compiled expression.
 #include "OfferingShape.h"
 
+#include "QueryStatic.h"
+
 #include <locale>
 
 namespace oskaval {
@@ -15,10 +17,18 @@ namespace oskaval {
 // of the pattern can end in one place only, or in a fixed few (the version's
 // optional digits), so a match costs time linear in the text, and the memory
 // kept for backtracking stays the same whatever its length.
+//
+// The declaration's grammar lives here alone: the shape takes it as its
+// optional first group, the explainer's pieces are held to it by a test, and
+// the suite's parser passes over the same declarations with a scanner of its
+// own (suite/src/XmlDeclaration.cpp), which a test holds to this pattern.
+#define OSKAVAL_SHAPE_DECLARATION "<\\?\\W*xml\\W*version=\"[0-9](\\.[0-9])?(\\.[0-9])?\"(?>\\W*?\\?>)"
+const char kShapeDeclarationPattern[] = OSKAVAL_SHAPE_DECLARATION;
 const char kOfferingShapePattern[] =
-    "(<\\?\\W*xml\\W*version=\"[0-9](\\.[0-9])?(\\.[0-9])?\"(?>\\W*?\\?>))?(\\W*)<serviceOffering>(\\W*)"
+    "(" OSKAVAL_SHAPE_DECLARATION ")?(\\W*)<serviceOffering>(\\W*)"
     "<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\\W*)<VersionNumber>([0-9]{1,5})"
     "</VersionNumber>(\\W*)</serviceOffering>";
+#undef OSKAVAL_SHAPE_DECLARATION
 const std::size_t kOfferingShapePatternLength = sizeof kOfferingShapePattern - 1;
 
 const char kShapeWhitespace[] = " \t\r\n\f\v";
@@ -33,14 +43,22 @@ boost::regex compileWithShapeSettings(const std::string& pattern)
     return expression;
 }
 
-const boost::regex& offeringShapeExpression()
+namespace {
+
+const boost::regex* compileShapeExpression()
 {
-    // Compiling costs far more than a match, and a compiled expression is
-    // immutable and safe to share between threads: build it once.
-    static const boost::regex expression =
-        compileWithShapeSettings(std::string(kOfferingShapePattern, kOfferingShapePatternLength));
-    return expression;
+    return new const boost::regex(
+        compileWithShapeSettings(std::string(kOfferingShapePattern, kOfferingShapePatternLength)));
 }
+
+// Compiling costs far more than a match, and a compiled expression is
+// immutable and safe to share between threads: built once, and kept until no
+// match can run (see QueryStatic.h).
+QueryStatic<const boost::regex> g_shapeExpression(&compileShapeExpression);
+
+}  // namespace
+
+ShapeExpressionUse offeringShapeExpression() { return ShapeExpressionUse(g_shapeExpression); }
 
 ShapeSpan shapeSpanOf(std::string_view text) noexcept
 {
@@ -50,21 +68,22 @@ ShapeSpan shapeSpanOf(std::string_view text) noexcept
     return ShapeSpan{text.find_first_not_of(kShapeWhitespace), last + 1};
 }
 
-bool hasOfferingShape(std::string text)
+bool matchesOfferingShape(std::string_view text)
 {
-    const boost::regex& expression = offeringShapeExpression();
+    const ShapeExpressionUse expression = offeringShapeExpression();
 
-    // The end is trimmed on the argument. The start is not copied away: the
-    // match begins at the first character the trim keeps.
+    // Trimmed at both ends by the bounds of the match, not by a copy.
     const ShapeSpan span = shapeSpanOf(text);
-    text.erase(span.end);
-
-    // Matched as a C string: the match sees the text up to its first NUL, so a
+    const char* begin = text.data() + span.first;
+    const char* end = text.data() + span.end;
+    // A match of the text as a C string sees it up to its first NUL, so a
     // text holding a NUL can never cover its whole length.
+    if (text.substr(span.first, span.end - span.first).find('\0') != std::string_view::npos)
+        return false;
     boost::cmatch match;
-    const char* begin = text.c_str() + span.first;
-    const bool matched = boost::regex_match(begin, match, expression, boost::regex_constants::match_default);
-    return matched && static_cast<std::size_t>(match.length(0)) == span.end - span.first;
+    return boost::regex_match(begin, end, match, *expression, boost::regex_constants::match_default);
 }
+
+bool hasOfferingShape(std::string text) { return matchesOfferingShape(text); }
 
 }  // namespace oskaval

@@ -14,8 +14,12 @@
 // tool's explainer match against the very same expression, trimmed the very
 // same way.
 //
-// Threads: the compiled expression is immutable and shared by every caller.
+// Threads: the compiled expression is immutable and shared by every caller;
+// it is freed when its module unloads or the process exits, and never under a
+// match that is still running (QueryStatic.h).
 #pragma once
+
+#include "QueryStatic.h"
 
 #include <boost/regex.hpp>
 
@@ -31,17 +35,35 @@ namespace oskaval {
 extern const char kOfferingShapePattern[];
 extern const std::size_t kOfferingShapePatternLength;
 
+// The XML declaration as the shape takes it, the pattern's optional first
+// group: "<?", "xml" and "version=" with non-word characters between, a
+// version of one to three one-digit parts in double quotes, and non-word
+// characters up to the first "?>".
+extern const char kShapeDeclarationPattern[];
+
 // The characters the shape check trims from both ends: " \t\r\n\f\v".
 extern const char kShapeWhitespace[];
+
+// Returns true for the word characters of the shape's expression (\w): the
+// ASCII letters, digits and "_"; every other byte is a non-word character.
+inline bool isShapeWordCharacter(char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // Returns `pattern` compiled with the shape's settings: the classic locale
 // and normal (Perl) syntax. Throws what boost::regex throws (boost::regex_error
 // for a malformed pattern, std::bad_alloc).
 boost::regex compileWithShapeSettings(const std::string& pattern);
 
-// Returns the compiled shape expression, built on first use with
-// compileWithShapeSettings(). Throws as that does.
-const boost::regex& offeringShapeExpression();
+// The compiled shape expression, for as long as the Use lives: hold it for
+// the match only.
+using ShapeExpressionUse = QueryStatic<const boost::regex>::Use;
+
+// Returns a use of the compiled shape expression, built on first use with
+// compileWithShapeSettings(). Throws as that does. Once the module is being
+// unloaded or the process is exiting, never returns.
+ShapeExpressionUse offeringShapeExpression();
 
 // The part [first, end) of a text that the shape check matches: what is left
 // when its end and then its start are trimmed of kShapeWhitespace. A text of
@@ -55,10 +77,16 @@ struct ShapeSpan {
 ShapeSpan shapeSpanOf(std::string_view text) noexcept;
 
 // The shape check: returns true when the trimmed part of `text` is one whole
-// match of the shape. The match sees the text as a C string, up to its first
-// NUL byte, so a NUL byte inside the trimmed part fails the text. Throws what
+// match of the shape. The match sees the text as a C string would, up to its
+// first NUL byte, so a NUL byte inside the trimmed part fails the text. The
+// text is matched where it lies: nothing of it is copied. Throws what
 // Boost.Regex throws (std::bad_alloc, std::runtime_error past the library's
 // limits on one match).
+bool matchesOfferingShape(std::string_view text);
+
+// The shape check as the manager's isValid makes it: on its own copy of the
+// text, whose allocation may fail (std::bad_alloc) before the match. Returns
+// and throws as matchesOfferingShape() does.
 bool hasOfferingShape(std::string text);
 
 }  // namespace oskaval

@@ -1,6 +1,8 @@
 // The library's one instantiation of the singleton, exported for hosts. Its
 // mutex is built by this file's static initialiser at load, the only work the
-// library does then; m_instance is constant-initialised to null.
+// library does then besides registering the destructor of the shape
+// expression's holder (catalogue/QueryStatic.h), which builds nothing;
+// m_instance is constant-initialised to null.
 #include <Oskaval.h>
 
 template class OSKAVAL_INSTANTIATION_API Singleton<Oskaval>;

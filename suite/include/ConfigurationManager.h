@@ -34,11 +34,7 @@ public:
     // Sets `key` to `value`, replacing any earlier value.
     void setValue(const std::string& key, const std::string& value);
 
-    // Removes `key`; returns true when it was set.
-    bool removeValue(const std::string& key);
 
-    // Removes every value.
-    void clear();
 
     // Reads the INI file at `path` and adds its values, replacing those of the
     // same keys. The path may name a regular file, or a FIFO or pipe (a
@@ -47,10 +43,21 @@ public:
     // come. Returns true on success; on failure returns false, changes
     // nothing and, when `reason` is given, stores why in it: the file is
     // missing or unreadable, a folder or a device, holds more than 1 MiB, is a
-    // FIFO or pipe that nothing was written to, or is malformed. (The text is
-    // parsed from a private copy in the temporary folder; failing to make it
-    // fails the call.) Throws std::bad_alloc.
+    // FIFO or pipe that nothing was written to, or is malformed (the reason
+    // then names the line). The text is parsed in memory: no file is written.
+    // Throws std::bad_alloc.
     bool loadFile(const std::string& path, std::string* reason = nullptr);
+
+    // Why loadFile() failed.
+    enum LoadFailure {
+        NOT_A_CONFIGURATION = 1,  // the file: missing, unreadable, not a file, too large, malformed
+        SYSTEM_FAILURE = 2        // the system failed the read (an I/O error, no descriptor left): the
+                                  // reason names the system's error, and the same file may load later
+    };
+
+    // As loadFile(path, reason); on failure also stores in `*failure` (when
+    // given) which way it failed. Throws std::bad_alloc.
+    bool loadFile(const std::string& path, std::string* reason, LoadFailure* failure);
 
     ConfigurationManager(const ConfigurationManager&) = delete;
     ConfigurationManager& operator=(const ConfigurationManager&) = delete;

@@ -49,13 +49,22 @@ public:
     // sink it started with. Throws std::bad_alloc.
     void setSink(Sink sink);
 
+    // As setSink(), on behalf of `owner`: an address that stands for the
+    // caller (a module's own object), so that removeSink() can tell whether
+    // the sink is still the caller's. Throws std::bad_alloc.
+    void setSink(Sink sink, const void* owner);
+
+    // Restores the default output if the sink now set was set for `owner`
+    // (non-null) and returns true; returns false, changing nothing, when
+    // another sink, or none, has been set since. Waits for the sink as
+    // setSink() does. Throws nothing but what locking throws
+    // (std::system_error).
+    bool removeSink(const void* owner);
+
     // Returns `line` with control characters escaped as the default output
     // writes them.
     static std::string escapeControlCharacters(const std::string& line);
 
-    // Returns the whole default output line for `line`: timestamp (UTC,
-    // ISO 8601 with milliseconds), "ERROR", the escaped line, a line feed.
-    static std::string formatDefaultLine(const std::string& line);
 
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
@@ -67,5 +76,6 @@ private:
     // Recursive, so that a sink may log and set the sink on its own thread.
     std::recursive_mutex m_mutex;
     // Shared, so that a call keeps its sink alive when the sink replaces itself.
+    // Its owner, if any, is held by its deleter (see Logger.cpp).
     std::shared_ptr<const Sink> m_sink;
 };

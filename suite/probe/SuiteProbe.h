@@ -42,4 +42,14 @@ SUITE_API void resetCounts();
 using ToolFactory = std::function<IXMLTool*(const std::string&, const boost::any&)>;
 SUITE_API void setToolFactory(ToolFactory factory);
 
+// The configuration's removals, which only tests need: removes `key` and
+// returns true when it was set; removes every value.
+SUITE_API bool removeConfigurationValue(const std::string& key);
+SUITE_API void clearConfiguration();
+
+// Returns the whole line the logger writes to standard error for `line`:
+// timestamp (UTC, ISO 8601 with milliseconds), "ERROR", the escaped line, a
+// line feed.
+SUITE_API std::string formatDefaultLine(const std::string& line);
+
 }  // namespace suite_probe

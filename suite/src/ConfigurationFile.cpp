@@ -2,18 +2,13 @@
 // path names and without reading past a bound.
 #include "ConfigurationFile.h"
 
+#include <BoundedRead.h>
+
 #include <QFile>
 #include <QFileInfo>
 
-#include <system_error>
-
-#ifndef Q_OS_WIN
 #include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <system_error>
 
 namespace suite_configuration {
 namespace {
@@ -31,25 +26,44 @@ std::string tooLarge()
            " bytes (1 MiB), the most a configuration file may hold";
 }
 
+// Read to the end, but never more than a piece past the bound: a file may
+// yield more than its size says (those below /proc say 0), and a pipe says
+// nothing. Whole pieces of 16 KiB, because some files below /proc refuse
+// reads of odd sizes.
+bounded_read::Bound boundOf(std::int64_t expected)
+{
+    bounded_read::Bound bound;
+    bound.expected = expected;
+    bound.limit = kLargestConfigurationFile;
+    bound.granule = 16384;
+    return bound;
+}
+
+// A failure of the system, not of the file named.
+ConfigurationText failedBySystem(const std::string& shownPath, const std::string& why)
+{
+    ConfigurationText result = failed(shownPath, why);
+    result.systemFailure = true;
+    return result;
+}
+
 #ifndef Q_OS_WIN
 std::string systemError(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { ::close(m_fd); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-private:
-    int m_fd;
-};
+// Whether an open() that failed with `code` says something of the path (it
+// names nothing, or nothing this process may read), not of the system.
+bool isPathError(int code)
+{
+    return code == ENOENT || code == ENOTDIR || code == EACCES || code == EPERM || code == ELOOP ||
+           code == ENAMETOOLONG || code == EISDIR || code == ENXIO || code == ENODEV;
+}
 #endif
 
 }  // namespace
 
 ConfigurationText readConfigurationText(const QString& fileName, const std::string& shownPath)
 {
+    ConfigurationText result;
 #ifdef Q_OS_WIN
     // Nothing a path names blocks an open on Windows; what was opened is
     // checked before it is read.
@@ -60,73 +74,52 @@ ConfigurationText readConfigurationText(const QString& fileName, const std::stri
         return failed(shownPath, file.errorString().toStdString());
     if (file.isSequential())
         return failed(shownPath, "it is not a regular file");
-    if (file.size() > kLargestConfigurationFile)
+    const qint64 size = file.size();
+    if (size > kLargestConfigurationFile)
         return failed(shownPath, tooLarge());
-    ConfigurationText result;
-    // One byte past the bound, to see a file that grew while it was read.
-    result.text = file.read(kLargestConfigurationFile + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failed(shownPath, "reading it failed: " + file.errorString().toStdString());
+    const bounded_read::Outcome outcome = bounded_read::readToEnd(
+        [&file](char* into, std::int64_t room) { return file.read(into, room); }, boundOf(size), result.text);
+    if (outcome == bounded_read::Outcome::FAILED)
+        return failedBySystem(shownPath, "reading it failed: " + file.errorString().toStdString());
 #else
-    // QFile opens with a blocking open(), and that of a FIFO waits for a
-    // writer which may never come. O_NONBLOCK makes it return at once;
-    // O_NOCTTY keeps a terminal from becoming the controlling terminal.
     // By the bytes of the path as given: QtCore's name for it has lost any
     // byte that does not decode.
     Q_UNUSED(fileName)
-    const int fd = ::open(shownPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(shownPath, systemError(errno));
-    const Descriptor closing(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return failed(shownPath, systemError(errno));
-    if (S_ISDIR(info.st_mode))
+    bounded_read::OpenedFile file(shownPath.c_str());
+    if (!file.isOpen())
+        return isPathError(file.error()) ? failed(shownPath, systemError(file.error()))
+                                         : failedBySystem(shownPath, systemError(file.error()));
+    switch (file.kind()) {
+    case bounded_read::Kind::REGULAR:
+    case bounded_read::Kind::FIFO:
+        break;
+    case bounded_read::Kind::FOLDER:
         return failed(shownPath, "it is a folder");
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+    case bounded_read::Kind::DEVICE:
         return failed(shownPath, "it is a device, not a file");
-    const bool pipe = S_ISFIFO(info.st_mode);
-    if (!pipe && !S_ISREG(info.st_mode))
+    case bounded_read::Kind::OTHER:
         return failed(shownPath, "it is neither a regular file nor a FIFO or pipe");
-    if (info.st_size > kLargestConfigurationFile)
-        return failed(shownPath, tooLarge());
-
-    // Read to the end, but never more than one buffer past the bound: a file
-    // may yield more than its size says (those below /proc say 0), and a pipe
-    // says nothing. Whole buffers, because some files below /proc refuse
-    // reads of odd sizes.
-    ConfigurationText result;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            result.text.append(buffer, static_cast<int>(n));
-            if (result.text.size() > kLargestConfigurationFile)
-                break;
-            continue;
-        }
-        if (n == 0)
-            break;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // A program holds the pipe open for writing and has not written
-            // yet: wait for its text or for its end, as any reader would.
-            pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, -1) < 0 && errno != EINTR)
-                return failed(shownPath, "reading it failed: " + systemError(errno));
-            continue;
-        }
-        return failed(shownPath, "reading it failed: " + systemError(errno));
     }
+    const bool pipe = file.kind() == bounded_read::Kind::FIFO;
+    if (file.size() > kLargestConfigurationFile)
+        return failed(shownPath, tooLarge());
+    // A program that holds a pipe open for writing and has not written yet
+    // is waited for, as any reader of a pipe would.
+    const bounded_read::Outcome outcome = bounded_read::readToEnd(
+        [&file, pipe](char* into, std::int64_t room) { return file.readSome(into, room, pipe); },
+        boundOf(pipe ? -1 : file.size()), result.text);
+    if (outcome == bounded_read::Outcome::FAILED)
+        return failedBySystem(shownPath, "reading it failed: " + systemError(file.error()));
     // A FIFO that no program writes to ends at once: that is no configuration
     // that was read, but one that never came.
-    if (pipe && result.text.isEmpty())
+    if (outcome == bounded_read::Outcome::END && pipe && result.text.isEmpty())
         return failed(shownPath, "nothing was written to it (a FIFO or pipe is read once, and only while a "
                                  "program writes to it)");
 #endif
-    if (result.text.size() > kLargestConfigurationFile)
+    if (outcome == bounded_read::Outcome::OVER_LIMIT)
         return failed(shownPath, tooLarge());
+    if (outcome == bounded_read::Outcome::NO_MEMORY)
+        throw std::bad_alloc();
     result.read = true;
     return result;
 }

@@ -26,6 +26,9 @@ struct ConfigurationText {
     bool read = false;
     QByteArray text;     // read: every byte the file held
     std::string reason;  // otherwise: why not, in words for a person
+    // Otherwise: the system failed the read (an I/O error, no descriptor or
+    // memory left), not the file; the same file may be read another time.
+    bool systemFailure = false;
 };
 
 // Reads the whole text of the file at `fileName`. A regular file is read as

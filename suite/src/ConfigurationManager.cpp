@@ -1,13 +1,12 @@
 #include <ConfigurationManager.h>
 
 #include "ConfigurationFile.h"
+#include "IniText.h"
 #include "ProbeHooks.h"
 
 #include <QFile>
-#include <QSettings>
-#include <QStringList>
-#include <QTemporaryFile>
-#include <QVariant>
+
+#include <cstddef>
 
 ConfigurationManager::ConfigurationManager() = default;
 ConfigurationManager::~ConfigurationManager() = default;
@@ -38,63 +37,38 @@ void ConfigurationManager::setValue(const std::string& key, const std::string& v
     m_values[key] = value;
 }
 
-bool ConfigurationManager::removeValue(const std::string& key)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_values.erase(key) != 0;
-}
-
-void ConfigurationManager::clear()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_values.clear();
-}
-
 bool ConfigurationManager::loadFile(const std::string& path, std::string* reason)
 {
+    return loadFile(path, reason, nullptr);
+}
+
+bool ConfigurationManager::loadFile(const std::string& path, std::string* reason, LoadFailure* failure)
+{
     const QString fileName = QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())));
-    // QSettings would take a missing or unreadable file for an empty one, and
-    // it opens the path itself, with a blocking open: read the text once, here.
+    // Read once, here, without blocking (ConfigurationFile.h): a file that is
+    // missing or cannot be read is a failure, never an empty configuration.
     const suite_configuration::ConfigurationText file = suite_configuration::readConfigurationText(fileName, path);
     if (!file.read) {
         if (reason)
             *reason = file.reason;
+        if (failure)
+            *failure = file.systemFailure ? SYSTEM_FAILURE : NOT_A_CONFIGURATION;
         return false;
     }
 
-    // QtCore parses INI text only from a file it opens by name, so the text
-    // read is parsed from a private copy (readable by this user only, removed
-    // on return), never from the path again: a pipe would be empty by now,
-    // and another file could stand in its place.
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(file.text) != file.text.size() || !copy.flush()) {
+    // Parsed from the text read, in memory: never from the path again (a pipe
+    // would be empty by now, and another file could stand in its place), and
+    // with no copy in a temporary folder, which a process may not have.
+    suite_configuration::IniValues ini =
+        suite_configuration::parseIniText(std::string(file.text.constData(), static_cast<std::size_t>(file.text.size())));
+    if (!ini.parsed) {
         if (reason)
-            *reason = "cannot read " + path + ": no private copy of it could be made in the temporary folder: " +
-                      copy.errorString().toStdString();
+            *reason = path + " is not a well-formed INI file: " + ini.error;
+        if (failure)
+            *failure = NOT_A_CONFIGURATION;
         return false;
     }
-    copy.close();
-
-    QSettings settings(copy.fileName(), QSettings::IniFormat);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    settings.setIniCodec("UTF-8");
-#endif
-    const QStringList keys = settings.allKeys();
-    if (settings.status() != QSettings::NoError) {
-        if (reason)
-            *reason = path + " is not a well-formed INI file";
-        return false;
-    }
-    std::map<std::string, std::string> loaded;
-    for (const QString& key : keys) {
-        const QVariant v = settings.value(key);
-        // An unquoted value with commas reads back as a list; join it again so
-        // that the value is the text the file holds.
-        const QString text = v.canConvert<QStringList>() && v.toStringList().size() > 1
-                                 ? v.toStringList().join(QLatin1Char(','))
-                                 : v.toString();
-        loaded[key.toStdString()] = text.toUtf8().toStdString();
-    }
+    std::map<std::string, std::string>& loaded = ini.values;
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto& entry : loaded)
         m_values[entry.first] = std::move(entry.second);

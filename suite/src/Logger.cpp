@@ -2,9 +2,40 @@
 
 #include "ProbeHooks.h"
 
+#if defined(OSKAVAL_SUITE_PROBES)
+#include "SuiteProbe.h"
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The whole default output line for `line`: timestamp (UTC, ISO 8601 with
+// milliseconds), "ERROR", the escaped line, a line feed.
+std::string defaultLine(const std::string& line)
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+#if defined(_WIN32)
+    gmtime_s(&utc, &seconds);  // Windows has no gmtime_r; its own takes the arguments swapped
+#else
+    gmtime_r(&seconds, &utc);
+#endif
+    char stamp[64];  // room for any int the fields could hold
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
+    return std::string(stamp) + " ERROR " + Logger::escapeControlCharacters(line) + "\n";
+}
+
+}  // namespace
 
 Logger::Logger() = default;
 Logger::~Logger() = default;
@@ -29,16 +60,43 @@ void Logger::logError(const std::string& line)
         return;
     }
     // One fwrite of the whole line under the lock: concurrent lines never mix.
-    const std::string out = formatDefaultLine(line);
+    const std::string out = defaultLine(line);
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 }
 
-void Logger::setSink(Sink sink)
+namespace {
+
+// The deleter of a sink set for an owner, which it names: the owner travels
+// with the sink in the shared pointer's control block, so the logger's
+// layout stays as it was.
+struct OwnedSinkDeleter {
+    const void* owner;
+    void operator()(const Logger::Sink* sink) const { delete sink; }
+};
+
+}  // namespace
+
+void Logger::setSink(Sink sink) { setSink(std::move(sink), nullptr); }
+
+void Logger::setSink(Sink sink, const void* owner)
 {
-    std::shared_ptr<const Sink> next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
+    std::shared_ptr<const Sink> next;
+    if (sink)
+        next = std::shared_ptr<const Sink>(new const Sink(std::move(sink)), OwnedSinkDeleter{owner});
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_sink.swap(next);
+}
+
+bool Logger::removeSink(const void* owner)
+{
+    std::shared_ptr<const Sink> gone;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const OwnedSinkDeleter* deleter = std::get_deleter<OwnedSinkDeleter>(m_sink);
+    if (owner == nullptr || deleter == nullptr || deleter->owner != owner)
+        return false;
+    m_sink.swap(gone);
+    return true;
 }
 
 std::string Logger::escapeControlCharacters(const std::string& line)
@@ -65,21 +123,6 @@ std::string Logger::escapeControlCharacters(const std::string& line)
     return out;
 }
 
-std::string Logger::formatDefaultLine(const std::string& line)
-{
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-#if defined(_WIN32)
-    gmtime_s(&utc, &seconds);  // Windows has no gmtime_r; its own takes the arguments swapped
-#else
-    gmtime_r(&seconds, &utc);
+#if defined(OSKAVAL_SUITE_PROBES)
+std::string suite_probe::formatDefaultLine(const std::string& line) { return defaultLine(line); }
 #endif
-    char stamp[64];  // room for any int the fields could hold
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(millis));
-    return std::string(stamp) + " ERROR " + escapeControlCharacters(line) + "\n";
-}

@@ -5,9 +5,13 @@
 #include "ServiceFaults.h"
 #include "SuiteProbe.h"
 
+#include <ConfigurationManager.h>
+
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace suite_probe {
 namespace {
@@ -117,6 +121,48 @@ void setConfigurationFault(std::function<void()> fault)
     else
         g_configurationFault.reset();
     g_hasConfigurationFault.store(static_cast<bool>(g_configurationFault), std::memory_order_release);
+}
+
+namespace {
+
+// The configuration's values and their lock, reached from here without a
+// word in the installed header: the access rules do not apply to the names
+// in an explicit instantiation, so Reach<Key, &Class::member> compiles for a
+// private member, and the friend it defines hands the member's address over.
+template <class Key, typename Key::Type member>
+struct Reach {
+    friend typename Key::Type reach(Key) { return member; }
+};
+struct ValuesKey {
+    using Type = std::map<std::string, std::string> ConfigurationManager::*;
+    friend Type reach(ValuesKey);
+};
+struct MutexKey {
+    using Type = std::mutex ConfigurationManager::*;
+    friend Type reach(MutexKey);
+};
+template struct Reach<ValuesKey, &ConfigurationManager::m_values>;
+template struct Reach<MutexKey, &ConfigurationManager::m_mutex>;
+
+ConfigurationManager& configuration()
+{
+    return *ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE);
+}
+
+}  // namespace
+
+bool removeConfigurationValue(const std::string& key)
+{
+    ConfigurationManager& c = configuration();
+    std::lock_guard<std::mutex> lock(c.*reach(MutexKey{}));
+    return (c.*reach(ValuesKey{})).erase(key) != 0;
+}
+
+void clearConfiguration()
+{
+    ConfigurationManager& c = configuration();
+    std::lock_guard<std::mutex> lock(c.*reach(MutexKey{}));
+    (c.*reach(ValuesKey{})).clear();
 }
 
 }  // namespace suite_probe

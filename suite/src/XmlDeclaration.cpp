@@ -17,10 +17,12 @@ bool isWordCharacter(char c)
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Returns the end of the loose declaration <\?\W*xml\W*version="D(.D)?(.D)?"\W*?\?>
-// that starts at `p`, or nullptr when none starts there. Each part of the
-// form admits one reading only (a run of non-word characters stops at the
-// word that follows it; the lazy run before "?>" stops at the first "?>"),
-// so one pass decides.
+// that starts at `p`, or nullptr when none starts there. The grammar is the
+// offering shape's declaration (its home is the catalogue's shape pattern,
+// which this layer cannot include; tests/suite/xml_declaration_test holds
+// this scan to it). Each part of the form admits one reading only (a run of
+// non-word characters stops at the word that follows it; the lazy run
+// before "?>" stops at the first "?>"), so one pass decides.
 const char* declarationEnd(const char* p, const char* end)
 {
     const auto take = [&p, end](std::string_view literal) {

@@ -5,9 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <locale>
 #include <optional>
+#include <sstream>
 
 using oskaval::XMLDocumentReader;
+
+namespace {
+
+// Digits grouped by threes with a comma, as many locales write numbers.
+struct GroupingDigits : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+}  // namespace
 
 TEST(DocumentReaderTest, ConvertsUnsignedNumbers)
 {
@@ -42,6 +54,36 @@ TEST(DocumentReaderTest, ConvertsUnsignedNumbers)
         EXPECT_EQ(reader.foundCount(), c.found);
         EXPECT_EQ(reader.missingCount(), c.missing);
         EXPECT_EQ(reader.invalidCount(), c.invalid);
+    }
+}
+
+// Plain digits are converted without the stream, and every text comes out
+// exactly as a stream's extraction of an unsigned int reads it, also in a
+// locale that groups digits.
+TEST(DocumentReaderTest, ConvertsAsTheStreamReads)
+{
+    const std::string texts[] = {"0", "7", "00042", "0000000000004294967295", "4294967295", "4294967296",
+                                 "99999999999999999999", "1,000", "1.000", "+5", "-5", "-0", " 7", "\t7", "7 ", ""};
+    const std::locale locales[] = {std::locale::classic(), std::locale(std::locale::classic(), new GroupingDigits)};
+    for (const std::locale& locale : locales) {
+        const std::locale previous = std::locale::global(locale);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE("\"" + text + "\"");
+            std::stringstream stream(text);
+            unsigned int expected = 0;
+            stream >> expected;
+            const bool converts = !stream.fail() && stream.peek() == std::char_traits<char>::eof();
+
+            ToolScript script;
+            script.values["N"] = text;
+            ToolFactoryScope factory(script);
+            XMLDocumentReader reader(false, "<doc/>", "serviceOffering", boost::any(0));
+            unsigned int out = 12345;
+            EXPECT_EQ(reader.readValue("N", out), converts);
+            EXPECT_EQ(out, converts ? expected : 0u);
+            EXPECT_EQ(reader.invalidCount(), converts ? 0 : 1);
+        }
+        std::locale::global(previous);
     }
 }
 

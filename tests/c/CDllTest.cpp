@@ -1,6 +1,7 @@
 // OskavalC.dll as a file and as a loaded module: an export table of the C
 // interface's functions by their plain names and nothing else, a 32-bit DLL,
-// and a version resource of its own.
+// imports that no host's own DLL can stand for, and a version resource of
+// its own.
 #include "InterfaceFunctions.h"
 #include "PeImage.h"
 
@@ -36,6 +37,41 @@ TEST(CDllTest, ExportsTheInterfacesFunctionsByTheirPlainNamesOnly)
     const std::set<std::string> expected(kInterfaceFunctions.begin(), kInterfaceFunctions.end());
     EXPECT_EQ(names, expected);
     EXPECT_EQ(addresses, expected.size());
+}
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+// Whether the DLL `name` is one of Windows' own: a file of the system folder.
+bool isSystemDll(const std::string& name)
+{
+    char folder[MAX_PATH] = "";
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH &&
+           GetFileAttributesA((std::string(folder) + "\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A host may hold a Qt5Core.dll, a MinGW runtime or a libexpat-1.dll of its
+// own, and Windows hands a loaded module to every later importer of its
+// name: OskavalC.dll, and the one DLL it brings, import only Windows' DLLs
+// and DLLs named after the project.
+TEST(CDllTest, ImportsOnlyWindowsDllsAndTheProjectsOwn)
+{
+    for (const char* file : {OSKAVAL_C_LIBRARY_FILE, OSKAVAL_QTCORE_FILE}) {
+        SCOPED_TRACE(file);
+        for (const std::string& name : PeImage(fileBytes(file)).importedLibraries())
+            EXPECT_TRUE(isSystemDll(name) || lowerCase(name).find("oskaval") != std::string::npos) << name;
+    }
+    std::set<std::string> imported;
+    for (const std::string& name : PeImage(fileBytes(OSKAVAL_C_LIBRARY_FILE)).importedLibraries())
+        imported.insert(lowerCase(name));
+    for (const char* hosts : {"qt5core.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll",
+                              "libexpat-1.dll", "oskaval.dll", "liboskavalsuite.dll"})
+        EXPECT_EQ(imported.count(hosts), 0u) << hosts;
 }
 
 // The text of one value of the resource's US English string table.
@@ -78,11 +114,8 @@ TEST(CDllTest, TheMsvcClientImportsTheInterfaceAndKernel32Only)
 {
     const PeImage client(fileBytes(OSKAVAL_MSVC_CLIENT_FILE));
     std::set<std::string> imported;
-    for (std::string name : client.importedLibraries()) {
-        for (char& c : name)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        imported.insert(name);
-    }
+    for (const std::string& name : client.importedLibraries())
+        imported.insert(lowerCase(name));
     EXPECT_EQ(imported, (std::set<std::string>{"kernel32.dll", "oskavalc.dll"}));
 }
 #endif

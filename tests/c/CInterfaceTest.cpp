@@ -55,6 +55,20 @@ void recordLine(const char* line, void* context)
         throw std::runtime_error("a handler's failure");
 }
 
+// Whether a case runs here. On Windows OskavalC.dll carries a C++ runtime of
+// its own, whose unwinder cannot take over an exception that the host's
+// runtime threw: a handler that throws ends the process there (README,
+// Windows), so the cases of a throwing handler are POSIX ones.
+bool runsHere(HandlerLog::Then then)
+{
+#ifdef _WIN32
+    return then == HandlerLog::RECORD;
+#else
+    static_cast<void>(then);
+    return true;
+#endif
+}
+
 // The offerings of `list`, sorted (the walk's order is the file system's).
 Listing offeringsOf(const oskaval_offerings* list)
 {
@@ -137,6 +151,8 @@ TEST_F(CInterfaceTest, LookupGivesEachResultAndWritesOnlyOnSuccess)
          {kLine103}, kUntouched, 7},
     };
     for (const Case& c : cases) {
+        if (!runsHere(c.then))
+            continue;
         SCOPED_TRACE(c.name);
         EXPECT_EQ(oskaval_set_var_path(c.configured ? m_folder.path().c_str() : ""), OSKAVAL_SUCCESS);
         m_log = HandlerLog{{}, c.then};
@@ -172,6 +188,8 @@ TEST_F(CInterfaceTest, ListGivesEachResult)
         {"anything else thrown inside", "", HandlerLog::THROW_OTHER, OSKAVAL_INTERNAL_ERROR, false, {}, {kLine103}},
     };
     for (const Case& c : cases) {
+        if (!runsHere(c.then))
+            continue;
         SCOPED_TRACE(c.name);
         EXPECT_EQ(oskaval_set_var_path(c.varPath.c_str()), OSKAVAL_SUCCESS);
         m_log = HandlerLog{{}, c.then};

@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include "catalogue/CatalogueFiles.h"
+#include "catalogue/EntryWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <string>
 
 #ifndef _WIN32
@@ -65,6 +67,10 @@ TEST(CatalogueFilesTest, IdentifierTextOfAPath)
         {id + ".xml", id},
         {"/u/updateinfo/", ""},
         {"/u/updateinfo/" + accents + ".xml", accents.left(36)},
+        // ASCII first, then a character that the encoding spells otherwise,
+        // within the 36 and just past them.
+        {"/u/updateinfo/" + id.left(35) + accents + ".xml", id.left(35) + accents.left(1)},
+        {"/u/updateinfo/" + id + accents + ".xml", id},
         // KATAKANA LETTER SO and the kanji for "table" end in a 0x5C byte in
         // code page 932, as the kanji for "allow" does in 950: no separator.
         {"/u/updateinfo/" + id + QString::fromUtf8("\xE3\x82\xBD\xE8\xA1\xA8\xE8\xA8\xB1.xml"), id},
@@ -196,6 +202,30 @@ TEST(CatalogueFilesTest, WalkRuleTakesWhatTheWalkLists)
     EXPECT_EQ(taken, 4u);
     EXPECT_EQ(listed.size(), 5u);  // and folder.xml/l.xml
     EXPECT_FALSE(rule.takes(QFileInfo(qpath(folder.updatePath() + "/folder.xml"))));
+
+    // The reporting walk takes the same documents, in the same order, and
+    // says why it passes over each of the others.
+    std::list<QString> reported;
+    std::map<std::string, oskaval::PassedOver> passedOver;  // below updateinfo/ -> why
+    for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.updatePath() + "/"))) {
+        if (entry.kind == oskaval::WalkEntry::DOCUMENT)
+            reported.push_back(entry.path);
+        else if (entry.kind == oskaval::WalkEntry::PASSED_OVER)
+            passedOver[QFile::encodeName(entry.path).toStdString().substr(folder.updatePath().size() + 1)] = entry.why;
+    }
+    EXPECT_EQ(reported, listed);
+    std::map<std::string, oskaval::PassedOver> expected = {
+        {"e.xml.bak", oskaval::PassedOver::NAME_PATTERN},
+        {"notes.txt", oskaval::PassedOver::NAME_PATTERN},
+        {"xml", oskaval::PassedOver::NAME_PATTERN},
+    };
+#ifndef _WIN32
+    for (const char* hidden : {".f.xml", ".cache", "a/.cache", "a/.j"})
+        expected[hidden] = oskaval::PassedOver::HIDDEN;
+    for (const char* below : {".cache/g.xml", "a/.cache/h.xml", "a/.cache/b", "a/.cache/b/i.xml", "a/.j/k.txt"})
+        expected[below] = oskaval::PassedOver::BELOW_HIDDEN_FOLDER;
+#endif
+    EXPECT_EQ(passedOver, expected);
 }
 
 namespace {
@@ -211,10 +241,12 @@ public:
     }
     bool isSequential() const override { return true; }
     qint64 handedOut() const { return m_handedOut; }
+    int reads() const { return m_reads; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
+        ++m_reads;
         qint64 done = 0;
         while (done < maxSize) {
             const auto at = static_cast<std::size_t>(m_handedOut) % (m_content.empty() ? 1 : m_content.size());
@@ -233,6 +265,7 @@ private:
     std::string m_content;
     End m_end;
     qint64 m_handedOut = 0;
+    int m_reads = 0;
 };
 
 }  // namespace
@@ -240,7 +273,8 @@ private:
 // An open document is read up to one byte past the size its file reported:
 // a file that yields more fails however much more it holds, one that
 // yields less (it shrank) is what it yields, and no more is ever taken from
-// the file than that one byte past its size.
+// the file than that one byte past its size. A file that yields its size in
+// one read is read once: that short read was its end.
 TEST(CatalogueFilesTest, ReadsAnOpenDocumentNoFurtherThanItsSize)
 {
     using S = oskaval::DocumentFile;
@@ -253,19 +287,20 @@ TEST(CatalogueFilesTest, ReadsAnOpenDocumentNoFurtherThanItsSize)
         oskaval::DocumentReadMode mode;
         S::Status status;
         std::string content;  // READ: what was read
+        int reads;            // how many reads it took
     } cases[] = {
         {"as large as reported", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Bytes, S::READ,
-         std::string("a\r\nb\rc\0d", 8)},
+         std::string("a\r\nb\rc\0d", 8), 1},
         {"as large as reported, text", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Text, S::READ,
-         std::string("a\nbc\0d", 6)},
-        {"empty", 0, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, ""},
-        {"shrank", 100, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "<doc/>"},
-        {"shrank to nothing", 100, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, ""},
-        {"grew by one byte", 5, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, ""},
-        {"reports nothing, yields one byte", 0, "x", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, ""},
-        {"reports nothing, yields without end", 0, "x", D::Endless, oskaval::DocumentReadMode::Text, S::GREW, ""},
-        {"yields without end past its size", 4096, "abc", D::Endless, oskaval::DocumentReadMode::Bytes, S::GREW, ""},
-        {"a read fails", 100, "<doc", D::Fails, oskaval::DocumentReadMode::Text, S::NOT_READ_WHOLE, ""},
+         std::string("a\nbc\0d", 6), 1},
+        {"empty", 0, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "", 1},
+        {"shrank", 100, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "<doc/>", 2},
+        {"shrank to nothing", 100, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "", 1},
+        {"grew by one byte", 5, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, "", 1},
+        {"reports nothing, yields one byte", 0, "x", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, "", 1},
+        {"reports nothing, yields without end", 0, "x", D::Endless, oskaval::DocumentReadMode::Text, S::GREW, "", 1},
+        {"yields without end past its size", 4096, "abc", D::Endless, oskaval::DocumentReadMode::Bytes, S::GREW, "", 1},
+        {"a read fails", 100, "<doc", D::Fails, oskaval::DocumentReadMode::Text, S::NOT_READ_WHOLE, "", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,5 +310,6 @@ TEST(CatalogueFilesTest, ReadsAnOpenDocumentNoFurtherThanItsSize)
         EXPECT_EQ(document.content.toStdString(), c.content);
         EXPECT_EQ(document.reason.empty(), c.status == S::READ);
         EXPECT_LE(device.handedOut(), c.reported + 1);
+        EXPECT_EQ(device.reads(), c.reads);
     }
 }

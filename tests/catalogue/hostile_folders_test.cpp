@@ -406,7 +406,7 @@ TEST_F(HostileFoldersTest, NonAsciiFolderAndFileNames)
     EXPECT_EQ(listing(), (std::vector<std::string>{kA + "@1", kB + "@2"}));
     EXPECT_EQ(lookup(kA), kA + "@1");
     EXPECT_TRUE(m_log.lines().empty());
-    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
 }
 
 // A 48 MiB document that is almost all white space: half of it before the

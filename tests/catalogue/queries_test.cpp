@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include <ConfigurationManager.h>
+#include <SuiteProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -145,12 +146,12 @@ TEST_F(QueriesTest, MissingUpdateFolderGivesNothingOrNotFound)
     ServiceOfferingEntity entity;
     EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::NOT_FOUND);
     EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
-    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
 }
 
 TEST_F(QueriesTest, UnconfiguredUpdateFolderLogsOnlyLine103)
 {
-    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
     EXPECT_TRUE(m_manager.getServiceOfferings().empty());
     ServiceOfferingEntity entity;
     entity.setVersionNumber(5);
@@ -173,7 +174,7 @@ TEST_F(QueriesTest, ValueWithANulWalksNothingAndLogsOnlyLine103)
     ServiceOfferingEntity entity;
     EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::UPDATE_PATH_ERROR);
     EXPECT_EQ(m_log.lines(), (std::vector<std::string>{kLine103, kLine103}));
-    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
 }
 
 namespace {

@@ -210,7 +210,7 @@ TEST(ShapeCheckTest, AgreesWithTheReferenceOnGeneratedTexts)
             }
             ++prefixes;
             completable += referenceCompletes;
-            EXPECT_EQ(canBeCompleted(oskaval::offeringShapeExpression(), text, length), referenceCompletes)
+            EXPECT_EQ(canBeCompleted(*oskaval::offeringShapeExpression(), text, length), referenceCompletes)
                 << "the first " << length << " bytes of " << testing::PrintToString(text);
         }
     }

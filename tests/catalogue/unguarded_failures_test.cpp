@@ -94,7 +94,7 @@ TEST_F(UnguardedFailuresTest, LogSinkFailureReachesTheHost)
     const std::string line131 = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
     ThrowingSink sink;
     {
-        ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->removeValue("Directories/VarPath");
+        suite_probe::removeConfigurationValue("Directories/VarPath");
         EXPECT_EQ(exceptionText(listing()), line103);
         EXPECT_EQ(exceptionText(lookup(kA)), line103);
     }

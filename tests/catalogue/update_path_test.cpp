@@ -60,7 +60,7 @@ TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
             EXPECT_EQ(path, c.updatePath);
         EXPECT_EQ(log.lines(), c.configured ? std::vector<std::string>{} : std::vector<std::string>{kLine103});
     }
-    configuration()->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
 }
 
 // An empty value names no folder ("" + "/updateinfo/" would be one below
@@ -90,14 +90,14 @@ TEST(UpdatePathTest, MissingEmptyOrNulValueLogsLine103Once)
     Oskaval manager;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        configuration()->removeValue("Directories/VarPath");
+        suite_probe::removeConfigurationValue("Directories/VarPath");
         c.configure();
         LogCapture log;
         std::string path;
         EXPECT_EQ(OskavalTestPeer::getUpdatePath(manager, path), Oskaval::UPDATE_PATH_ERROR);
         EXPECT_EQ(log.lines(), std::vector<std::string>{kLine103});
     }
-    configuration()->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
 }
 
 TEST(UpdatePathTest, AsksForTheConfigurationAnewWithScopeZero)
@@ -112,5 +112,5 @@ TEST(UpdatePathTest, AsksForTheConfigurationAnewWithScopeZero)
         EXPECT_EQ(suite_probe::counts().configurationLookups, call);
         EXPECT_EQ(suite_probe::counts().lastConfigurationScope, 0);
     }
-    configuration()->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
 }

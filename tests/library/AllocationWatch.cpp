@@ -4,6 +4,8 @@
 // catalogue allocates nothing over-aligned).
 #include "AllocationWatch.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,6 +16,7 @@ namespace {
 constexpr int kRecordSlots = 1024;
 
 std::atomic<long> g_allocations{0};
+std::atomic<long long> g_liveBytes{0};
 std::atomic<bool> g_recording{false};
 std::atomic<int> g_recorded{0};
 std::atomic<const void*> g_records[kRecordSlots];
@@ -26,6 +29,7 @@ void* allocate(std::size_t size)
     if (!memory)
         throw std::bad_alloc();
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(memory)), std::memory_order_relaxed);
     if (g_recording.load(std::memory_order_acquire)) {
         const int slot = g_recorded.fetch_add(1);
         if (slot < kRecordSlots)
@@ -38,12 +42,16 @@ void release(void* memory)
 {
     if (memory && memory == g_watched.load())
         g_watchedReleased.store(true);
+    if (memory)
+        g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(memory)), std::memory_order_relaxed);
     std::free(memory);
 }
 
 }  // namespace
 
 long allocationCount() { return g_allocations.load(); }
+
+long long liveBytes() { return g_liveBytes.load(); }
 
 void startRecording()
 {

@@ -18,6 +18,10 @@ namespace allocation_watch {
 // returned memory since the program started.
 long allocationCount();
 
+// Returns how many bytes that operator new handed out are not yet released
+// (as malloc counts them, its rounding included).
+long long liveBytes();
+
 // Starts keeping the pointers that operator new hands out (up to a fixed
 // number; later ones are counted but not kept), forgetting earlier ones.
 void startRecording();

@@ -84,8 +84,10 @@ bool isHook(const std::string& name) { return name.find("suite_probe") != std::s
 
 const std::set<std::string>& suiteHookNames()
 {
-    static const std::set<std::string> hooks = {"suite_probe::counts", "suite_probe::resetCounts",
-                                                "suite_probe::setConfigurationFault", "suite_probe::setToolFactory"};
+    static const std::set<std::string> hooks = {
+        "suite_probe::counts",           "suite_probe::resetCounts",        "suite_probe::setConfigurationFault",
+        "suite_probe::setToolFactory",   "suite_probe::clearConfiguration", "suite_probe::removeConfigurationValue",
+        "suite_probe::formatDefaultLine"};
     return hooks;
 }
 
@@ -105,6 +107,15 @@ std::set<std::string> foreignSuiteExports(const std::set<std::string>& exported)
         if (!isHook(name) && !isSuiteInterface(name) && !isStandardInstantiation(name))
             foreign.insert(name);
     return foreign;
+}
+
+std::set<std::string> standardInstantiations(const std::set<std::string>& exported)
+{
+    std::set<std::string> standard;
+    for (const std::string& name : exported)
+        if (isStandardInstantiation(name))
+            standard.insert(name);
+    return standard;
 }
 
 }  // namespace export_table

@@ -32,4 +32,8 @@ std::set<std::string> hookNames(const std::set<std::string>& exported);
 // emit in any library that uses it), nor a hook.
 std::set<std::string> foreignSuiteExports(const std::set<std::string>& exported);
 
+// Returns the names in `exported` that are instantiations of a standard
+// library template, or their type information or virtual tables.
+std::set<std::string> standardInstantiations(const std::set<std::string>& exported);
+
 }  // namespace export_table

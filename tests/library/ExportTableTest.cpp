@@ -1,8 +1,9 @@
 // The dynamic symbol table of the built libOskaval holds the library's
 // export table and nothing else: no instantiation of a standard, Qt or Boost
 // template, no helper of the catalogue or the binding. The shipped suite
-// library exports its interface and no test hook; its test variant, which
-// the tests link, exports the hooks besides.
+// library exports its interface, no test hook and no instantiation of a
+// standard template; its test variant, which the tests link, exports the
+// hooks besides.
 #include "ExportTable.h"
 #include "ProgramOutput.h"
 
@@ -55,6 +56,15 @@ TEST(ExportTable, SuiteLibraryExportsItsInterfaceAndOnlyTheTestVariantTheHooks)
         EXPECT_EQ(export_table::hookNames(exported),
                   testVariant ? export_table::suiteHookNames() : std::set<std::string>{});
         EXPECT_EQ(export_table::foreignSuiteExports(exported), std::set<std::string>{});
+        // The version script keeps the standard templates that the suite's
+        // code instantiated (std::map's tree) local.
+        EXPECT_EQ(export_table::standardInstantiations(exported), std::set<std::string>{});
+        // What only the tests use is a hook of the test variant, no member of
+        // the shipped classes.
+        for (const char* member : {"ConfigurationManager::removeValue(", "ConfigurationManager::clear(",
+                                   "Logger::formatDefaultLine("})
+            for (const std::string& name : exported)
+                EXPECT_NE(name.rfind(member, 0), 0u) << name;
     }
 }
 

@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,42 @@ TEST_F(LoadUnload, UnloadingAfterAQueryLeavesTheManagerAlive)
     EXPECT_FALSE(allocation_watch::watchedReleased()) << "unloading freed the manager";
     EXPECT_EQ(describe(suite_probe::counts()), describe(afterQuery));
     EXPECT_EQ(lines(), std::vector<std::string>{kLine131});
+}
+
+}  // namespace
+
+namespace {
+
+// What the library builds for its queries (the manager, the compiled shape
+// expression) stays bounded however often a host loads, queries and unloads
+// it: the expression is freed at each unload, and only the manager, which a
+// host may still hold, is left behind.
+TEST_F(LoadUnload, LoadingQueryingAndUnloadingAgainAndAgainStaysFlat)
+{
+    const char id[] = "7d444840-9dc0-11d1-b245-5ffdce74fad2";
+    std::ofstream(m_varPath / "updateinfo" / (std::string(id) + ".xml"), std::ios::binary)
+        << "<serviceOffering>\n<ApplicationId>" << id << "</ApplicationId>\n"
+        << "<VersionNumber>3</VersionNumber>\n</serviceOffering>\n";
+    auto cycle = [&] {
+        void* handle = dlopen(OSKAVAL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        Oskaval* manager = symbol<InstanceFunction>(handle, kInstance)();
+        ServiceOfferingEntity entity;
+        EXPECT_EQ(symbol<GetEntityFunction>(handle, kGetEntity)(manager, UUId(id), entity), 0);
+        ASSERT_EQ(dlclose(handle), 0) << dlerror();
+        ASSERT_FALSE(isLoaded());
+    };
+    // The first cycles fill what the process keeps once (the suite's
+    // logger and configuration, Qt's caches).
+    for (int n = 0; n < 5; ++n)
+        cycle();
+    const long long before = allocation_watch::liveBytes();
+    constexpr int kCycles = 300;
+    for (int n = 0; n < kCycles; ++n)
+        cycle();
+    const long long grown = allocation_watch::liveBytes() - before;
+    EXPECT_LE(grown, kCycles * 512LL) << grown << " bytes kept over " << kCycles << " cycles";
+    EXPECT_TRUE(lines().empty());
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #       [-DSANITIZE=address,undefined]
 #       [-DHOST_PROGRAM=package_host] [-DHOST_CXX_STANDARD=14]
 #       [-DHOST_ARGUMENTS=... -DEXPECTED=... -DVERSION=...]
-#       [-DHOST_LANGUAGE=C -DC_COMPILER=...] -P PackageTest.cmake
+#       [-DHOST_LANGUAGE=C -DC_COMPILER=...] [-DCONFIGURE_FAILS_WITH=...]
+#       -P PackageTest.cmake
 #
+# With CONFIGURE_FAILS_WITH, configuring the host must fail, and its output,
+# white space made single blanks, must hold that text; nothing is built.
 # HOST_CXX_STANDARD is the standard the host asks for (CMAKE_CXX_STANDARD);
 # the package's targets must raise it to what the headers need. With
 # EXPECTED, the host's output must be that file's lines (see HostOutput.cmake).
@@ -73,6 +76,17 @@ if(SANITIZE)
 endif()
 if(HOST_CXX_STANDARD)
   list(APPEND host_arguments -DCMAKE_CXX_STANDARD=${HOST_CXX_STANDARD} -DCMAKE_CXX_EXTENSIONS=OFF)
+endif()
+if(CONFIGURE_FAILS_WITH)
+  execute_process(COMMAND ${CMAKE_COMMAND} ${host_arguments}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
+  string(FIND "${flat}" "${CONFIGURE_FAILS_WITH}" at)
+  if(result EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "configuring the host did not fail with \"${CONFIGURE_FAILS_WITH}\" (${result}):\n${output}")
+  endif()
+  message(STATUS "configuring the host failed as it should")
+  return()
 endif()
 run("configure the host" ${CMAKE_COMMAND} ${host_arguments})
 

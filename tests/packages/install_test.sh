@@ -42,6 +42,14 @@ for package in "${packages[@]}"; do
   debs+=("$(ls "$work/debs/${package}_${version}_"*.deb)")
 done
 
+# The tool carries its own copy of the catalogue's walk and loading, so it
+# must require the library of exactly its own version.
+tool_depends="$(dpkg-deb -f "$(ls "$work/debs/oskaval_${version}_"*.deb)" Depends)"
+case "$tool_depends" in
+  *"liboskaval1 (= $version)"*) ;;
+  *) fail "oskaval does not require liboskaval1 (= $version): $tool_depends" ;;
+esac
+
 # What apt would install besides the packages: removed again afterwards.
 extra=()
 while read -r _ name _; do

@@ -1,10 +1,12 @@
 #include <Logger.h>
+#include <SuiteProbe.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <regex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,7 +36,7 @@ TEST(LoggerTest, EscapesControlCharactersSoNoLineCanBeForged)
 
 TEST(LoggerTest, DefaultLineIsOneTimestampedErrorLine)
 {
-    const std::string out = Logger::formatDefaultLine("Oskaval.cpp[103] -> x\ny");
+    const std::string out = suite_probe::formatDefaultLine("Oskaval.cpp[103] -> x\ny");
     EXPECT_TRUE(std::regex_match(
         out, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z ERROR Oskaval\.cpp\[103\] -> x\\ny\n)")))
         << out;
@@ -60,6 +62,36 @@ TEST(LoggerTest, SinkReceivesUnescapedLinesAndCanBeRemoved)
     logger->logError("after");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(seen, std::vector<std::string>{"one\ntwo"});
+}
+
+// A sink set for an owner is removed by that owner only, and only while no
+// other sink has been set since.
+TEST(LoggerTest, SinkIsRemovedOnlyByItsOwnerWhileItIsStillSet)
+{
+    Logger* logger = Logger::getDefaultInstance();
+    const char owner = 0, other = 0;
+    std::vector<std::string> owned, host;
+    const auto ownedSink = [&owned](const std::string& line) { owned.push_back(line); };
+    const auto hostSink = [&host](const std::string& line) { host.push_back(line); };
+
+    logger->setSink(ownedSink, &owner);
+    EXPECT_FALSE(logger->removeSink(&other));
+    EXPECT_FALSE(logger->removeSink(nullptr));
+    logger->logError("still the owner's");
+
+    logger->setSink(hostSink);
+    EXPECT_FALSE(logger->removeSink(&owner));
+    logger->logError("the host's");
+
+    logger->setSink(ownedSink, &owner);
+    EXPECT_TRUE(logger->removeSink(&owner));
+    EXPECT_FALSE(logger->removeSink(&owner));
+    testing::internal::CaptureStderr();
+    logger->logError("to standard error");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("to standard error"), std::string::npos);
+
+    EXPECT_EQ(owned, std::vector<std::string>{"still the owner's"});
+    EXPECT_EQ(host, std::vector<std::string>{"the host's"});
 }
 
 TEST(LoggerTest, ConcurrentLinesNeverInterleave)

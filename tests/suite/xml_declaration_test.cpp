@@ -1,14 +1,18 @@
-// The lenient start of a document text against the loose declaration written
-// as a regular expression: on every variant of a few declarations, both pass
-// over the same bytes. The declaration's source is built into this program.
+// The lenient start of a document text against the declaration's grammar,
+// the shape's own declaration pattern (catalogue/OfferingShape.h, its one
+// home): on every variant of a few declarations, both pass over the same
+// bytes. Where the two must differ, the expression's side says so: the
+// shape's match sees a text up to its first NUL, so a declaration that holds
+// a NUL is never one the shape takes, and the scanner, which sees every
+// byte, does not take it either.
 #include "XmlDeclaration.h"
+#include "catalogue/OfferingShape.h"
 
 #include <boost/regex.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <locale>
 #include <string>
 
 namespace {
@@ -18,13 +22,9 @@ namespace {
 // was among it.
 std::pair<std::size_t, bool> byExpression(const std::string& text)
 {
-    static const boost::regex expression = [] {
-        boost::regex e;
-        e.imbue(std::locale::classic());
-        e.assign(R"(<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*?\?>)", boost::regex_constants::normal);
-        return e;
-    }();
-    const std::size_t first = text.find_first_not_of(std::string(" \t\r\n\f\v"));
+    static const boost::regex& expression =
+        *new boost::regex(oskaval::compileWithShapeSettings(oskaval::kShapeDeclarationPattern));
+    const std::size_t first = text.find_first_not_of(std::string(oskaval::kShapeWhitespace));
     const char* const rest = text.data() + (first == std::string::npos ? text.size() : first);
     const char* const end = text.data() + text.size();
     boost::cmatch match;
@@ -76,4 +76,18 @@ TEST(XmlDeclarationTest, PassesOverWhatTheExpressionMatches)
     }
     // The variants hold declarations and near misses alike.
     EXPECT_GT(declarations, 3000);
+}
+
+// Where the scanner and the grammar differ: NUL is a non-word character, so
+// the pattern alone takes a declaration that holds one, but the shape never
+// does (its match ends at the NUL), and the scanner does not pass over it.
+TEST(XmlDeclarationTest, ADeclarationHoldingANulIsNotPassedOver)
+{
+    const std::string text("<?xml version=\"1.0\"\0?><a/>", 26);
+    boost::cmatch match;
+    const boost::regex expression = oskaval::compileWithShapeSettings(oskaval::kShapeDeclarationPattern);
+    EXPECT_TRUE(boost::regex_search(text.data(), text.data() + text.size(), match, expression,
+                                    boost::regex_constants::match_continuous));
+    EXPECT_EQ(match.length(0), 22);
+    EXPECT_EQ(byScan(text), std::make_pair(std::size_t{0}, false));
 }

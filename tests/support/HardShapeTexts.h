@@ -3,7 +3,8 @@
 //
 // Each is a long run of non-word characters where the shape could end one
 // part in many places (a declaration's "?>" repeated, "?" repeated, "<?"
-// and dashes before the root, blanks before a closing tag), followed by a
+// and dashes before the root, "<" before the declaration, blanks before a
+// closing tag), followed by a
 // tail that fails, so that a matcher that tries every place again costs time
 // quadratic in the run. Every one of them fails the shape. The tests check
 // them and the benchmarks time them.
@@ -45,6 +46,8 @@ inline const HardText kHardTexts[] = {
      [](std::size_t size) { return "<?xml version=\"1.0\"" + repeated("?", size) + " <serviceOffering>x"; }},
     {"run_before_a_failing_root",
      [](std::size_t size) { return "<?xml version=\"1.0\"?>" + repeated("<? ->", size) + "<serviceOffering>x"; }},
+    {"run_before_the_declaration",
+     [](std::size_t size) { return repeated("<", size) + "<?xml version=\"1.0\"?>\n" + kBodyBeforeTheEnd; }},
     {"run_inside_the_root",
      [](std::size_t size) { return "<serviceOffering>" + repeated("\xC3\xA9 ", size) + "<ApplicationId>x"; }},
     {"run_before_a_failing_end",

@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 
 #include <ConfigurationManager.h>
+#include <SuiteProbe.h>
 
 #include <QDir>
 #include <QFile>
@@ -98,8 +99,7 @@ UpdateFolder::UpdateFolder(const Documents& documents)
 
 UpdateFolder::~UpdateFolder()
 {
-    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
-        ->removeValue("Directories/VarPath");
+    suite_probe::removeConfigurationValue("Directories/VarPath");
 }
 
 std::string UpdateFolder::add(const std::string& relative, const std::string& contents) const

@@ -6,8 +6,13 @@
 # result) and with `xmllint --schema`. So are the documents `oskaval new`
 # writes, and three faults made to one of them that both must refuse.
 #
+# With CATALOG and XMLCATALOGS (the Debian package's XML catalog fragment and
+# its registration), the schema is found by its system identifier through the
+# fragment, without the network, and the registration and the manual name
+# that identifier.
+#
 # cmake -DTOOL=... -DMANUAL=... -DSCHEMA=... -DWORK_DIR=... [-DXMLLINT=...]
-#       -P DocumentFormatTest.cmake
+#       [-DCATALOG=... -DXMLCATALOGS=...] -P DocumentFormatTest.cmake
 # Without XMLLINT only the catalogue's side runs, and the test says it was
 # skipped.
 
@@ -113,6 +118,43 @@ foreach(fault IN LISTS faults)
   file(WRITE ${WORK_DIR}/${name}.xml "${faulty}")
   check(${WORK_DIR}/${name}.xml INVALID_CONTENT invalid "${what}")
 endforeach()
+
+# The schema by its system identifier, through the catalog fragment (its
+# installed path made the staged one's).
+if(CATALOG)
+  file(READ ${CATALOG} fragment)
+  if(NOT fragment MATCHES "systemId=\"([^\"]+)\"[ \t\r\n]+uri=\"file://([^\"]+)\"")
+    string(APPEND failures "${CATALOG} maps no system identifier to a file\n")
+  else()
+    set(system_id ${CMAKE_MATCH_1})
+    string(REPLACE "file://${CMAKE_MATCH_2}" "file://${SCHEMA}" staged "${fragment}")
+    file(WRITE ${WORK_DIR}/catalog.xml "${staged}")
+    file(STRINGS ${XMLCATALOGS} registrations REGEX "^root-and-package;(system|uri);")
+    list(LENGTH registrations registered)
+    if(NOT registered EQUAL 2)
+      string(APPEND failures "${XMLCATALOGS} registers ${registered} entries, not a system and a uri one\n")
+    endif()
+    foreach(registration IN LISTS registrations)
+      if(NOT registration MATCHES ";${system_id};")
+        string(APPEND failures "${XMLCATALOGS} registers another identifier than ${system_id}: ${registration}\n")
+      endif()
+    endforeach()
+    file(READ ${MANUAL} manual)
+    string(REPLACE "\\-" "-" manual "${manual}")
+    string(FIND "${manual}" "${system_id}" named)
+    if(named EQUAL -1)
+      string(APPEND failures "${MANUAL} does not name the schema's system identifier ${system_id}\n")
+    endif()
+    if(XMLLINT)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env XML_CATALOG_FILES=${WORK_DIR}/catalog.xml
+          ${XMLLINT} --nonet --noout --schema ${system_id} ${WORK_DIR}/new_42.xml
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+      if(NOT status EQUAL 0)
+        string(APPEND failures "the schema by its system identifier, through the catalog:\n${errors}\n")
+      endif()
+    endif()
+  endif()
+endif()
 
 if(failures)
   message(FATAL_ERROR "${failures}")

@@ -7,6 +7,10 @@
 #include <QStringList>
 
 #ifndef _WIN32
+#include <csignal>
+#include <fstream>
+#include <vector>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
@@ -111,7 +115,7 @@ ToolRun shell(const std::string& script)
                ToolSetting());
 }
 
-long long peakMemoryOf(const std::vector<std::string>& arguments)
+long long peakMemoryOf(const std::vector<std::string>& arguments, const std::string& input)
 {
     std::vector<std::string> argv{toolPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -119,12 +123,40 @@ long long peakMemoryOf(const std::vector<std::string>& arguments)
     for (std::string& a : argv)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (!input.empty() && pipe(pipeEnds) != 0)
+        return 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!input.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    }
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (!input.empty()) {
+        close(pipeEnds[0]);
+        // A tool that stops reading early must not end this process.
+        const auto onBrokenPipe = std::signal(SIGPIPE, SIG_IGN);
+        if (spawned == 0) {
+            std::ifstream file(input, std::ios::binary);
+            std::vector<char> piece(1u << 20);
+            while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) || file.gcount() > 0) {
+                const char* at = piece.data();
+                for (std::size_t left = static_cast<std::size_t>(file.gcount()); left > 0;) {
+                    const ssize_t written = write(pipeEnds[1], at, left);
+                    if (written <= 0)
+                        break;
+                    at += written;
+                    left -= static_cast<std::size_t>(written);
+                }
+            }
+        }
+        close(pipeEnds[1]);
+        std::signal(SIGPIPE, onBrokenPipe);
+    }
     if (spawned != 0)
         return 0;
     int status = 0;

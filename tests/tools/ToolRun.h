@@ -45,8 +45,10 @@ ToolRun oskaval(const std::vector<std::string>& arguments, const ToolSetting& se
 ToolRun shell(const std::string& script);
 
 // Runs the tool with `arguments` and returns its peak resident memory in
-// bytes, or 0 when it did not exit normally.
-long long peakMemoryOf(const std::vector<std::string>& arguments);
+// bytes, or 0 when it did not exit normally. With `input`, the tool's
+// standard input is a pipe that this process fills with that file's bytes,
+// a piece at a time.
+long long peakMemoryOf(const std::vector<std::string>& arguments, const std::string& input = std::string());
 #endif
 
 bool contains(const std::string& text, const std::string& part);

@@ -16,9 +16,14 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -88,7 +93,7 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
     }
     EXPECT_EQ(results.size(), 5u) << run.out;
     EXPECT_TRUE(contains(results[document("a/" + kIdA + ".xml")], ": SUCCESS: ApplicationId " + kIdA));
-    EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:3: INVALID_CONTENT: "));
+    EXPECT_TRUE(contains(results[document("b/" + kIdC + ".xml")], ":3:1: INVALID_CONTENT: "));
     EXPECT_TRUE(contains(results[document("c/broken.xml")], ": LOAD_FAILED: the XML parser says: "));
 
     EXPECT_EQ(warnings.size(), 4u) << run.out;
@@ -283,7 +288,7 @@ TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
     // No name is misnamed; the second document in walk order is told about
     // the first, whichever that is.
     ASSERT_EQ(warnings.size(), 1u) << run.out;
-    EXPECT_EQ(keysOf(warnings[0]), (std::set<std::string>{"code", "message"}));
+    EXPECT_EQ(keysOf(warnings[0]), (std::set<std::string>{"code", "column", "line", "message"}));
     EXPECT_EQ(warnings[0].value("code").toString(), "duplicate-application-id");
     EXPECT_TRUE(contains(warnings[0].value("message").toString().toStdString(), " is also bound by ")) << run.out;
 }
@@ -580,6 +585,48 @@ TEST(ToolCheckWarningTest, DoubleByteCharactersInTheNameAsTheLookupSeesThem)
     }
 }
 
+// Whether the process's narrow file-name encoding spells `name` (on Windows
+// the ANSI code page, elsewhere the bytes of any name).
+bool systemSpells(const QString& name)
+{
+#ifdef _WIN32
+    const std::wstring wide = name.toStdWString();
+    BOOL lossy = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, &lossy);
+    return size > 0 && !lossy;
+#else
+    return !name.isEmpty();
+#endif
+}
+
+// A folder named outside ASCII is written as the text it is, UTF-8 in a
+// pipe, not as escaped bytes of the code page: "Café" in code page 1252, a
+// name of characters whose second byte is a backslash's in 932 and 950.
+TEST(ToolCheckWarningTest, DoubleByteAndAccentedFolderNamesAreWrittenAsText)
+{
+    int shown = 0;
+    for (const char* utf8 : {"Caf\xC3\xA9", "\xE8\xA1\xA8\xE8\xA8\xB1\xE5\x8A\x9F var"}) {
+        if (!systemSpells(QString::fromUtf8(utf8)))
+            continue;
+        SCOPED_TRACE(utf8);
+        TempFolder var;
+        const QString folder = QString::fromStdString(var.makeFolder("updateinfo")) + "/" + QString::fromUtf8(utf8);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + "/" + QString::fromStdString(kIdA) + ".xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<serviceOffering>\n");  // the shape check refuses it
+        file.close();
+
+        const ToolRun run = oskaval({"check", "--var-path", var.path()});
+        EXPECT_TRUE(contains(run.out, std::string(utf8) + "/" + kIdA + ".xml")) << run.out;
+        EXPECT_TRUE(contains(run.out, ": INVALID_CONTENT: ")) << run.out;
+        EXPECT_FALSE(contains(run.out, "\\x")) << run.out;
+        ++shown;
+    }
+    EXPECT_GT(shown, 0) << "the code page spells none of the names";
+}
+
 TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
 {
     const ToolRun made = oskaval({"new", kIdB, "00042"});
@@ -607,7 +654,8 @@ TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
     input.input = wrongShape(kIdA);
     const ToolRun rejected = oskaval({"check", "-"}, input);
     EXPECT_EQ(rejected.status, 2);
-    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:3: INVALID_CONTENT: expected \"<VersionNumber>\" [shape-mismatch]\n")) << rejected.out;
+    EXPECT_TRUE(contains(rejected.out, "<stdin>:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here, before "
+                                      "\"</serviceOffering>\": the tag is missing [missing-element]\n")) << rejected.out;
 }
 
 // Columns count bytes from the parser to the caret: after two-byte
@@ -637,7 +685,7 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
 {
     struct Case {
         const char* name;
-        std::string id;        // 36 bytes
+        std::string id;        // 36 bytes of text
         std::size_t at;        // the offset in `id` of the first byte outside UTF-8
         std::size_t shownAt;   // the columns on the screen before it
         const char* byte;
@@ -647,6 +695,9 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
         {"Windows-1252 quotes around a word", "\x93" "abc\x94" + kIdA.substr(5), 0, 0, "0x93"},
         {"a Windows-1252 dash after a two-byte character", "\xC3\xA9\x96" + kIdA.substr(3), 2, 1, "0x96"},
         {"a lone no-break space", kIdA.substr(0, 10) + "\xA0" + kIdA.substr(11), 10, 10, "0xA0"},
+        // The place counts the carriage return, as the file holds it; the
+        // line shown has none, and the caret stands under the byte there.
+        {"a Windows-1252 quote after a carriage return", "\r\x93" + kIdA.substr(1), 1, 0, "0x93"},
     };
     TempFolder folder;
     const std::string tag = "  <ApplicationId>";
@@ -663,7 +714,8 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
         }
         EXPECT_EQ(out[0], path + ":2:" + column + ": LOAD_FAILED: the text is not UTF-8: the byte " + c.byte +
                               " at line 2, column " + column + " is no part of a UTF-8 character; save the file as UTF-8 [not-utf-8]");
-        EXPECT_EQ(out[1].substr(4 + tag.size() + c.at, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
+        const std::size_t shownByte = c.at - static_cast<std::size_t>(std::count(c.id.begin(), c.id.begin() + c.at, '\r'));
+        EXPECT_EQ(out[1].substr(4 + tag.size() + shownByte, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
         const std::size_t caret = 4 + tag.size() + c.shownAt;
         EXPECT_EQ(out[2], std::string(caret, ' ') + "^");
     }
@@ -682,7 +734,7 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
     const std::vector<std::string> out = lines(rejected.out);
     ASSERT_GE(out.size(), 3u) << rejected.out;
     EXPECT_EQ(out[0], declared + ":1:1: INVALID_CONTENT: a UTF-8 byte-order mark stands before the XML declaration; "
-                                 "save the file without it [shape-mismatch]");
+                                 "save the file without it [byte-order-mark]");
     EXPECT_EQ(out[1], "    \\xEF\\xBB\\xBF<?xml version=\"1.0\"?>");
     EXPECT_EQ(out[2], "    ^");
 
@@ -699,6 +751,7 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
     EXPECT_EQ(run.status, 2);
     const QJsonObject result = json(run.out).array().at(0).toObject();
     EXPECT_EQ(result.value("message").toString(), "the document is UTF-16; the catalogue reads UTF-8");
+    EXPECT_EQ(result.value("code").toString(), "utf-16");
     EXPECT_EQ(result.value("line").toInt(), 1);
     EXPECT_EQ(result.value("column").toInt(), 1);
 }
@@ -734,8 +787,8 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
         }
     }
 #ifndef _WIN32
-    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << check.out;
-    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:3: INVALID_CONTENT")) << show.err;
+    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << check.out;
+    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << show.err;
 #endif
 
     const QJsonArray results = json(oskaval({"check", "--json", "--var-path", var.path()}).out).array();
@@ -855,7 +908,8 @@ TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
 }
 
 // check reads a large file once and holds about two copies of it at most:
-// while the catalogue reads its copy, and while the explanation reads it.
+// while the catalogue reads its copy, and while the explanation reads it;
+// standard input too.
 TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
 {
 #ifdef OSKAVAL_SANITIZED
@@ -884,9 +938,15 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
                 file << piece;
             file << c.tail;
         }
+        const long long bound = static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20);
         const long long peak = peakMemoryOf({"check", path});
         EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, static_cast<long long>(2.3 * static_cast<double>(padding)) + (40ll << 20)) << peak;
+        EXPECT_LT(peak, bound) << peak;
+        // Standard input, from a pipe, is held once: with the text the
+        // catalogue and the explanation make of it, about two copies.
+        const long long piped = peakMemoryOf({"check", "-"}, path);
+        EXPECT_GT(piped, 0);
+        EXPECT_LT(piped, bound) << piped;
     }
 }
 
@@ -991,10 +1051,12 @@ TEST(ToolCheckInputTest, NoTextIsShownOfADocumentOutsideTheFolderChecked)
         {"show", kIdA, "--var-path", var},
     };
     for (const std::vector<std::string>& invocation : invocations) {
-        for (const bool asJson : {false, true}) {
+        for (const char* format : {"text", "json", "gcc", "github", "sarif"}) {
+            const bool asJson = format == std::string("json");
+            if (invocation[0] == "show" && !asJson && format != std::string("text"))
+                continue;  // show writes text or JSON only
             std::vector<std::string> arguments = invocation;
-            if (asJson)
-                arguments.push_back("--json");
+            arguments.insert(arguments.end(), {"--format", format});
             std::string shown;
             for (const std::string& a : arguments)
                 shown += a + " ";
@@ -1008,7 +1070,7 @@ TEST(ToolCheckInputTest, NoTextIsShownOfADocumentOutsideTheFolderChecked)
             }
             const std::string both = run.out + run.err;
             EXPECT_TRUE(contains(both, "lies outside the folder being checked")) << both;
-            if (!asJson) {
+            if (format == std::string("text")) {
                 // The place, and no excerpt or caret line under it.
                 const std::string placed = link + ":" + std::to_string(inside.value("line").toInt()) + ":" +
                                            std::to_string(inside.value("column").toInt()) + ": INVALID_CONTENT: ";
@@ -1017,7 +1079,7 @@ TEST(ToolCheckInputTest, NoTextIsShownOfADocumentOutsideTheFolderChecked)
                                              [&](const std::string& line) { return contains(line, placed); });
                 ASSERT_NE(at, shownLines.end()) << both;
                 EXPECT_TRUE(at + 1 == shownLines.end() || !contains(at[1], "    ")) << both;
-            } else if (invocation[0] == "check") {
+            } else if (asJson && invocation[0] == "check") {
                 for (const QJsonValue& value : json(run.out).array()) {
                     const QJsonObject result = value.toObject();
                     if (result.value("file").toString().toStdString() != link)
@@ -1081,13 +1143,18 @@ TEST(ToolFileNameTest, NamesThatDifferAreShownApart)
     EXPECT_EQ(texts.size(), std::size(cases));
     EXPECT_EQ(jsons.size(), std::size(cases));
 
-    // The name before ": SUCCESS: " or ": warning: " on every line that has one.
+    // The name before ": SUCCESS: " or ": warning: " (and a warning's place)
+    // on every line that has one.
     const auto textNames = [&](const std::string& out) {
         std::set<std::string> names;
         for (const std::string& line : lines(out))
             for (const char* after : {": SUCCESS: ", ": warning: "})
                 if (line.rfind(base, 0) == 0 && contains(line, after)) {
-                    names.insert(line.substr(0, line.find(after)));
+                    std::string name = line.substr(0, line.find(after));
+                    std::smatch place;
+                    if (std::regex_search(name, place, std::regex(":[0-9]+:[0-9]+$")))
+                        name.erase(static_cast<std::size_t>(place.position(0)));
+                    names.insert(name);
                     break;
                 }
         return names;

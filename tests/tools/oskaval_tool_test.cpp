@@ -111,6 +111,18 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
     }
 }
 
+#ifdef __linux__
+// A --config file whose read the system fails is no usage error: exit 70,
+// with the system's error. (Every read at the start of /proc/self/mem fails.)
+TEST(ToolUsageTest, ConfigurationThatTheSystemFailsToReadExits70)
+{
+    const ToolRun run = oskaval({"list", "--config", "/proc/self/mem"});
+    EXPECT_EQ(run.status, 70);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "oskaval: cannot read /proc/self/mem: reading it failed: Input/output error\n");
+}
+#endif
+
 TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
 {
     TempFolder folder;
@@ -354,6 +366,15 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
     TempFolder empty;
     empty.makeFolder("updateinfo");
     EXPECT_EQ(oskaval({"list", "--json", "--var-path", empty.path()}).out, "[\n]\n");
+
+    // The configuration is parsed where it was read: a temporary folder that
+    // cannot be written (its name is a file's) changes nothing.
+    const std::string notAFolder = m_var.write("not-a-folder", "");
+    ToolSetting noTemporaryFolder;
+    noTemporaryFolder.environment = {{"TMPDIR", notAFolder}, {"TMP", notAFolder}, {"TEMP", notAFolder}};
+    const ToolRun sandboxed = oskaval({"--json", "--config", config, "list"}, noTemporaryFolder);
+    EXPECT_EQ(sandboxed.status, 0) << sandboxed.err;
+    EXPECT_EQ(sandboxed.out, asJson.out);
 }
 
 TEST_F(ToolTest, MissingUpdateFolderExits4)
@@ -406,7 +427,7 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
     EXPECT_EQ(broken.err.rfind("oskaval: no offering " + kIdMissing + ": ", 0), 0u) << broken.err;
     EXPECT_FALSE(contains(broken.err, "[131]")) << broken.err;
     EXPECT_FALSE(contains(broken.err, "LIVEUPDATE")) << broken.err;
-    EXPECT_TRUE(contains(broken.err, kIdMissing + ".xml:3:3: INVALID_CONTENT: expected \"<VersionNumber>\""))
+    EXPECT_TRUE(contains(broken.err, kIdMissing + ".xml:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here"))
         << broken.err;
 
     const ToolRun none = oskaval({"show", "ffffffff-1111-2222-3333-444444444444", "--var-path", m_var.path()});
@@ -421,7 +442,7 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
         std::vector<std::string> codes;  // of the documents named for it
     } notFound[] = {
         {"ffffffff-1111-2222-3333-444444444444", {}},
-        {kIdMissing, {"shape-mismatch"}},
+        {kIdMissing, {"missing-element"}},
     };
     for (const auto& c : notFound) {
         SCOPED_TRACE(c.id);
@@ -463,10 +484,11 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     const QJsonObject shape = results[1].toObject();
     EXPECT_EQ(keysOf(shape), (std::set<std::string>{"file", "result", "line", "column", "code", "message"}));
     EXPECT_EQ(shape.value("result").toString(), "INVALID_CONTENT");
-    EXPECT_EQ(shape.value("code").toString(), "shape-mismatch");
+    EXPECT_EQ(shape.value("code").toString(), "missing-element");
     EXPECT_EQ(shape.value("line").toInt(), 3);
-    EXPECT_EQ(shape.value("column").toInt(), 3);
-    EXPECT_EQ(shape.value("message").toString(), "expected \"<VersionNumber>\"");
+    EXPECT_EQ(shape.value("column").toInt(), 1);
+    EXPECT_EQ(shape.value("message").toString(),
+              "expected \"<VersionNumber>\" here, before \"</serviceOffering>\": the tag is missing");
 
     const QJsonObject missing = results[2].toObject();
     EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "code", "message"}));
@@ -491,7 +513,8 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     const ToolRun text = oskaval({"check", "good.xml", "wrong-shape.xml"}, {folder.path()});
     EXPECT_EQ(text.status, 2);
     EXPECT_TRUE(contains(text.out, "good.xml: SUCCESS: ApplicationId " + kIdA + ", VersionNumber 7\n")) << text.out;
-    EXPECT_TRUE(contains(text.out, "wrong-shape.xml:3:3: INVALID_CONTENT: expected \"<VersionNumber>\" [shape-mismatch]\n")) << text.out;
+    EXPECT_TRUE(contains(text.out, "wrong-shape.xml:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here, before "
+                                    "\"</serviceOffering>\": the tag is missing [missing-element]\n")) << text.out;
     EXPECT_EQ(oskaval({"check", "good.xml"}, {folder.path()}).status, 0);
 }
 
@@ -651,5 +674,10 @@ TEST(ToolUsageTest, ManualPageListsEveryCodeAsExplainDoes)
         EXPECT_EQ(one.status, 0);
         EXPECT_EQ(lines(one.out).size(), 2u) << one.out;
         EXPECT_EQ(one.out.rfind(code + " (", 0), 0u) << one.out;
+        // As a message shows it, in brackets, and in any case.
+        std::string shouted = code;
+        std::transform(shouted.begin(), shouted.end(), shouted.begin(), [](unsigned char c) { return std::toupper(c); });
+        EXPECT_EQ(oskaval({"explain", "[" + code + "]"}).out, one.out);
+        EXPECT_EQ(oskaval({"explain", shouted}).out, one.out);
     }
 }

@@ -41,6 +41,7 @@ struct ExplainCase {
     unsigned long line;       // 0: the document has the shape
     unsigned long column;
     std::string message;      // a part of the expected message
+    const char* code = "shape-mismatch";  // the fault's code
 };
 
 const std::vector<ExplainCase>& explainCases()
@@ -53,22 +54,35 @@ const std::vector<ExplainCase>& explainCases()
         {"empty", "", 1, 1, "the text is empty; expected \"<serviceOffering>\" or an XML declaration"},
         {"whitespace only", " \n\t\r\n", 1, 1, "the text holds nothing but whitespace"},
         {"VersionNumber missing",
-         "<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>", 3, 3,
-         "expected \"<VersionNumber>\""},
+         "<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>", 3, 1,
+         "expected \"<VersionNumber>\" here, before \"</serviceOffering>\"", "missing-element"},
         {"VersionNumber missing, CR LF",
-         withCrLf("<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>"), 3, 3,
-         "expected \"<VersionNumber>\""},
+         withCrLf("<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>"), 3, 1,
+         "expected \"<VersionNumber>\" here", "missing-element"},
+        {"ApplicationId missing", "<serviceOffering>\n  <VersionNumber>3</VersionNumber>\n</serviceOffering>", 2, 3,
+         "expected \"<ApplicationId>\" here, before \"<VersionNumber>\"", "missing-element"},
+        {"root missing", "<ApplicationId>" + kId + "</ApplicationId><VersionNumber>3</VersionNumber>", 1, 1,
+         "expected \"<serviceOffering>\" here", "missing-element"},
         {"ApplicationId of 35 characters", body(kId.substr(0, 35)), 2, 54,
          "expected \"</ApplicationId>\" after the 36 characters of the ApplicationId; the ApplicationId must be "
          "36 characters with dashes at places 9, 14, 19 and 24"},
-        {"ApplicationId in braces", body("{" + kId + "}"), 2, 26,
-         "the ApplicationId must be 36 characters with dashes at places 9, 14, 19 and 24; place 9 holds \"f\""},
+        {"ApplicationId in braces", body("{" + kId + "}"), 2, 18,
+         "nothing may stand around the identifier inside <ApplicationId>", "text-around-application-id"},
+        {"ApplicationId with blanks around it", body(" " + kId + " "), 2, 18, "no blanks, line breaks or braces",
+         "text-around-application-id"},
+        {"ApplicationId followed by a blank", body(kId + " "), 2, 54, "nothing may stand around the identifier",
+         "text-around-application-id"},
+        {"ApplicationId pretty-printed on a line of its own", body("\n    " + kId + "\n  "), 2, 18,
+         "nothing may stand around the identifier", "text-around-application-id"},
+        {"ApplicationId of 37 characters in braces", body("{" + kId + "0}"), 2, 26, "place 9 holds \"f\""},
         {"ApplicationId without dashes", body("6f9619ff8b86d011b42d00c04fc964ff"), 2, 26, "place 9 holds \"8\""},
         {"VersionNumber of six digits", body(kId, "123456"), 3, 23,
-         "the VersionNumber must be one to five digits; expected \"</VersionNumber>\""},
+         "the VersionNumber must be one to five digits; expected \"</VersionNumber>\"", "bad-version-number"},
         {"VersionNumber with a sign", body(kId, "-1"), 3, 18,
-         "the VersionNumber must be one to five digits; expected a digit"},
-        {"VersionNumber with a point", body(kId, "1.5"), 3, 19, "expected \"</VersionNumber>\" or a digit"},
+         "the VersionNumber must be one to five digits; expected a digit", "bad-version-number"},
+        {"VersionNumber with a point", body(kId, "1.5"), 3, 19, "expected \"</VersionNumber>\" or a digit",
+         "bad-version-number"},
+        {"VersionNumber empty", body(kId, ""), 3, 18, "expected a digit", "bad-version-number"},
         {"content after the root", body() + "\n<!---->", 5, 1, "nothing may follow \"</serviceOffering>\""},
         {"NUL inside the document", body().substr(0, 40) + nul() + body().substr(40), 2, 23,
          "a NUL byte ends the text; the ApplicationId must be 36 characters"},
@@ -78,40 +92,75 @@ const std::vector<ExplainCase>& explainCases()
         {"underscore between tags", "<serviceOffering>_" + body().substr(17), 1, 18,
          "word characters are not allowed between tags"},
         {"comment with words before the root", "<!-- offering -->\n" + body(), 1, 6,
-         "word characters are not allowed before \"<serviceOffering>\""},
+         "word characters are not allowed before \"<serviceOffering>\"", "comment-with-words"},
+        {"comment with words between tags", "<serviceOffering><!-- the id -->" + body().substr(17), 1, 23,
+         "a comment may stand between the tags only if it holds no word characters", "comment-with-words"},
+        {"words after a closed comment", "<!-- - -->offering\n" + body(), 1, 11,
+         "word characters are not allowed before"},
         {"text before the root", "offering\n" + body(), 1, 1,
          "word characters are not allowed before \"<serviceOffering>\"; expected \"<serviceOffering>\" or an XML "
          "declaration"},
-        {"encoding in the declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body(), 1, 21,
-         "expected \"?>\"; the XML declaration must read <?xml version=\"1.0\"?>"},
-        {"version in single quotes", "<?xml version='1.0'?>\n" + body(), 1, 15, "expected 'version=\"'"},
-        {"version 1.10", "<?xml version=\"1.10\"?>\n" + body(), 1, 19, "expected '\"' or \".\""},
+        {"encoding in the declaration (xmllint --format)", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body(), 1,
+         21, "\"encoding\" may not stand there; expected \"?>\"; the declaration may simply be left out",
+         "declaration-attribute"},
+        {"standalone in the declaration", "<?xml version=\"1.0\" standalone=\"yes\"?>\n" + body(), 1, 21,
+         "the declaration may simply be left out", "declaration-attribute"},
+        {"version in single quotes", "<?xml version='1.0'?>\n" + body(), 1, 15,
+         "the version stands in a single quote, not in plain double quotes", "declaration-quotes"},
+        {"declaration of Python's ElementTree", "<?xml version='1.0' encoding='utf-8'?>\n" + body(), 1, 15,
+         "the declaration may simply be left out: a document without one is read as UTF-8", "declaration-quotes"},
+        {"version in typographic quotes", "<?xml version=\u201C1.0\u201D?>\n" + body(), 1, 15,
+         "the version stands in a typographic quotation mark (U+201C)", "declaration-quotes"},
+        {"version closed by a typographic quote", "<?xml version=\"1.0\u201D?>\n" + body(), 1, 19,
+         "a typographic quotation mark (U+201D)", "declaration-quotes"},
+        {"version in Windows-1252 quotes", "<?xml version=\x93" "1.0\x94?>\n" + body(), 1, 15,
+         "a Windows-1252 quotation mark (the byte 0x93)", "declaration-quotes"},
+        {"version 1.10", "<?xml version=\"1.10\"?>\n" + body(), 1, 19, "expected '\"' or \".\"",
+         "declaration-version"},
+        {"version 10", "<?xml version=\"10\"?>\n" + body(), 1, 17, "a bad XML version", "declaration-version"},
+        {"empty version", "<?xml version=\"\"?>\n" + body(), 1, 16, "expected a digit", "declaration-version"},
         {"declaration in capitals", "<?XML version=\"1.0\"?>\n" + body(), 1, 3,
          "expected \"<serviceOffering>\" or \"xml\"; names are case-sensitive; the XML declaration must read"},
+        {"declaration begun twice", "<?xml <?xml version=\"1.0\"?>\n" + body(), 1, 9, "expected 'version=\"'"},
+        {"blank around the equals sign", "<?xml version = \"1.0\"?>\n" + body(), 1, 14,
+         "the declaration may simply be left out"},
         {"byte-order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body(), 1, 1,
-         "a UTF-8 byte-order mark stands before the XML declaration; save the file without it"},
+         "a UTF-8 byte-order mark stands before the XML declaration; save the file without it", "byte-order-mark"},
         {"byte-order mark after blank lines, before a faulty declaration",
-         "\n\xEF\xBB\xBF \n<?xml version='1.0'?>\n" + body(), 2, 1, "a UTF-8 byte-order mark stands before"},
+         "\n\xEF\xBB\xBF \n<?xml version='1.0'?>\n" + body(), 2, 1, "a UTF-8 byte-order mark stands before",
+         "byte-order-mark"},
         {"byte-order mark before the root", "\xEF\xBB\xBF" + body(), 0, 0, ""},
         {"byte-order mark before marks and a faulty root", "\xEF\xBB\xBF<?" "?>" + body(kId, "x"), 3, 18,
-         "the VersionNumber must be one to five digits"},
+         "the VersionNumber must be one to five digits", "bad-version-number"},
         {"byte-order mark before a faulty root", "\xEF\xBB\xBF" + body().substr(0, 30), 2, 13,
          "the text ends too early"},
         {"comment before the declaration", "<!-- - -->\n<?xml version=\"1.0\"?>\n" + body(), 2, 3,
          "an XML declaration may stand only at the very start of the text"},
         {"UTF-16 with its byte-order mark, little-endian", utf16("<?xml version=\"1.0\"?>\n" + body(), true, true), 1,
-         1, "the document is UTF-16; the catalogue reads UTF-8"},
-        {"UTF-16 with its byte-order mark, big-endian", utf16(body(), false, true), 1, 1, "the document is UTF-16"},
-        {"UTF-16 without a byte-order mark, little-endian", utf16(body(), true, false), 1, 1, "the document is UTF-16"},
+         1, "the document is UTF-16; the catalogue reads UTF-8", "utf-16"},
+        {"UTF-16 with its byte-order mark, big-endian", utf16(body(), false, true), 1, 1, "the document is UTF-16",
+         "utf-16"},
+        {"UTF-16 without a byte-order mark, little-endian", utf16(body(), true, false), 1, 1, "the document is UTF-16",
+         "utf-16"},
         {"UTF-16 without a byte-order mark, big-endian", utf16("\n" + body(), false, false), 1, 1,
-         "the document is UTF-16"},
+         "the document is UTF-16", "utf-16"},
         {"attribute on the root", "<serviceOffering xmlns=\"urn:x\">" + body().substr(17), 1, 17,
          "a tag holds nothing but its name (no attributes, blanks or \"/>\")"},
-        {"root in other case", "<serviceoffering>" + body().substr(17), 1, 9, "names are case-sensitive"},
+        {"root in other case", "<serviceoffering>" + body().substr(17), 1, 9, "names are case-sensitive",
+         "misspelt-element"},
+        {"ApplicationId in other case", "<serviceOffering>\n  <ApplicationID>" + body().substr(35), 2, 16,
+         "the element name \"ApplicationID\" is misspelt; expected \"<ApplicationId>\"; names are case-sensitive",
+         "misspelt-element"},
+        {"ApplicationId with its first letter in other case", "<serviceOffering>\n  <applicationId>" +
+             body().substr(35), 2, 4, "names are case-sensitive", "misspelt-element"},
+        {"VersionNumber cut short", body().substr(0, 90) + "<Version>3</Version>\n</serviceOffering>", 3, 11,
+         "the element name \"Version\" is misspelt; expected \"<VersionNumber>\"", "misspelt-element"},
+        {"closing tag misspelt", body().substr(0, 71) + "</Applicationid>" + body().substr(87), 2, 67,
+         "expected \"</ApplicationId>\"; names are case-sensitive", "misspelt-element"},
         {"children swapped",
          "<serviceOffering>\n  <VersionNumber>3</VersionNumber>\n  <ApplicationId>" + kId +
              "</ApplicationId>\n</serviceOffering>",
-         2, 4, "<ApplicationId> comes before <VersionNumber>"},
+         2, 4, "<ApplicationId> comes before <VersionNumber>", "elements-out-of-order"},
         {"further element", body().substr(0, body().size() - 18) + "<Name>n</Name>\n</serviceOffering>", 4, 2,
          "expected \"</serviceOffering>\""},
         {"cut short", body().substr(0, body().size() - 5), 4, 14,
@@ -129,6 +178,17 @@ TEST(ShapeExplainerTest, PiecesMakeUpTheCataloguesPattern)
     EXPECT_EQ(oskaval::tool::shapePatternFromPieces(), oskaval::kOfferingShapePattern);
 }
 
+// The reading's automaton and the catalogue's expression agree on which
+// bytes are word characters.
+TEST(ShapeExplainerTest, WordCharactersAreTheExpressionsOnes)
+{
+    const boost::regex word = oskaval::compileWithShapeSettings("\\w");
+    for (int byte = 1; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        EXPECT_EQ(oskaval::isShapeWordCharacter(c), boost::regex_match(std::string(1, c), word)) << byte;
+    }
+}
+
 TEST(ShapeExplainerTest, ExplainsDocuments)
 {
     for (const ExplainCase& c : explainCases()) {
@@ -138,6 +198,7 @@ TEST(ShapeExplainerTest, ExplainsDocuments)
         EXPECT_EQ(finding.fits, c.line == 0) << finding.message;
         if (finding.fits || c.line == 0)
             continue;
+        EXPECT_EQ(finding.code, c.code) << finding.message;
         const DocumentText::Place place = document.placeInFile(finding.offset);
         EXPECT_EQ(place.line, c.line);
         EXPECT_EQ(place.column, c.column);
@@ -200,7 +261,11 @@ TEST(ShapeExplainerTest, AgreesWithTheCatalogueOnGeneratedVariants)
         ++faults;
         ASSERT_FALSE(finding.message.empty());
         ASSERT_LE(finding.offset, variant.size());
-        if (finding.offset < variant.size() && variant[finding.offset] != '\0') {
+        // The caret of a missing element, or of text around the
+        // ApplicationId, stands where the author makes the change, before
+        // the place that leaves the shape.
+        const bool caretBefore = finding.code == "missing-element" || finding.code == "text-around-application-id";
+        if (!caretBefore && finding.offset < variant.size() && variant[finding.offset] != '\0') {
             ASSERT_EQ(explainDocument(DocumentText(variant.substr(0, finding.offset + 1))).offset, finding.offset)
                 << finding.message;
         }

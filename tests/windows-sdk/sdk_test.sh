@@ -3,8 +3,8 @@
 # What a Windows developer gets from scripts/windows, checked as they would
 # take it: the SDK folder's release files and licenses, its redistributable
 # zip, the README's host commands run as they stand against the unpacked zip,
-# the DLLs a host ships beside its program, Oskaval.dll loaded from another
-# folder, and the example manifest that makes a host's code page UTF-8.
+# the DLLs a host ships beside its program (seven for the C++ interface, two
+# for the C one), Oskaval.dll loaded from another folder, and the example manifest that makes a host's code page UTF-8.
 # WORK is a scratch folder; no BUILD_PATH (the build's own folders) may
 # appear in a release file. Runs the programs under Wine with
 # the caller's WINEPREFIX; exits 1 at the first failed check.
@@ -15,7 +15,7 @@ shift 3
 build_paths=("$@")
 triplet=i686-w64-mingw32
 # The seven DLLs that a host built against the SDK loads.
-dlls=(Oskaval.dll libOskavalSuite.dll Qt5Core.dll libexpat-1.dll
+dlls=(Oskaval.dll libOskavalSuite.dll Qt5CoreOskaval.dll libexpat-1.dll
       libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
 # The files the project builds itself.
 own=(Oskaval.dll libOskavalSuite.dll OskavalC.dll oskaval.exe)
@@ -78,10 +78,12 @@ licenses=(
   "winpthreads/copyright:winpthreads"
   "expat/copyright:Expat"
   "expat/COPYING:Permission is hereby granted"
+  "Boost/copyright:Boost Software License - Version 1.0"
+  "QtCore/BUILD.txt:-qtlibinfix Oskaval"
 )
 for entry in "${licenses[@]}"; do
   file="$sdk/share/licenses/${entry%%:*}"
-  grep -q -F "${entry#*:}" "$file" 2>/dev/null || fail "share/licenses/${entry%%:*} is missing or lacks \"${entry#*:}\""
+  grep -q -F -e "${entry#*:}" "$file" 2>/dev/null || fail "share/licenses/${entry%%:*} is missing or lacks \"${entry#*:}\""
 done
 echo "share/licenses/ holds ${#licenses[@]} texts"
 
@@ -104,7 +106,50 @@ for name in "${dlls[@]}"; do
   cmp -s "$sdk/bin/$name" "$unpacked/bin/$name" || fail "the zip's bin/$name is not the SDK's"
 done
 grep -q -F "$version" "$unpacked/README.txt" || fail "the zip's README.txt does not name the version"
-echo "$(basename "$zip"): $top/ with the SDK but its debug files"
+grep -q -F "Oskaval/      Oskaval.dll, libOskavalSuite.dll, OskavalC.dll," "$unpacked/README.txt" || fail "the zip's README.txt leaves OskavalC.dll out of its licenses"
+(cd "$(dirname "$zip")" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS beside the zip does not match"
+for name in "$(basename "$zip")" "$top-debug.zip"; do
+  grep -q "  $name\$" "$(dirname "$zip")/SHA256SUMS" || fail "SHA256SUMS lacks $name"
+done
+echo "$(basename "$zip"): $top/ with the SDK but its debug files; SHA256SUMS beside it holds both zips"
+
+echo "== libexpat-1.dll's version resource"
+expat_strings="$(strings -e l "$unpacked/bin/libexpat-1.dll")"
+expat_version="$(sed -n 's/^#define XML_MAJOR_VERSION \([0-9]*\)$/\1/p; s/^#define XML_MINOR_VERSION \([0-9]*\)$/\1/p; s/^#define XML_MICRO_VERSION \([0-9]*\)$/\1/p' \
+  "$unpacked/include/expat.h" | paste -sd.)"
+grep -qx "$expat_version" <<<"$expat_strings" || fail "libexpat-1.dll's version resource does not say $expat_version"
+if grep -q VER_FILEVERSION <<<"$expat_strings"; then fail "libexpat-1.dll's version resource names its macro"; fi
+echo "libexpat-1.dll says $expat_version"
+
+echo "== the C interface from the zip: pkg-config, MSVC's import library, two DLLs beside the host"
+for file in lib/OskavalC.def lib/OskavalC.lib share/oskaval/examples/c/list_and_lookup.c \
+            share/oskaval/examples/c/CMakeLists.txt; do
+  [ -f "$unpacked/$file" ] || fail "the zip lacks $file"
+done
+c_host="$work/c-host"
+mkdir -p "$c_host"
+flags="$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR="$unpacked/lib/pkgconfig" pkg-config --cflags --libs oskaval-c)" ||
+  fail "pkg-config does not find oskaval-c in the zip"
+# shellcheck disable=SC2086
+$triplet-gcc -std=c99 -Wall -Wextra -pedantic -Werror "$unpacked/share/oskaval/examples/c/list_and_lookup.c" \
+  $flags -o "$c_host/list_and_lookup.exe" || fail "the C example did not build with pkg-config's flags: $flags"
+c_dlls=(OskavalC.dll Qt5CoreOskaval.dll)
+for dll in "${c_dlls[@]}"; do cp "$unpacked/bin/$dll" "$c_host/"; done
+output="$(cd "$work" && run_windows "$c_host/list_and_lookup.exe" "$(windows_path "$root/examples/var")")" ||
+  fail "the C host failed with ${c_dlls[*]} beside it: $output $(cat "$work/stderr")"
+diff -u "$root/tests/library/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=C sort) ||
+  fail "the C host listed another catalogue"
+mkdir -p "$work/aside"
+for dll in "${c_dlls[@]}"; do
+  mv "$c_host/$dll" "$work/aside/"
+  if (cd "$work" && run_windows "$c_host/list_and_lookup.exe" "$(windows_path "$root/examples/var")" >/dev/null); then
+    fail "the C host ran without $dll beside it"
+  fi
+  mv "$work/aside/$dll" "$c_host/"
+done
+cmake -S "$root/tests/windows-sdk/msvc-package" -B "$work/msvc-package" -DCMAKE_PREFIX_PATH="$unpacked" \
+  >"$work/msvc-package.log" 2>&1 || { tail -n 5 "$work/msvc-package.log" >&2; fail "Oskaval::C names no OskavalC.lib for MSVC"; }
+echo "the C example built with pkg-config ran with ${c_dlls[*]} alone; Oskaval::C names OskavalC.lib for MSVC"
 
 echo "== the README's host commands, from another folder, against the unpacked zip"
 commands="$(awk '/<!-- scripts\/windows runs the commands below as they stand -->/ { marked = 1; next }

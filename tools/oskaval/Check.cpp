@@ -5,6 +5,7 @@
 #include "Codes.h"
 #include "FileNames.h"
 #include "ShapeExplainer.h"
+#include "WarningPlaces.h"
 #include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentLoad.h"
 
@@ -12,10 +13,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -76,10 +80,26 @@ std::string unreadReason(DocumentLoad::Status status, const std::string& reason)
 // Standard input, read whole: at most one byte more than a document may
 // hold, so that an endless input stops there.
 struct StandardInput {
-    QByteArray bytes;
+    std::string bytes;
     std::string failure;  // why it cannot be a document; empty when read
     const char* failureCode = nullptr;
 };
+
+// Returns the size of standard input when it is a regular file, -1 when it
+// is not (a pipe, a terminal) or cannot be asked.
+std::int64_t standardInputFileSize()
+{
+#ifdef Q_OS_WIN
+    struct _stat64 status {};
+    if (_fstat64(_fileno(stdin), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG)
+        return status.st_size;
+#else
+    struct stat status {};
+    if (::fstat(fileno(stdin), &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_size;
+#endif
+    return -1;
+}
 
 StandardInput readStandardInput()
 {
@@ -88,26 +108,37 @@ StandardInput readStandardInput()
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     StandardInput input;
-    std::vector<char> piece(kInputPiece);
+    // Read straight into the one string that holds the document from then
+    // on; a file given as standard input is read into room of its size.
+    const std::int64_t size = standardInputFileSize();
+    if (size > 0 && size <= kLargestDocument)
+        input.bytes.reserve(static_cast<std::size_t>(size) + 1);
+    else
+        input.bytes.reserve(kInputPiece);
     for (;;) {
+        // A piece at a time, within the room there is when there is any:
+        // only what is read is ever written, and the string grows by
+        // doubling, so a pipe's bytes are copied about once in all.
+        const std::size_t had = input.bytes.size();
+        const std::size_t room = input.bytes.capacity() - had;
+        input.bytes.resize(had + (room > 0 ? std::min(room, kInputPiece) : kInputPiece));
         // The C library's reading, not QFile's: on Windows QFile's read of a
         // piped standard input fails at the pipe's end instead of ending.
-        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stdin);
+        const std::size_t got = std::fread(&input.bytes[had], 1, input.bytes.size() - had, stdin);
+        input.bytes.resize(had + got);
+        if (static_cast<std::int64_t>(input.bytes.size()) > kLargestDocument) {
+            input.bytes = std::string();
+            input.failure = tooLargeReason();
+            input.failureCode = code::kTooLarge;
+            return input;
+        }
         if (got == 0) {
-            if (std::ferror(stdin))
-            {
+            if (std::ferror(stdin)) {
                 input.failure = std::string("reading it failed: ") + std::strerror(errno);
                 input.failureCode = code::kReadFailed;
             }
             return input;
         }
-        if (static_cast<std::int64_t>(input.bytes.size()) + static_cast<std::int64_t>(got) > kLargestDocument) {
-            input.bytes.clear();
-            input.failure = tooLargeReason();
-            input.failureCode = code::kTooLarge;
-            return input;
-        }
-        input.bytes.append(piece.data(), static_cast<int>(got));
     }
 }
 
@@ -119,6 +150,7 @@ constexpr std::size_t kLineWindow = 1024;
 void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t fileOffset)
 {
     verdict.place = document.placeInFile(fileOffset);
+    verdict.utf16Column = filePlaceAt(document, fileOffset).utf16Column;
     const std::size_t lineStart = fileOffset - (verdict.place->column - 1);
     const std::size_t from = verdict.place->column - 1 > kLineWindow ? fileOffset - kLineWindow : lineStart;
     const std::string& bytes = document.bytes();
@@ -163,6 +195,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
     case DocumentLoad::SHAPE_MISMATCH: {
         const ShapeFinding shape = explainDocument(document);
         if (!shape.fits) {
+            verdict.code = shape.code;
             verdict.message = shape.message;
             placeAt(verdict, document, shape.offset);
         }
@@ -245,16 +278,20 @@ std::optional<DocumentVerdict> verdictWithoutText(const QString& file, const Doc
 }
 
 // Judges `bytes`, already read, as the catalogue judges a file holding them.
-// A refusal's text is withheld unless `shown`.
-DocumentVerdict checkBytes(const QString& name, QByteArray& bytes, bool shown = true)
+// The catalogue reads them where they lie, and a refusal is explained from
+// them: apart from the text the catalogue and the explainer make of them,
+// they are never copied. A refusal's text is withheld unless `shown`.
+DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown = true)
 {
     ServiceOfferingEntity record;
-    const DocumentLoad load = loadDocumentBytes(bytes, record);
-    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record))
+    const DocumentLoad load =
+        loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
+    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record)) {
+        if (load.isLoaded())
+            verdict->places = documentPlaces(DocumentText(std::move(bytes)));
         return *verdict;
-    const DocumentText document(bytes.toStdString());
-    bytes.clear();
-    DocumentVerdict verdict = explainRefusal(name, load, document);
+    }
+    DocumentVerdict verdict = explainRefusal(name, load, DocumentText(std::move(bytes)));
     if (!shown)
         withholdText(verdict);
     return verdict;
@@ -266,7 +303,7 @@ DocumentVerdict checkStandardInput()
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
         return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
-    return checkBytes(name, input.bytes);
+    return checkBytes(name, std::move(input.bytes));
 }
 
 // A file whose name QtCore cannot hold: read by the name's bytes, with the
@@ -277,7 +314,9 @@ DocumentVerdict checkFileNamedByBytes(const QString& file, const QByteArray& fol
     DocumentFile document = readDocumentFile(systemPath, DocumentReadMode::Bytes);
     if (!document.isRead())
         return unread(file, loadStatusOf(document.status), document.reason);
-    return checkBytes(file, document.content, liesWithin(systemPath, folder));
+    std::string bytes = document.content.toStdString();
+    document.content = QByteArray();
+    return checkBytes(file, std::move(bytes), liesWithin(systemPath, folder));
 }
 
 // The verdict on a load of the file named by `systemPath`, in the folder

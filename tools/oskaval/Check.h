@@ -35,10 +35,28 @@
 
 namespace oskaval::tool {
 
-// A warning: its code (Codes.h) and its message.
+// A place in a document file that a finding points at: 1-based line and
+// column, the column counted in bytes (as the text, JSON and gcc formats
+// give it) and in UTF-16 code units (as SARIF and GitHub count).
+struct FilePlace {
+    unsigned long line = 1;
+    unsigned long column = 1;
+    unsigned long utf16Column = 1;
+};
+
+// Where a document's ApplicationId element (its start tag) and its first
+// NUL byte lie, where it has them.
+struct DocumentPlaces {
+    std::optional<FilePlace> applicationId;
+    std::optional<FilePlace> nul;
+};
+
+// A warning: its code (Codes.h), its message and, where it is known, its
+// place in the document (WarningPlaces.h).
 struct Warning {
     std::string code;
     std::string message;
+    std::optional<FilePlace> place;
 };
 
 // What check says about one document.
@@ -48,6 +66,7 @@ struct DocumentVerdict {
     std::optional<DocumentText::Place> place;    // where the fault is, when it has a place
     std::string lineText;                        // the file's line at `place` (or its part around it)
     std::size_t lineColumn = 1;                  // the fault's 1-based byte column in lineText
+    unsigned long utf16Column = 1;               // `place`'s column in UTF-16 code units
     std::string code;                            // INVALID_CONTENT, LOAD_FAILED: the step and why (Codes.h)
     std::string message;                         // INVALID_CONTENT, LOAD_FAILED: why
     std::string applicationId;                   // SUCCESS: what the document binds to
@@ -58,6 +77,10 @@ struct DocumentVerdict {
     // The document lies outside the folder checked: lineText is empty, and
     // no excerpt of the line may be shown.
     bool textWithheld = false;
+    // SUCCESS, judged from bytes already in memory (standard input): the
+    // places its warnings may need, since there is no file to read again
+    // for them (WarningPlaces.h).
+    std::optional<DocumentPlaces> places;
 };
 
 // The name check gives standard input in its results.

@@ -1,6 +1,11 @@
 // The table of codes.
 #include "Codes.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
 namespace oskaval::tool {
 
 const std::vector<CodeEntry>& codeTable()
@@ -8,8 +13,51 @@ const std::vector<CodeEntry>& codeTable()
     static const std::vector<CodeEntry> table = {
         {code::kShapeMismatch, "INVALID_CONTENT",
          "The text leaves the shape the catalogue accepts (the declaration, the three elements in their order "
-         "and case, the ApplicationId and VersionNumber forms) at the line and column given. Correct the text "
-         "there; oskaval-document(5) describes the shape, and 'oskaval new' prints a document that fits it."},
+         "and case, the ApplicationId and VersionNumber forms) at the line and column given, in a way that none "
+         "of the codes below names. Correct the text there; oskaval-document(5) describes the shape, and "
+         "'oskaval new' prints a document that fits it."},
+        // The shape's common faults: each is a shape-mismatch with a code of
+        // its own, so that a script can tell them apart.
+        {code::kByteOrderMark, "INVALID_CONTENT",
+         "The file begins with a UTF-8 byte-order mark (EF BB BF) and then an XML declaration, which must "
+         "stand at the very start of the text. Save the file as UTF-8 without a byte-order mark (\"UTF-8\", "
+         "not \"UTF-8 with BOM\"), or leave the declaration out."},
+        {code::kUtf16, "INVALID_CONTENT",
+         "The file is UTF-16 (it begins with a UTF-16 byte-order mark, or its first characters pair with NUL "
+         "bytes); the catalogue reads UTF-8 only. Save the file as UTF-8."},
+        {code::kDeclarationAttribute, "INVALID_CONTENT",
+         "The XML declaration holds more than its version, such as encoding=\"UTF-8\" or standalone=\"yes\" "
+         "as XML writers put there (xmllint --format, Python's ElementTree). The catalogue accepts "
+         "<?xml version=\"1.0\"?> and nothing more; the declaration may also simply be left out, since a "
+         "document without one is read as UTF-8."},
+        {code::kDeclarationQuotes, "INVALID_CONTENT",
+         "The XML declaration's version stands in single quotes (version='1.0', as Python's ElementTree writes "
+         "it), or in typographic or Windows-1252 quotation marks, as a word processor puts them; the message "
+         "names the mark. Write plain double quotes (version=\"1.0\"), or leave the declaration out."},
+        {code::kDeclarationVersion, "INVALID_CONTENT",
+         "The XML declaration's version is not one to three one-digit parts (1, 1.0 or 1.0.1): for example "
+         "1.10, 10, 1.0.0.0 or an empty version. Write version=\"1.0\", or leave the declaration out."},
+        {code::kCommentWithWords, "INVALID_CONTENT",
+         "A comment before or between the elements holds words (letters, digits or \"_\"). Only non-word "
+         "characters may stand between the tags, so a comment may hold nothing but such characters. Remove "
+         "the comment."},
+        {code::kMisspeltElement, "INVALID_CONTENT",
+         "An element's name is not the one the shape has at that place: misspelt, or in other case (names "
+         "are case-sensitive: serviceOffering, ApplicationId, VersionNumber). The message gives the expected "
+         "tag."},
+        {code::kElementsOutOfOrder, "INVALID_CONTENT",
+         "<VersionNumber> stands before <ApplicationId>. The shape has them in one order: <ApplicationId> "
+         "first, then <VersionNumber>."},
+        {code::kMissingElement, "INVALID_CONTENT",
+         "An element or tag of the shape is missing; the place given is where it belongs, and the message "
+         "names it. A document holds <serviceOffering> with <ApplicationId> and then <VersionNumber>."},
+        {code::kTextAroundApplicationId, "INVALID_CONTENT",
+         "The ApplicationId stands with blanks, line breaks or braces around it, as a pretty-printer or a "
+         "copy of a registry's {GUID} puts them; nothing may stand around the identifier inside "
+         "<ApplicationId>. The place given is the first character to remove."},
+        {code::kBadVersionNumber, "INVALID_CONTENT",
+         "The VersionNumber is not one to five digits: it is empty, longer, signed, holds a point or a blank. "
+         "Write a whole number of one to five digits, with nothing around it."},
         {code::kNotWellFormed, "LOAD_FAILED",
          "The text fits the shape, but the XML parser refuses it, for the reason and at the place given. "
          "Make the document well-formed XML in UTF-8."},
@@ -77,8 +125,17 @@ const std::vector<CodeEntry>& codeTable()
 
 const CodeEntry* findCode(const std::string& code)
 {
+    // As a message shows it, "[code]", or as a user types it.
+    std::string_view name(code);
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+        name = name.substr(1, name.size() - 2);
+    const auto sameName = [name](const char* entry) {
+        return std::equal(name.begin(), name.end(), entry, entry + std::strlen(entry), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    };
     for (const CodeEntry& entry : codeTable())
-        if (code == entry.code)
+        if (sameName(entry.code))
             return &entry;
     return nullptr;
 }

@@ -24,7 +24,9 @@ struct CodeEntry {
 // The codes, explanations' first, then the warnings'.
 const std::vector<CodeEntry>& codeTable();
 
-// Returns the entry of `code`, or nullptr when there is none.
+// Returns the entry of `code`, written in any case and with or without the
+// brackets that follow a message ("[misnamed-file]", "SHAPE-MISMATCH"), or
+// nullptr when there is none.
 const CodeEntry* findCode(const std::string& code);
 
 // Returns the entry as 'oskaval explain' prints it: "CODE (KIND)", then the
@@ -51,6 +53,19 @@ inline constexpr char kUndecodableName[] = "undecodable-name";
 inline constexpr char kPassedOverDocument[] = "passed-over-document";
 inline constexpr char kFolderNotRead[] = "folder-not-read";
 inline constexpr char kEntryNotExamined[] = "entry-not-examined";
+
+// The shape's common faults, each INVALID_CONTENT as shape-mismatch is.
+inline constexpr char kByteOrderMark[] = "byte-order-mark";
+inline constexpr char kUtf16[] = "utf-16";
+inline constexpr char kDeclarationAttribute[] = "declaration-attribute";
+inline constexpr char kDeclarationQuotes[] = "declaration-quotes";
+inline constexpr char kDeclarationVersion[] = "declaration-version";
+inline constexpr char kCommentWithWords[] = "comment-with-words";
+inline constexpr char kMisspeltElement[] = "misspelt-element";
+inline constexpr char kElementsOutOfOrder[] = "elements-out-of-order";
+inline constexpr char kMissingElement[] = "missing-element";
+inline constexpr char kTextAroundApplicationId[] = "text-around-application-id";
+inline constexpr char kBadVersionNumber[] = "bad-version-number";
 }  // namespace code
 
 }  // namespace oskaval::tool

@@ -3,14 +3,17 @@
 #include "Codes.h"
 #include "Escaping.h"
 #include "FileNames.h"
+#include "UuidText.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <utility>
+
 namespace oskaval::tool {
 namespace {
 
-std::string text(const QString& s) { return escapedText(systemFileName(s).toStdString()); }
+std::string text(const QString& s) { return escapedSystemText(systemFileName(s).toStdString()); }
 
 std::string quoted(const QString& s) { return "'" + text(s) + "'"; }
 
@@ -27,6 +30,51 @@ bool isVersionText(const QString& s)
 
 ParsedCommandLine failure(const std::string& message) { return ParsedCommandLine{std::nullopt, "oskaval: " + message}; }
 
+const std::pair<const char*, Invocation::Format> kFormats[] = {
+    {"text", Invocation::Format::Text},  {"json", Invocation::Format::Json},   {"gcc", Invocation::Format::Gcc},
+    {"github", Invocation::Format::Github}, {"sarif", Invocation::Format::Sarif},
+};
+
+// Reads --format and --json into `invocation`; returns the usage error, or
+// an empty text.
+std::string readFormat(const QStringList& values, bool json, Invocation& invocation)
+{
+    if (values.size() > 1)
+        return "--format is given more than once";
+    if (json)
+        invocation.format = Invocation::Format::Json;
+    if (values.isEmpty())
+        return std::string();
+    for (const auto& [name, format] : kFormats)
+        if (values.first() == QLatin1String(name)) {
+            if (json && format != Invocation::Format::Json)
+                return "--json is --format json; give one format";
+            invocation.format = format;
+            return std::string();
+        }
+    return "unknown format " + quoted(values.first()) + "; the formats are text, json, gcc, github and sarif";
+}
+
+// Reads every --ignore CODE[,CODE...] into `invocation`; returns the usage
+// error, or an empty text. Only a warning can be ignored: what refuses a
+// document, or fails the walk, decides the check.
+std::string readIgnored(const QStringList& values, Invocation& invocation)
+{
+    for (const QString& value : values)
+        for (const QString& code : value.split(QLatin1Char(','))) {
+            const CodeEntry* const entry = findCode(code.toStdString());
+            if (!entry)
+                return quoted(code) + " is not a code of oskaval; 'oskaval explain' lists every code";
+            if (std::string(entry->kind) != "warning")
+                return quoted(code) + " is the code of " +
+                       (std::string(entry->kind) == "walk" ? std::string("a failure of the walk")
+                                                           : "a document not taken (" + std::string(entry->kind) + ")") +
+                       "; only warnings can be ignored";
+            invocation.ignored.insert(entry->code);
+        }
+    return std::string();
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments)
@@ -35,11 +83,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption varPath(QStringLiteral("var-path"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption ignore(QStringLiteral("ignore"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, quiet, strict, help, version});
+    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, help, version});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -74,7 +124,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     if (invocation.varPath && invocation.config)
         return failure("give either --var-path or --config, not both");
-    invocation.json = parser.isSet(json);
+    if (const std::string error = readFormat(parser.values(format), parser.isSet(json), invocation); !error.empty())
+        return failure(error);
+    if (const std::string error = readIgnored(parser.values(ignore), invocation); !error.empty())
+        return failure(error);
+    const bool formatGiven = parser.isSet(json) || parser.isSet(format);
     invocation.quiet = parser.isSet(quiet);
     invocation.strict = parser.isSet(strict);
 
@@ -102,8 +156,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         invocation.command = Invocation::Command::Check;
     } else if (command == QLatin1String("new")) {
         invocation.command = Invocation::Command::New;
-        if (invocation.varPath || invocation.config || invocation.json)
-            return failure("new prints a document and takes no --var-path, --config or --json");
+        if (invocation.varPath || invocation.config || formatGiven)
+            return failure("new prints a document and takes no --var-path, --config, --json or --format");
         if (positional.isEmpty())
             return failure("new needs a VERSION of one to five digits, after an optional UUID");
         if (positional.size() > 2)
@@ -118,8 +172,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
             return failure(quoted(positional.last()) + " is not a VersionNumber; give one to five digits");
     } else if (command == QLatin1String("explain")) {
         invocation.command = Invocation::Command::Explain;
-        if (invocation.varPath || invocation.config || invocation.json)
-            return failure("explain prints what a code means and takes no --var-path, --config or --json");
+        if (invocation.varPath || invocation.config || formatGiven)
+            return failure("explain prints what a code means and takes no --var-path, --config, --json or --format");
         if (positional.size() > 1)
             return failure("explain takes one CODE, but " + quoted(positional.at(1)) + " was given too");
         if (!positional.isEmpty() && !findCode(positional.first().toStdString()))
@@ -132,15 +186,20 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return failure("--quiet is an option of check only");
     if (invocation.strict && invocation.command != Invocation::Command::Check)
         return failure("--strict is an option of check only");
+    if (!invocation.ignored.empty() && invocation.command != Invocation::Command::Check)
+        return failure("--ignore is an option of check only");
+    if (invocation.format > Invocation::Format::Json && invocation.command != Invocation::Command::Check)
+        return failure("--format " + text(parser.value(format)) +
+                       " is a format of check only; " + text(command) + " writes text or json");
     return ParsedCommandLine{invocation, std::string()};
 }
 
 std::string usageText()
 {
-    return "Usage: oskaval list [--var-path DIR | --config FILE] [--json]\n"
-           "       oskaval show UUID [--var-path DIR | --config FILE] [--json]\n"
-           "       oskaval check [--var-path DIR | --config FILE] [--json] [--quiet] [--strict]\n"
-           "       oskaval check FILE|DIR... [--var-path DIR | --config FILE] [--json] [--quiet] [--strict]\n"
+    return "Usage: oskaval list [--var-path DIR | --config FILE] [--json | --format text|json]\n"
+           "       oskaval show UUID [--var-path DIR | --config FILE] [--json | --format text|json]\n"
+           "       oskaval check [FILE|DIR...] [--var-path DIR | --config FILE] [--json | --format FORMAT]\n"
+           "                     [--ignore CODE[,CODE...]] [--quiet] [--strict]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
            "\n"
@@ -162,7 +221,13 @@ std::string usageText()
            "Options (before or after the arguments):\n"
            "  --var-path DIR  take DIR as \"Directories/VarPath\": the catalogue reads DIR/updateinfo/\n"
            "  --config FILE   load the suite's INI configuration FILE ([Directories] VarPath=DIR)\n"
-           "  --json          print JSON instead of text\n"
+           "  --json          print JSON instead of text: --format json\n"
+           "  --format FORMAT text (the default) or json; for check also gcc (FILE:LINE:COLUMN:\n"
+           "                  error: MESSAGE [code] lines), github (GitHub Actions workflow\n"
+           "                  commands) or sarif (SARIF 2.1.0)\n"
+           "  --ignore CODE[,CODE...]\n"
+           "                  check: leave out the warnings of CODE, also from --strict's\n"
+           "                  judgement (repeatable; a refusal cannot be ignored)\n"
            "  -q, --quiet     check: leave out the documents taken without a warning\n"
            "  --strict        check: a warning fails the check (exit status 5)\n"
            "  -h, --help      print this help and exit\n"
@@ -173,7 +238,8 @@ std::string usageText()
            "or LOAD_FAILED with the reason it cannot be read or parsed, then warnings (a file\n"
            "name that show cannot find, an ApplicationId bound twice, a name the catalogue\n"
            "passes over) and a last line that sums up. Each explanation and warning ends with\n"
-           "its stable code in brackets. Lines and columns are 1-based; columns count bytes.\n"
+           "its stable code in brackets. Lines and columns are 1-based; columns count bytes\n"
+           "(in the github and sarif formats, UTF-16 code units).\n"
            "\n"
            "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
            "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"

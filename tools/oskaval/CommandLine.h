@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <set>
 #include <string>
 
 namespace oskaval::tool {
@@ -26,7 +27,12 @@ struct Invocation {
     QStringList arguments;          // the positional arguments after the command
     std::optional<QString> varPath; // --var-path DIR
     std::optional<QString> config;  // --config FILE
-    bool json = false;              // --json
+    // --format FORMAT (--json is --format json): gcc, github and sarif
+    // write check's findings for compilers' readers, GitHub Actions and
+    // code scanning tools.
+    enum class Format { Text, Json, Gcc, Github, Sarif };
+    Format format = Format::Text;
+    std::set<std::string> ignored;  // --ignore CODE[,CODE...] (check): warnings left out
     bool quiet = false;             // --quiet (check)
     bool strict = false;            // --strict (check): a warning fails the check
 };
@@ -39,8 +45,10 @@ struct ParsedCommandLine {
 // Parses `arguments` (the program name first, as argv has it). Returns the
 // invocation, or the usage error: an unknown command or option, a missing or
 // extra argument, an option given twice or to a command that takes none,
-// --var-path with --config, a malformed UUID or VERSION, or a CODE that
-// explain does not know.
+// --var-path with --config, a malformed UUID or VERSION, a CODE that
+// explain does not know, a FORMAT that is not one of the five (or that the
+// command does not write), or a CODE given to --ignore that is unknown or
+// not a warning's.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // Returns the --help text, ending with a line end.

@@ -8,6 +8,7 @@
 #include "FileNames.h"
 #include "FileVerdict.h"
 #include "Printing.h"
+#include "WarningPlaces.h"
 #include "Warnings.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/ErrorLine.h"
@@ -63,11 +64,12 @@ std::string whyValueNamesNoFolder()
 }
 
 #ifndef _WIN32
-// Returns why the walk, with this process's rights, would find nothing in
-// the folder `name` however many documents it held, or nothing when it can
-// read it (or when `name` is no folder at all): a folder on the way may not
-// be entered, or the folder itself may not be listed or entered. The walk
-// says nothing in either case, so the tool must look for itself.
+// Returns why a walk, with this process's rights, would find nothing in
+// the folder at `path` however many documents it held, or nothing when it
+// can read it (or when `path` is no folder at all): a folder on the way may
+// not be entered, or the folder itself may not be listed or entered. Asked
+// before the walk starts, so that such a folder ends the command with exit
+// status 4 and one message, as a folder that is not configured does.
 std::optional<std::string> whyFolderCannotBeRead(const QByteArray& path)
 {
     const auto reason = [](int error) { return std::error_code(error, std::generic_category()).message(); };
@@ -103,8 +105,10 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
         configuration()->setValue(kVarPathKey, systemFileName(*invocation.varPath).toStdString());
     if (invocation.config) {
         std::string reason;
-        if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason))
-            return UpdateFolder{std::nullopt, "oskaval: " + escapedText(reason), kExitUsage};
+        ConfigurationManager::LoadFailure failure = ConfigurationManager::NOT_A_CONFIGURATION;
+        if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason, &failure))
+            return UpdateFolder{std::nullopt, "oskaval: " + escapedSystemText(reason),
+                                failure == ConfigurationManager::SYSTEM_FAILURE ? kExitInternal : kExitUsage};
     }
     std::string folder;
     if (!lookUpUpdateFolder(folder))
@@ -115,7 +119,7 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     // The catalogue names its folder through QtCore, which cannot hold a
     // byte that does not decode.
     if (narrowPathOf(name) != folder)
-        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedText(folder) +
+        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedSystemText(folder) +
                                               " cannot be read: its name is not valid in the system's file-name "
                                               "encoding",
                             kExitNoUpdateFolder};
@@ -124,13 +128,14 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
 #ifndef _WIN32
     if (const std::optional<std::string> why = whyFolderCannotBeRead(QFile::encodeName(name)))
         return UpdateFolder{std::nullopt,
-                            "oskaval: the update folder " + escapedText(folder) + " cannot be read: " + escapedText(*why),
+                            "oskaval: the update folder " + escapedSystemText(folder) +
+                                " cannot be read: " + escapedSystemText(*why),
                             kExitNoUpdateFolder};
 #endif
     const QFileInfo info(name);
     if (!info.isDir())
         return UpdateFolder{std::nullopt,
-                            "oskaval: the update folder " + escapedText(folder) +
+                            "oskaval: the update folder " + escapedSystemText(folder) +
                                 (info.exists() ? " is not a folder" : " does not exist"),
                             kExitNoUpdateFolder};
     return UpdateFolder{folder, std::string(), 0};
@@ -153,7 +158,7 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id, const s
 {
     const std::string shownId = escapedText(id.getValue());
     if (named.empty())
-        return "oskaval: no offering " + shownId + ": no document in " + escapedText(updateFolder) +
+        return "oskaval: no offering " + shownId + ": no document in " + escapedSystemText(updateFolder) +
                " has a file name that begins with it\n";
     std::string text = "oskaval: no offering " + shownId + ": no document named for it loads:\n";
     for (const DocumentVerdict& verdict : named)
@@ -180,7 +185,7 @@ int runList(const Invocation& invocation)
     // listing does and says what it passes over. JSON is written as the
     // records come; the table, whose columns fit the widest row, keeps them.
     std::optional<OfferingsJson> json;
-    if (invocation.json)
+    if (invocation.format == Invocation::Format::Json)
         json.emplace();
     std::list<ServiceOfferingEntity> offerings;
     std::size_t refused = 0;
@@ -208,7 +213,7 @@ int runList(const Invocation& invocation)
         writeOut(offeringTable(offerings));
     if (refused > 0) {
         writeErr("oskaval: " + std::to_string(refused) + (refused == 1 ? " document" : " documents") + " below " +
-                 escapedText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
+                 escapedSystemText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
                  escapedText(checkCommandFor(invocation)) + "' says why\n");
     }
     return 0;
@@ -231,14 +236,14 @@ int runShow(const Invocation& invocation)
         if (fate.entry.isWalkFailure()) {
             writeErr(walkFailureNote(fate.entry));
         } else if (fate.fate == EntryFate::TAKEN) {
-            writeOut(invocation.json ? offeringJson(record) : offeringTable({record}));
+            writeOut(invocation.format == Invocation::Format::Json ? offeringJson(record) : offeringTable({record}));
             return 0;
         } else {
             named.push_back(verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
         }
     }
     writeErr(whyNotFound(*folder.path, id, named));
-    if (invocation.json)
+    if (invocation.format == Invocation::Format::Json)
         writeOut(notFoundJson(id.getValue(), named));
     return kExitNotFound;
 }
@@ -274,6 +279,7 @@ void checkEntries(std::vector<WalkEntry>& entries, const QByteArray& walkedFolde
         addDocumentWarnings(verdict, verdict.file, nullptr);
         if (const auto warning = bound.record(index++, verdict))
             verdict.warnings.push_back(*warning);
+        placeWarnings(verdict);
         report.print(verdict);
     }
 }
@@ -289,7 +295,8 @@ bool isMissingFile(const DocumentVerdict& verdict)
 // Returns false when it does not exist or cannot be opened.
 bool checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
 {
-    const DocumentVerdict verdict = checkFileAlone(file, walkRule);
+    DocumentVerdict verdict = checkFileAlone(file, walkRule);
+    placeWarnings(verdict);
     report.print(verdict);
     return !isMissingFile(verdict);
 }
@@ -335,7 +342,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         writeErr(folder.error + "\n");
         return folder.status;
     }
-    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    CheckReport report(invocation);
     bool unreadableFolder = false;
     // Each FILE, with the folder it is checked in: a DIR for the documents
     // below it, otherwise the folder it is named in.
@@ -401,6 +408,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         addDocumentWarnings(verdict, files[i], &walkRule);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
+        placeWarnings(verdict);
         // A document of a DIR that cannot be read is refused as the
         // catalogue's own would be.
         missingFile = missingFile || (!one.folder && isMissingFile(verdict));
@@ -425,7 +433,7 @@ int runCheck(const Invocation& invocation)
             writeErr(folder.error + "\n");
             return folder.status;
         }
-        CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+        CheckReport report(invocation);
         std::vector<WalkEntry> entries = walkEntries(fileNameOf(*folder.path));
         checkEntries(entries, QByteArray::fromStdString(*folder.path), report);
         return report.finish();
@@ -434,7 +442,7 @@ int runCheck(const Invocation& invocation)
     const WalkRule walkRule;
     if (invocation.varPath || invocation.config)
         return checkJoining(invocation, walkRule);
-    CheckReport report(invocation.json, invocation.quiet, invocation.strict);
+    CheckReport report(invocation);
     bool unreadableFolder = false;
     bool missingFile = false;
     for (const QString& argument : invocation.arguments) {

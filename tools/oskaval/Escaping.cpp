@@ -6,6 +6,8 @@
 
 #include <Logger.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstring>
 
@@ -72,6 +74,15 @@ QString jsonText(const std::string& text)
     return QString::fromStdString(text);
 #else
     return argumentFromSystem(QByteArray::fromStdString(text));
+#endif
+}
+
+std::string escapedSystemText(const std::string& text)
+{
+#ifdef _WIN32
+    return escapedText(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())).toStdString());
+#else
+    return escapedText(text);
 #endif
 }
 

@@ -3,12 +3,13 @@
 // File names, identifiers, explanations and the library's and the system's
 // messages come from outside and could hold control characters that move a
 // terminal's cursor, reorder what it shows or begin a line of their own.
-// Every such text that oskaval writes as text goes through escapedText(),
-// and every such text in JSON goes through jsonText(), so that two names
-// that differ never look alike in either form: in text the escape character
-// is escaped too, and in JSON a byte that does not decode has one form
-// wherever the name appears. shellQuoted() writes an argument so that a user
-// can paste it into a command.
+// Every such text that oskaval writes as text goes through escapedText(), or
+// escapedSystemText() where it is in the system's own encoding, and every
+// such text in JSON goes through jsonText(), so that two names that differ
+// never look alike in either form: in text the escape character is escaped
+// too, and in JSON a byte that does not decode has one form wherever the
+// name appears. Text output is UTF-8 (Printing.h writes it). shellQuoted()
+// writes an argument so that a user can paste it into a command.
 //
 // Threads: pure functions; any thread.
 #pragma once
@@ -35,6 +36,13 @@ std::string escapedText(const std::string& text);
 // a message are then the same string. On Windows `text` is UTF-8, as the
 // tool's messages are. Throws std::bad_alloc.
 QString jsonText(const std::string& text);
+// Returns escapedText() of `text` in the system's narrow encoding: a file
+// name as the system spells it, the catalogue's lines, the system's own
+// messages. On Windows that is the ANSI code page, which is taken to UTF-8
+// first (a character the code page cannot hold is already '?' there);
+// elsewhere the bytes are the name and are escaped as they are.
+// Throws std::bad_alloc.
+std::string escapedSystemText(const std::string& text);
 
 // Returns `argument` as the system's shell reads it back: unchanged when it
 // holds only safe characters, otherwise in single quotes (POSIX shells) or

@@ -12,7 +12,7 @@
 
 #include "Check.h"
 
-#include "catalogue/CatalogueFiles.h"
+#include "catalogue/WalkRule.h"
 
 #include <QString>
 

@@ -3,9 +3,11 @@
 #include "Escaping.h"
 #include "ExitStatus.h"
 #include "FileNames.h"
+#include "Findings.h"
 #include "catalogue/ResultName.h"
 
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,11 +19,41 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace oskaval::tool {
 namespace {
 
+#ifdef _WIN32
+// Writes `text` (UTF-8) to `stream` with the console's wide output when the
+// stream is a console, which shows every character whatever its code page;
+// returns false when it is not one (a file or a pipe takes the UTF-8 bytes).
+bool writtenToConsole(std::FILE* stream, const std::string& text)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return false;
+    const std::wstring wide = QString::fromStdString(text).toStdWString();
+    std::fflush(stream);
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
+        written != wide.size())
+        throw OutputError(std::string("cannot write to the console: error ") + std::to_string(GetLastError()),
+                          stream == stdout, EIO);
+    return true;
+}
+#endif
+
 void writeTo(std::FILE* stream, bool toStandardOutput, const std::string& text)
 {
+#ifdef _WIN32
+    if (writtenToConsole(stream, text))
+        return;
+#endif
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     if (written && std::fflush(stream) == 0)
@@ -76,14 +108,22 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 // A warning as check's text shows it, on a line of its own.
 std::string warningLine(const std::string& shownFile, const Warning& warning)
 {
-    return shownFile + ": warning: " + escapedText(warning.message) + " [" + warning.code + "]\n";
+    const std::string place = warning.place ? ":" + std::to_string(warning.place->line) + ":" +
+                                                  std::to_string(warning.place->column)
+                                            : std::string();
+    return shownFile + place + ": warning: " + escapedSystemText(warning.message) + " [" + warning.code + "]\n";
 }
 
 // A warning as check's JSON shows it.
 QJsonObject warningObject(const Warning& warning)
 {
-    return QJsonObject{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+    QJsonObject object{{QStringLiteral("code"), QString::fromStdString(warning.code)},
                        {QStringLiteral("message"), jsonText(warning.message)}};
+    if (warning.place) {
+        object.insert(QStringLiteral("line"), static_cast<qint64>(warning.place->line));
+        object.insert(QStringLiteral("column"), static_cast<qint64>(warning.place->column));
+    }
+    return object;
 }
 
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
@@ -124,7 +164,7 @@ void writeOut(const std::string& text) { writeTo(stdout, true, text); }
 
 void writeErr(const std::string& text) { writeTo(stderr, false, text); }
 
-std::string libraryNote(const std::string& line) { return "oskaval: note: " + escapedText(line) + "\n"; }
+std::string libraryNote(const std::string& line) { return "oskaval: note: " + escapedSystemText(line) + "\n"; }
 
 std::function<void(const std::string&)> libraryLineSink()
 {
@@ -159,7 +199,7 @@ const char* resultName(Oskaval::Error result)
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
 {
-    const std::string file = escapedText(systemFileName(verdict.file).toStdString());
+    const std::string file = escapedSystemText(systemFileName(verdict.file).toStdString());
     std::string text = indent + file;
     if (verdict.place)
         text += ":" + std::to_string(verdict.place->line) + ":" + std::to_string(verdict.place->column);
@@ -257,37 +297,80 @@ std::string verdictJson(const DocumentVerdict& verdict)
     return arrayElement(object);
 }
 
-CheckReport::CheckReport(bool json, bool quiet, bool strict) : m_json(json), m_quiet(quiet), m_strict(strict)
+CheckReport::CheckReport(const Invocation& invocation)
+    : m_format(invocation.format), m_quiet(invocation.quiet), m_strict(invocation.strict), m_ignored(invocation.ignored)
 {
-    if (m_json)
+    if (m_format == Invocation::Format::Json)
         writeOut("[");
+    if (m_format == Invocation::Format::Sarif) {
+        m_sarif.emplace(OSKAVAL_TOOL_VERSION, QDir::currentPath());
+        writeOut(m_sarif->begin());
+    }
 }
 
-void CheckReport::print(const DocumentVerdict& verdict)
+bool CheckReport::isIgnored(const Warning& warning) const { return m_ignored.count(warning.code) != 0; }
+
+void CheckReport::putElement(const QJsonObject& object)
 {
+    put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
+}
+
+void CheckReport::putFindings(const std::vector<Finding>& findings)
+{
+    for (const Finding& finding : findings) {
+        switch (m_format) {
+        case Invocation::Format::Gcc: put(gccLine(finding)); break;
+        case Invocation::Format::Github: put(githubCommand(finding)); break;
+        case Invocation::Format::Sarif: put(m_sarif->result(finding)); break;
+        default: break;
+        }
+    }
+}
+
+void CheckReport::print(const DocumentVerdict& given)
+{
+    // A copy only where a warning is left out.
+    std::optional<DocumentVerdict> filtered;
+    if (std::any_of(given.warnings.begin(), given.warnings.end(), [this](const Warning& w) { return isIgnored(w); })) {
+        filtered = given;
+        auto& warnings = filtered->warnings;
+        const auto kept = std::remove_if(warnings.begin(), warnings.end(), [this](const Warning& w) { return isIgnored(w); });
+        m_ignoredWarnings += static_cast<std::size_t>(warnings.end() - kept);
+        warnings.erase(kept, warnings.end());
+    }
+    const DocumentVerdict& verdict = filtered ? *filtered : given;
     ++m_seen;
     ++m_results[verdict.result];
     m_warnings += verdict.warnings.size();
     m_worst = std::max(m_worst, static_cast<int>(verdict.result));
     if (m_quiet && verdict.result == Oskaval::SUCCESS && verdict.warnings.empty())
         return;
-    if (m_json)
-        put((m_printed == 0 ? "\n" : ",\n") + verdictJson(verdict));
-    else
-        put(verdictText(verdict));
+    switch (m_format) {
+    case Invocation::Format::Text: put(verdictText(verdict)); break;
+    case Invocation::Format::Json: putElement(verdictObject(verdict)); break;
+    default: putFindings(findingsOf(verdict)); break;
+    }
     ++m_printed;
 }
 
 void CheckReport::printAlone(const std::string& name, const Warning& warning)
 {
+    if (isIgnored(warning)) {
+        ++m_ignoredWarnings;
+        return;
+    }
     ++m_warnings;
     const std::string shown = escapedText(name);
-    if (m_json) {
-        const QJsonObject object{{QStringLiteral("file"), jsonText(name)},
-                                 {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}};
-        put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
-    } else {
-        put(warningLine(shown, warning));
+    switch (m_format) {
+    case Invocation::Format::Text: put(warningLine(shown, warning)); break;
+    case Invocation::Format::Json:
+        putElement(QJsonObject{{QStringLiteral("file"), jsonText(name)},
+                               {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}});
+        break;
+    default:
+        putFindings({Finding{argumentFromSystem(QByteArray::fromStdString(name)), Finding::Severity::Warning,
+                             warning.code, warning.message, warning.place}});
+        break;
     }
     ++m_printed;
 }
@@ -305,15 +388,21 @@ void CheckReport::walkFailed(const std::string& name, const Warning& failure)
     m_worst = std::max(m_worst, static_cast<int>(Oskaval::LOAD_FAILED));
     // Worded as a document that is not taken: the result, its message and code.
     const std::string shown = escapedText(name);
-    if (m_json) {
-        const QJsonObject object{{QStringLiteral("file"), jsonText(name)},
-                                 {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
-                                 {QStringLiteral("code"), QString::fromStdString(failure.code)},
-                                 {QStringLiteral("message"), jsonText(failure.message)}};
-        put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
-    } else {
+    switch (m_format) {
+    case Invocation::Format::Text:
         put(shown + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) + " [" +
-                 failure.code + "]\n");
+            failure.code + "]\n");
+        break;
+    case Invocation::Format::Json:
+        putElement(QJsonObject{{QStringLiteral("file"), jsonText(name)},
+                               {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
+                               {QStringLiteral("code"), QString::fromStdString(failure.code)},
+                               {QStringLiteral("message"), jsonText(failure.message)}});
+        break;
+    default:
+        putFindings({Finding{argumentFromSystem(QByteArray::fromStdString(name)), Finding::Severity::Error,
+                             failure.code, failure.message, failure.place}});
+        break;
     }
     ++m_printed;
 }
@@ -374,12 +463,21 @@ int CheckReport::finish()
                    " of the walk";
     if (m_warnings > 0)
         summary += "; " + std::to_string(m_warnings) + (m_warnings == 1 ? " warning" : " warnings");
-    if (m_json) {
-        writeOut("\n]\n");
-        writeErr("oskaval: " + summary + "\n");
-    } else {
-        writeOut(summary + "\n");
+    if (m_ignoredWarnings > 0)
+        summary += "; " + std::to_string(m_ignoredWarnings) + (m_ignoredWarnings == 1 ? " warning" : " warnings") +
+                   " ignored";
+    switch (m_format) {
+    case Invocation::Format::Text: writeOut(summary + "\n"); return exitStatus();
+    case Invocation::Format::Json: writeOut("\n]\n"); break;
+    case Invocation::Format::Sarif: writeOut(m_sarif->end()); break;
+    default: break;
     }
+    writeErr("oskaval: " + summary + "\n");
+    return exitStatus();
+}
+
+int CheckReport::exitStatus() const
+{
     if (m_strict && m_worst == 0 && m_warnings > 0)
         return kExitStrictWarning;
     return m_worst;

@@ -4,6 +4,10 @@
 // library's lines) is rendered through escapedText() in text and through
 // jsonText() in JSON (Escaping.h).
 //
+// Output is UTF-8: on Windows a console gets it through its wide output, so
+// that it shows every character whatever the console's code page, and a
+// file or a pipe gets the UTF-8 bytes, as the JSON output always was.
+//
 // Writes go out at once, so that a long check shows its progress, and a
 // write that fails is an error: writeOut() and writeErr() throw OutputError,
 // which main() turns into a message and exit status 74 (or, for a reader
@@ -13,20 +17,26 @@
 // object {"applicationId", "versionNumber"}; what check says about one
 // document (a DocumentVerdict, Check.h) is printed as "FILE[:LINE:COLUMN]:
 // RESULT: message [code]" in the form compilers use (with the file's line
-// and a caret under the column, and "FILE: warning: message [code]" lines),
+// and a caret under the column, and "FILE[:LINE:COLUMN]: warning: message
+// [code]" lines),
 // or as a JSON object with the members that apply (a warning as an object
-// {"code", "message"}); a CheckReport prints a check's
-// verdicts as they come and sums them up.
+// {"code", "message"}, with "line" and "column" where it has a place); a
+// CheckReport prints a check's verdicts as they come, in the format asked
+// for (text, JSON, or the findings' formats of Findings.h), and sums them
+// up.
 //
 // Threads: one thread writes; the functions that only build text may run on
 // any thread.
 #pragma once
 
 #include "Check.h"
+#include "CommandLine.h"
+#include "SarifLog.h"
 
 #include <Oskaval.h>
 #include <ServiceOfferingEntity.h>
 
+#include <QJsonObject>
 #include <QString>
 
 #include <chrono>
@@ -125,16 +135,19 @@ std::string notFoundJson(const std::string& applicationId, const std::vector<Doc
 // end.
 class CheckReport {
 public:
-    // Starts the output (the JSON array's "["). Under `strict` a warning
-    // fails the check too (finish()). Throws OutputError.
-    CheckReport(bool json, bool quiet, bool strict = false);
+    // Starts the output in `invocation`'s format (the JSON array's "[", the
+    // SARIF log's opening). Its --quiet leaves out what was taken without a
+    // warning; under its --strict a warning fails the check too (finish());
+    // the warnings of its --ignore codes are neither printed nor counted as
+    // warnings. Throws OutputError.
+    explicit CheckReport(const Invocation& invocation);
     // Writes what is still to go out; a failed write is not reported.
     ~CheckReport();
     CheckReport(const CheckReport&) = delete;
     CheckReport& operator=(const CheckReport&) = delete;
 
-    // Prints `verdict`, unless quiet leaves out what was taken without a
-    // warning, and counts it. Throws OutputError.
+    // Prints `verdict` without its ignored warnings, unless quiet leaves out
+    // what was taken without a warning, and counts it. Throws OutputError.
     void print(const DocumentVerdict& verdict);
 
     // Prints a warning about a name that has no verdict, `name` as bytes
@@ -150,10 +163,10 @@ public:
     // does. Throws OutputError.
     void walkFailed(const std::string& name, const Warning& failure);
 
-    // Ends the output with the summary line (in JSON to standard error, so
-    // that standard output stays one array): the documents seen, taken and
-    // not taken, the entries passed over, the failures of the walk, the
-    // warnings. Returns the highest result (LOAD_FAILED for a failure of
+    // Ends the output with the summary line (in every format but text to
+    // standard error, so that standard output holds only the format): the
+    // documents seen, taken and not taken, the entries passed over, the
+    // failures of the walk, the warnings and those ignored. Returns the highest result (LOAD_FAILED for a failure of
     // the walk); under strict, when every document was taken but a warning
     // was given, kExitStrictWarning. Throws OutputError.
     int finish();
@@ -164,11 +177,22 @@ private:
     void put(const std::string& text);
     void writePending();
 
+    // Puts one record of the output: a JSON array's element, or the
+    // findings of a gcc, github or SARIF report. Throws OutputError.
+    void putElement(const QJsonObject& object);
+    void putFindings(const std::vector<Finding>& findings);
+    // Returns what finish() returns.
+    int exitStatus() const;
+    bool isIgnored(const Warning& warning) const;
+
     std::string m_pending;
     std::chrono::steady_clock::time_point m_lastWrite = std::chrono::steady_clock::now();
-    bool m_json;
+    Invocation::Format m_format;
     bool m_quiet;
     bool m_strict;
+    std::set<std::string> m_ignored;
+    std::optional<SarifLog> m_sarif;
+    std::size_t m_ignoredWarnings = 0;
     std::size_t m_seen = 0;
     std::size_t m_printed = 0;
     std::size_t m_warnings = 0;

@@ -7,12 +7,16 @@
 // that says what the shape expects there.
 //
 // The place is the end of the longest beginning of the trimmed text that
-// some continuation could still make into a whole match; the message comes
-// from the pieces of the shape (ShapePieces.h) that this beginning has
-// reached.
+// some continuation could still make into a whole match (or, for a missing
+// element or something around the ApplicationId, where the author has to
+// make the change); the message and the fault's code come from the pieces
+// of the shape (ShapePieces.h) that this beginning has reached. An
+// explanation costs one match of the catalogue's expression, for the
+// verdict, and one reading of the text by an automaton made from the pieces
+// (ShapeReading.h): about two shape checks of the same text, whatever it is.
 //
 // Threads: pure functions over their arguments; any number of threads may
-// call them at once (the compiled expressions are built once and shared).
+// call them at once (the catalogue's compiled expression is built once and shared).
 #pragma once
 
 #include "DocumentText.h"
@@ -26,6 +30,7 @@ struct ShapeFinding {
     bool fits = false;       // the catalogue's shape check accepts the text
     std::size_t offset = 0;  // when it does not: where the text leaves the shape
     std::string message;     // when it does not: what the shape expects there
+    std::string code;        // when it does not: the fault's code (Codes.h), shape-mismatch when it has none
 };
 
 // Judges `text` exactly as the catalogue's shape check does (both ends

@@ -59,30 +59,4 @@ std::string shapePatternFromPieces()
     return "(" + declarationPattern() + ")?" + joinPieces(kDeclarationPieceCount, kShapePieceCount);
 }
 
-std::string leadingPiecesPattern(std::size_t count)
-{
-    if (count < kDeclarationPieceCount)
-        return joinPieces(0, count);
-    return "(?:" + declarationPattern() + ")?" + joinPieces(kDeclarationPieceCount, count);
-}
-
-std::string piecePrefixPattern(std::size_t index)
-{
-    switch (kShapePieces[index].kind) {
-    case PieceKind::Literal:
-        return std::string();
-    case PieceKind::Run:
-        return kShapePieces[index].pattern;  // every beginning of a run is a run
-    case PieceKind::Digit:
-        return "[0-9]?";
-    case PieceKind::DotDigit:
-        return "(?:\\.[0-9]?)?";
-    case PieceKind::Identifier:
-        return "(?:.{0,8}|.{8}-.{0,4}|.{8}-.{4}-.{0,4}|.{8}-.{4}-.{4}-.{0,4}|.{8}-.{4}-.{4}-.{4}-.{0,12})";
-    case PieceKind::Digits:
-        return "[0-9]{0,5}";
-    }
-    return std::string();
-}
-
 }  // namespace oskaval::tool

@@ -45,14 +45,4 @@ bool isIdentifierDashPlace(std::size_t place);
 // Returns the shape pattern put together from the pieces.
 std::string shapePatternFromPieces();
 
-// Returns a pattern that matches exactly the texts made of pieces [0, count):
-// while `count` cuts into the declaration, the declaration's first pieces are
-// required; once it is whole, the declaration is optional as in the shape.
-std::string leadingPiecesPattern(std::size_t count);
-
-// Returns a pattern that matches every beginning (prefix) of the texts that
-// piece `index` matches. Returns an empty string for a Literal, whose
-// beginnings are compared as plain text.
-std::string piecePrefixPattern(std::size_t index);
-
 }  // namespace oskaval::tool

@@ -1,10 +1,12 @@
 // UuidText.h - the one test of a UUID's text form, for the command line
 // (show and new take a UUID) and for the not-a-uuid warning of check.
 //
-// Threads: any thread; the function has no state.
+// Threads: any thread; the functions have no state.
 #pragma once
 
 #include <QString>
+
+#include <string>
 
 namespace oskaval::tool {
 
@@ -13,5 +15,7 @@ namespace oskaval::tool {
 // and new take and check's not-a-uuid warning asks of an ApplicationId.
 // Throws nothing.
 bool isUuidText(const QString& s);
+// The same for narrow text, as a record holds it.
+bool isUuidText(const std::string& s);
 
 }  // namespace oskaval::tool

@@ -4,8 +4,8 @@
 #include "Warnings.h"
 
 #include "Codes.h"
-#include "UuidText.h"
 #include "FileNames.h"
+#include "UuidText.h"
 #include "catalogue/Identifier.h"
 #include "catalogue/PathNames.h"
 
@@ -53,7 +53,7 @@ std::string whyPassedOver(PassedOver why)
 
 std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || LookupRule(UUId(verdict.applicationId)).isCandidate(verdict.file))
+    if (verdict.result != Oskaval::SUCCESS || LookupRule::offers(verdict.file, UUId(verdict.applicationId)))
         return std::nullopt;
     return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
                                             verdict.applicationId + "' does not find it"};
@@ -61,7 +61,7 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 
 std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || isUuidText(QString::fromStdString(verdict.applicationId)))
+    if (verdict.result != Oskaval::SUCCESS || isUuidText(verdict.applicationId))
         return std::nullopt;
     return Warning{code::kNotAUuid, "ApplicationId " + verdict.applicationId +
                                         " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};

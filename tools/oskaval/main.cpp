@@ -29,7 +29,7 @@ namespace {
 void tryToSay(const char* what)
 {
     try {
-        oskaval::tool::writeErr("oskaval: " + oskaval::tool::escapedText(what) + "\n");
+        oskaval::tool::writeErr("oskaval: " + oskaval::tool::escapedSystemText(what) + "\n");
     } catch (...) {
     }
 }

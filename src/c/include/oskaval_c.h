@@ -104,9 +104,11 @@ typedef struct oskaval_verdict oskaval_verdict;
  * It may call oskaval_set_log_handler(), also to replace itself, and may
  * query (a line that query logs comes back to it, so it must stop
  * somewhere); it must not wait for another thread that queries, which waits
- * for it to return. A handler written in C++ should let no exception out:
- * one that does ends the query that logged, which then returns
- * OSKAVAL_OUT_OF_MEMORY (std::bad_alloc) or OSKAVAL_INTERNAL_ERROR. */
+ * for it to return. A handler written in C++ must let no exception out. On
+ * POSIX systems one that does ends the query that logged, which then
+ * returns OSKAVAL_OUT_OF_MEMORY (std::bad_alloc) or OSKAVAL_INTERNAL_ERROR;
+ * on Windows OskavalC.dll carries a C++ runtime of its own, which cannot
+ * catch what the host's runtime throws, and the process ends. */
 typedef void (OSKAVAL_C_CALL *oskaval_log_handler)(const char* line, void* context);
 
 /* Sets the suite's "Directories/VarPath" to `folder_utf8`, the folder whose
@@ -163,7 +165,9 @@ OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_lookup(const char* uuid, char applicati
  * that it is handling on another thread is finished first). Returns
  * OSKAVAL_SUCCESS, or OSKAVAL_OUT_OF_MEMORY with the previous handler kept.
  * The handler is the suite logger's one sink: a C++ module of the process
- * that sets that sink replaces it, and this call replaces theirs. (Returns
+ * that sets that sink replaces it, and this call replaces theirs. (On
+ * Windows OskavalC.dll holds a catalogue and a suite logger of its own,
+ * apart from those of Oskaval.dll.) (Returns
  * an int, not void, so that a handler that could not be installed says so.) */
 OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_set_log_handler(oskaval_log_handler handler, void* context);
 

@@ -1,0 +1,127 @@
+// The reporting walk under faults of the system's calls: a folder whose
+// reading fails part-way (readdir() with EIO, as a failing disk gives it),
+// and an entry whose type the system will not tell (fstatat() with
+// ENOMEM). Both calls are replaced in this program for the paths a test
+// names; everything else passes through to the C library.
+#include "OfferingText.h"
+#include "TempFolder.h"
+
+#include "catalogue/EntryWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder whose reading fails after its first entry, and the name whose
+// examination fails; empty: none.
+std::string g_failingFolder;
+std::string g_unexaminable;
+std::atomic<int> g_entriesGiven{0};
+
+std::string pathOfDescriptor(int descriptor)
+{
+    char path[4096];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+}  // namespace
+
+extern "C" dirent* readdir(DIR* folder)
+{
+    using Readdir = dirent* (*)(DIR*);
+    static const Readdir real = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
+    if (g_failingFolder.empty() || pathOfDescriptor(::dirfd(folder)) != g_failingFolder)
+        return real(folder);
+    // One name besides "." and "..", then the disk fails.
+    for (;;) {
+        dirent* const entry = real(folder);
+        if (!entry || std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            return entry;
+        if (g_entriesGiven.fetch_add(1) == 0)
+            return entry;
+        errno = EIO;
+        return nullptr;
+    }
+}
+
+extern "C" int fstatat(int folder, const char* name, struct stat* info, int flags)
+{
+    using Fstatat = int (*)(int, const char*, struct stat*, int);
+    static const Fstatat real = reinterpret_cast<Fstatat>(::dlsym(RTLD_NEXT, "fstatat"));
+    if (!g_unexaminable.empty() && g_unexaminable == name) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return real(folder, name, info, flags);
+}
+
+namespace {
+
+QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+class WalkFaultsTest : public testing::Test {
+protected:
+    ~WalkFaultsTest() override
+    {
+        g_failingFolder.clear();
+        g_unexaminable.clear();
+    }
+};
+
+}  // namespace
+
+// The entries read before the failure are reported, then the folder as not
+// read, with the system's reason; the walk goes on with the other folders.
+TEST_F(WalkFaultsTest, AFolderWhoseReadingFailsPartWayIsReportedWithItsReason)
+{
+    TempFolder folder;
+    for (const char* name : {"sub/a.xml", "sub/b.xml", "sub/c.xml", "other/d.xml"})
+        folder.write(name, offeringDocument("aaaaaaaa-1111-4111-8111-111111111111", 1));
+    g_failingFolder = folder.pathOf("sub");
+    g_entriesGiven = 0;
+    int documents = 0;
+    int inSub = 0;
+    std::vector<std::string> failures;
+    for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.path()))) {
+        documents += entry.kind == oskaval::WalkEntry::DOCUMENT ? 1 : 0;
+        inSub += entry.kind == oskaval::WalkEntry::DOCUMENT && entry.systemPath.startsWith(g_failingFolder.c_str());
+        if (entry.isWalkFailure())
+            failures.push_back(entry.systemPath.toStdString() + ": " + entry.reason);
+    }
+    EXPECT_EQ(inSub, 1);
+    EXPECT_EQ(documents, 2);  // and other/d.xml
+    EXPECT_EQ(failures, std::vector<std::string>{g_failingFolder + ": reading it stopped part-way: " +
+                                                 std::strerror(EIO)});
+}
+
+// A link whose target the system will not examine is a failure of the walk
+// too; the rest is walked.
+TEST_F(WalkFaultsTest, AnEntryThatCannotBeExaminedIsReportedWithItsReason)
+{
+    TempFolder folder;
+    const std::string document = folder.write("a.xml", offeringDocument("aaaaaaaa-1111-4111-8111-111111111111", 1));
+    folder.link(document, "link.xml");
+    g_unexaminable = "link.xml";
+    std::vector<std::string> said;
+    for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.path())))
+        said.push_back(entry.systemPath.toStdString() + " " + oskaval::passedOverName(entry.why) + " " + entry.reason);
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ(said, (std::vector<std::string>{document + " none ",
+                                              folder.pathOf("link.xml") + " not-examined " + std::strerror(ENOMEM)}));
+}
