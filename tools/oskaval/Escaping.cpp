@@ -14,6 +14,16 @@
 namespace oskaval::tool {
 namespace {
 
+// The escape character is escaped too where a name may hold it: on POSIX
+// systems a backslash is a character of a name, so a name holding the four
+// characters \xFF would read as one holding the byte 0xFF. On Windows it
+// separates folders and no name holds it; a path keeps its separators.
+#ifdef _WIN32
+constexpr bool kEscapeBackslash = false;
+#else
+constexpr bool kEscapeBackslash = true;
+#endif
+
 bool isHiddenControl(unsigned long c)
 {
     return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
@@ -42,9 +52,7 @@ std::string escapedText(const std::string& text)
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            // The escape character itself is escaped, or a name holding the
-            // four characters \xFF would read as one holding the byte 0xFF.
-            if (byte < 0x20 || byte == 0x7F || byte == '\\') {
+            if (byte < 0x20 || byte == 0x7F || (kEscapeBackslash && byte == '\\')) {
                 out.append(text, plainFrom, i - plainFrom);
                 out += byte == '\\' ? std::string("\\\\") : Logger::escapeControlCharacters(std::string(1, text[i]));
                 plainFrom = i + 1;

@@ -20,7 +20,8 @@
 
 namespace oskaval::tool {
 
-// Returns `text` with the backslash written \\ and control characters
+// Returns `text` with the backslash written \\ (on POSIX systems, where a
+// name may hold it; on Windows it separates folders) and control characters
 // escaped: C0 and DEL as the suite's logger writes them (\n, \r, \t, \xNN),
 // and the bytes of C1 controls (U+0080 to U+009F), of bidirectional
 // controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), of
