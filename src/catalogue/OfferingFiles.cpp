@@ -3,8 +3,11 @@
 
 #include "DocumentWalk.h"
 #include "PathNames.h"
+#include "ExitGate.h"
 
 std::list<QString> Oskaval::readDirectoryFileNames(const std::string& dir, const std::string& pattern)
 {
+    // QtCore's walk under the exit gate (ExitGate.h).
+    const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::WALK);
     return oskaval::listDocumentFiles(oskaval::fileNameOf(dir), QString::fromLatin1(pattern.c_str()));
 }

@@ -6,6 +6,7 @@
 #include "DocumentLoad.h"
 #include "DocumentWalk.h"
 #include "ErrorLine.h"
+#include "ExitGate.h"
 #include "Identifier.h"
 #include "PathNames.h"
 #include "UpdateFolder.h"
@@ -31,10 +32,20 @@ Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, Service
 {
     // A file that is no regular file, or too large, or that cannot be read
     // whole, fails like one that cannot be opened.
-    const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
-    if (load.isReadFailure())
-        m_logger->logError(oskaval::cannotOpenErrorLine(oskaval::narrowPathOf(path)));
-    return load.code();
+    // Read, checked and bound under the exit gate (ExitGate.h); the line is
+    // logged after it, as a sink is the host's code.
+    std::string unread;
+    Error code;
+    {
+        const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::LOAD);
+        const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
+        if (load.isReadFailure())
+            unread = oskaval::narrowPathOf(path);
+        code = load.code();
+    }
+    if (!unread.empty())
+        m_logger->logError(oskaval::cannotOpenErrorLine(unread));
+    return code;
 }
 
 std::list<ServiceOfferingEntity> Oskaval::getServiceOfferings()
@@ -65,11 +76,18 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
-    // The first candidate in walk order that loads wins (Identifier.h).
+    // The first candidate in walk order that loads wins (Identifier.h); the
+    // name's conversion runs under the exit gate.
     oskaval::LookupRule lookup(id);
-    for (const QString& file : files)
-        if (lookup.isCandidate(file) && createServiceOfferingEntity(file, entity) == SUCCESS)
+    for (const QString& file : files) {
+        bool candidate = false;
+        {
+            const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::NAME);
+            candidate = lookup.isCandidate(file);
+        }
+        if (candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
             return SUCCESS;
+    }
     m_logger->logError(oskaval::notFoundErrorLine());
     return NOT_FOUND;
 }

@@ -9,6 +9,7 @@
 #include "AllocationWatch.h"
 
 #include "LoadUnloadHost.h"
+#include "SanitizerBuild.h"
 
 #include <ConfigurationManager.h>
 #include <Logger.h>
@@ -20,6 +21,10 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+
+#ifdef OSKAVAL_TEST_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -163,6 +168,11 @@ TEST_F(LoadUnload, LoadingQueryingAndUnloadingAgainAndAgainStaysFlat)
         << "<serviceOffering>\n<ApplicationId>" << id << "</ApplicationId>\n"
         << "<VersionNumber>3</VersionNumber>\n</serviceOffering>\n";
     auto cycle = [&] {
+#ifdef OSKAVAL_TEST_ASAN
+        // The manager is abandoned at each unload, by design: a leak to
+        // LeakSanitizer once the library is gone.
+        __lsan::ScopedDisabler abandonedAtUnload;
+#endif
         void* handle = dlopen(OSKAVAL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
         Oskaval* manager = symbol<InstanceFunction>(handle, kInstance)();

@@ -166,11 +166,19 @@ std::string whyNotFound(const std::string& updateFolder, const UUId& id, const s
     return text;
 }
 
+// An entry's name as check shows it, in the file-name encoding: as the
+// queries' walk spells it (on Windows with "/", as the documents' paths
+// are), or the walked bytes where that spelling cannot hold the name.
+std::string shownNameOf(const WalkEntry& entry)
+{
+    return entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString();
+}
+
 // What a command that walks the catalogue says of a failure of the walk on
 // standard error: list and show have no summary to carry it.
 std::string walkFailureNote(const WalkEntry& entry)
 {
-    return "oskaval: " + escapedText(entry.systemPath.toStdString()) + ": " + escapedText(walkFailure(entry).message) +
+    return "oskaval: " + escapedSystemText(shownNameOf(entry)) + ": " + escapedText(walkFailure(entry).message) +
            "\n";
 }
 
@@ -202,7 +210,7 @@ int runList(const Invocation& invocation)
             ++refused;
             // What the library logs of such a document, as the tool's note.
             if (fate.load.isReadFailure())
-                writeErr(libraryNote(cannotOpenErrorLine(fate.entry.systemPath.toStdString())));
+                writeErr(libraryNote(cannotOpenErrorLine(narrowPathOf(fate.entry.path))));
         } else if (fate.entry.isWalkFailure()) {
             writeErr(walkFailureNote(fate.entry));
         }
@@ -266,7 +274,7 @@ void checkEntries(std::vector<WalkEntry>& entries, const QByteArray& walkedFolde
         if (entry.kind == WalkEntry::FOLDER)
             continue;
         if (entry.kind == WalkEntry::PASSED_OVER) {
-            const std::string name = entry.systemPath.toStdString();
+            const std::string name = shownNameOf(entry);
             if (entry.isWalkFailure())
                 report.walkFailed(name, walkFailure(entry));
             else
@@ -365,9 +373,9 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
             if (entry.kind == WalkEntry::DOCUMENT)
                 given.push_back(Given{argumentFromSystem(entry.systemPath), systemFileName(argument)});
             else if (entry.isWalkFailure())
-                report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+                report.walkFailed(shownNameOf(entry), walkFailure(entry));
             else if (entry.kind == WalkEntry::PASSED_OVER)
-                report.passedOver(entry.systemPath.toStdString(), passedOverEntryWarning(entry));
+                report.passedOver(shownNameOf(entry), passedOverEntryWarning(entry));
         }
     }
     // A file named twice (or through two paths) is one document: judged
@@ -385,7 +393,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     std::vector<WalkEntry> catalogue;
     for (WalkEntry& entry : walkEntries(fileNameOf(*folder.path))) {
         if (entry.isWalkFailure())
-            report.walkFailed(entry.systemPath.toStdString(), walkFailure(entry));
+            report.walkFailed(shownNameOf(entry), walkFailure(entry));
         else if (entry.kind == WalkEntry::DOCUMENT && givenIdentities.count(identityOf(entry.path)) == 0) {
             files.push_back(entry.path);
             catalogue.push_back(std::move(entry));

@@ -85,6 +85,15 @@ QString jsonText(const std::string& text)
 #endif
 }
 
+QString jsonSystemText(const std::string& text)
+{
+#ifdef _WIN32
+    return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
+#else
+    return jsonText(text);
+#endif
+}
+
 std::string escapedSystemText(const std::string& text)
 {
 #ifdef _WIN32

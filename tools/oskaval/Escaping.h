@@ -37,6 +37,11 @@ std::string escapedText(const std::string& text);
 // a message are then the same string. On Windows `text` is UTF-8, as the
 // tool's messages are. Throws std::bad_alloc.
 QString jsonText(const std::string& text);
+
+// Returns jsonText() of `text` in the system's narrow encoding (a name as
+// the system spells it): on Windows the ANSI code page's text, decoded;
+// elsewhere the bytes as jsonText() takes them. Throws std::bad_alloc.
+QString jsonSystemText(const std::string& text);
 // Returns escapedText() of `text` in the system's narrow encoding: a file
 // name as the system spells it, the catalogue's lines, the system's own
 // messages. On Windows that is the ANSI code page, which is taken to UTF-8

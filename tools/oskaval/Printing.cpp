@@ -360,11 +360,11 @@ void CheckReport::printAlone(const std::string& name, const Warning& warning)
         return;
     }
     ++m_warnings;
-    const std::string shown = escapedText(name);
+    const std::string shown = escapedSystemText(name);
     switch (m_format) {
     case Invocation::Format::Text: put(warningLine(shown, warning)); break;
     case Invocation::Format::Json:
-        putElement(QJsonObject{{QStringLiteral("file"), jsonText(name)},
+        putElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
                                {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}});
         break;
     default:
@@ -387,14 +387,14 @@ void CheckReport::walkFailed(const std::string& name, const Warning& failure)
     ++m_walkFailures;
     m_worst = std::max(m_worst, static_cast<int>(Oskaval::LOAD_FAILED));
     // Worded as a document that is not taken: the result, its message and code.
-    const std::string shown = escapedText(name);
+    const std::string shown = escapedSystemText(name);
     switch (m_format) {
     case Invocation::Format::Text:
         put(shown + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) + " [" +
             failure.code + "]\n");
         break;
     case Invocation::Format::Json:
-        putElement(QJsonObject{{QStringLiteral("file"), jsonText(name)},
+        putElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
                                {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
                                {QStringLiteral("code"), QString::fromStdString(failure.code)},
                                {QStringLiteral("message"), jsonText(failure.message)}});

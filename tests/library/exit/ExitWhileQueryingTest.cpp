@@ -55,6 +55,10 @@ TEST(ExitWhileQuerying, EveryRunExitsWithZero)
 
     for (const ExitingHost& host : kHosts) {
         SCOPED_TRACE(host.name);
+        // A sanitizer's own locks, held by another thread at the fork, stop
+        // the child in the sanitizer's allocator before it gets to exit.
+        if (host.mode && (sanitizer_build::kAddress || sanitizer_build::kThread))
+            continue;
         int failed = 0;
         std::string firstFailure;
         for (int run = 0; run < runs; ++run) {

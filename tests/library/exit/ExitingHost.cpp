@@ -19,8 +19,12 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/prctl.h>
 #endif
 
 namespace {
@@ -59,8 +63,13 @@ int main(int argc, char** argv)
 #ifndef _WIN32
     if (forking) {
         const pid_t child = fork();
-        if (child == 0)
+        if (child == 0) {
+#ifdef __linux__
+            // A child that hangs goes with the host the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
             return 0;
+        }
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child)
             return 3;
