@@ -30,8 +30,10 @@ void registerMemoryBenchmarks(std::size_t largestSize);
 // OSKAVAL_BENCH_POSIX is set only (the chain is made with mkdirat/openat).
 void registerDepthBenchmarks();
 
-// The command-line host's check of a whole catalogue beside its listing, as
-// whole processes; registered only in a build with the tool.
+// The command-line host as whole processes: its check of a whole catalogue
+// beside its listing, its check of documents that bind one ApplicationId,
+// and its listing's peak memory beside a host's; registered only in a build
+// with the tool.
 void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
 
 }  // namespace bench

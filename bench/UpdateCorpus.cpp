@@ -144,6 +144,25 @@ const UpdateCorpus& UpdateCorpus::withDocuments(std::size_t documents)
     return *slot;
 }
 
+const UpdateCorpus& UpdateCorpus::withDuplicates(std::size_t documents)
+{
+    std::unique_ptr<UpdateCorpus>& slot = corpora()["duplicates/" + std::to_string(documents)];
+    if (slot)
+        return *slot;
+    std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
+    const std::string id = generatedIdentifier(0);
+    for (std::size_t i = 0; i < documents; ++i) {
+        const std::string text = offeringText(id, static_cast<unsigned>(i % 100000), static_cast<unsigned>(i));
+        corpus->write("copies" + std::to_string(i / kDocumentsPerFolder) + "/" + id + "_" + std::to_string(i) + ".xml",
+                      text);
+        corpus->m_bytes += text.size();
+    }
+    corpus->m_documents = documents;
+    corpus->settle();
+    slot = std::move(corpus);
+    return *slot;
+}
+
 const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes)
 {
     std::unique_ptr<UpdateCorpus>& slot = corpora()["large/" + std::to_string(bytes)];

@@ -23,6 +23,12 @@ public:
     // first request. Throws std::runtime_error when it cannot be written.
     static const UpdateCorpus& withDocuments(std::size_t documents);
 
+    // Returns the corpus of `documents` offering documents that all bind one
+    // ApplicationId, generatedIdentifier(0), each named for it
+    // ("<id>_<n>.xml"), a hundred per folder, making it on the first
+    // request. Throws std::runtime_error when it cannot be written.
+    static const UpdateCorpus& withDuplicates(std::size_t documents);
+
     // Returns a corpus holding one document of about `bytes` bytes: a valid
     // offering with blank lines and spaces before and after it.
     static const UpdateCorpus& withLargeDocument(std::size_t bytes);

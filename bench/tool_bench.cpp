@@ -1,21 +1,40 @@
-// The command-line host as a user runs it: a check of a whole catalogue
-// beside a listing of it (x_list), each a whole process of the built tool
-// with its output sent to /dev/null. Both walk the folder and load every
-// document; check also reads what it needs for its warnings and prints a
-// line per document.
+// The command-line host as a user runs it, each a whole process of the built
+// tool with its output sent to /dev/null:
+// - a check of a whole catalogue beside a listing of it (x_list). Both walk
+//   the folder and load every document; check also reads what it needs for
+//   its warnings and prints a line per document;
+// - a check of a catalogue whose documents all bind one ApplicationId, beside
+//   a listing of it, with the bytes it writes per document: both stay the
+//   same from 1,000 to 10,000 documents when the output grows linearly;
+// - the peak memory of 'oskaval list' and 'oskaval list --json' beside that
+//   of a host that only lists the same folder (x_host).
 #include "Benchmarks.h"
 #include "PairedTimes.h"
 #include "UpdateCorpus.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+extern char** environ;
 
 namespace bench {
 namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// Duplicates are checked up to this many: today's quadratic output would
+// not end in a benchmark's time beyond it.
+constexpr std::size_t kMostDuplicates = 10000;
 
 // Runs the tool with `arguments` (already quoted for the shell) and returns
 // its exit status, or -1 when it did not exit.
@@ -24,6 +43,46 @@ int runTool(const std::string& arguments)
     const std::string command = "'" OSKAVAL_BENCH_TOOL "' " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the tool with `arguments` and returns how many bytes it writes to
+// standard output.
+double outputBytesOf(const std::string& arguments)
+{
+    const std::string command = "'" OSKAVAL_BENCH_TOOL "' " + arguments + " 2>/dev/null";
+    std::FILE* const output = ::popen(command.c_str(), "r");
+    if (!output)
+        return 0;
+    std::vector<char> piece(1 << 16);
+    double bytes = 0;
+    for (std::size_t got; (got = std::fread(piece.data(), 1, piece.size(), output)) > 0;)
+        bytes += static_cast<double>(got);
+    ::pclose(output);
+    return bytes;
+}
+
+// Runs `argv` with its output sent to /dev/null and returns its peak
+// resident set in bytes, or 0 when it did not exit with status 0.
+double peakOf(std::vector<std::string> argv)
+{
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return 0;
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return static_cast<double>(usage.ru_maxrss) * 1024;
 }
 
 void checkBesideList(benchmark::State& state, std::size_t documents)
@@ -46,15 +105,84 @@ void checkBesideList(benchmark::State& state, std::size_t documents)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
 }
 
+// check of `documents` documents that all bind one ApplicationId: each but
+// the first draws a duplicate-application-id warning (exit status 0: a
+// warning fails nothing without --strict).
+void duplicatesBesideList(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDuplicates(documents);
+    const std::string varPath = " --var-path '" + corpus.varPath() + "'";
+    const double bytes = outputBytesOf("check" + varPath);
+    PairedTimes besideList;
+    std::vector<double> checkTimes;
+    for (auto _ : state) {
+        int checked = -1;
+        int listed = -1;
+        const double seconds = besideList.run([&] { checked = runTool("check" + varPath); },
+                                              [&] { listed = runTool("list" + varPath); });
+        if (checked != 0 || listed != 0) {
+            state.SkipWithError("the tool did not take the corpus");
+            break;
+        }
+        checkTimes.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    besideList.report(state, "x_list", "list_ms");
+    if (!checkTimes.empty()) {
+        std::nth_element(checkTimes.begin(), checkTimes.begin() + checkTimes.size() / 2, checkTimes.end());
+        state.counters["check_us_per_document"] = checkTimes[checkTimes.size() / 2] * 1e6 / documents;
+    }
+    state.counters["output_bytes_per_document"] = bytes / static_cast<double>(documents);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
+}
+
+// The peaks of 'oskaval list' and 'oskaval list --json' beside that of a
+// host's listing of the same folder, each the lowest of the iterations'.
+void listMemoryBesideHost(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    double host = 0, list = 0, json = 0;
+    const auto lowest = [](double& kept, double peak) { kept = kept == 0 ? peak : std::min(kept, peak); };
+    for (auto _ : state) {
+        const double peaks[] = {peakOf({OSKAVAL_BENCH_LISTING_HOST, corpus.varPath()}),
+                                peakOf({OSKAVAL_BENCH_TOOL, "list", "--var-path", corpus.varPath()}),
+                                peakOf({OSKAVAL_BENCH_TOOL, "list", "--json", "--var-path", corpus.varPath()})};
+        if (std::find(std::begin(peaks), std::end(peaks), 0.0) != std::end(peaks)) {
+            state.SkipWithError("a listing did not take the corpus");
+            break;
+        }
+        lowest(host, peaks[0]);
+        lowest(list, peaks[1]);
+        lowest(json, peaks[2]);
+    }
+    if (host == 0)
+        return;
+    state.counters["host_MiB"] = host / kMiB;
+    state.counters["list_MiB"] = list / kMiB;
+    state.counters["json_MiB"] = json / kMiB;
+    state.counters["list_x_host"] = list / host;
+    state.counters["json_x_host"] = json / host;
+}
+
 }  // namespace
 
 void registerToolBenchmarks(const std::vector<std::size_t>& sizes)
 {
-    for (const std::size_t size : sizes)
+    for (const std::size_t size : sizes) {
         benchmark::RegisterBenchmark(("tool/check_beside_list/" + std::to_string(size)).c_str(), checkBesideList, size)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
+        if (size <= kMostDuplicates)
+            benchmark::RegisterBenchmark(("tool/duplicates/" + std::to_string(size)).c_str(), duplicatesBesideList,
+                                         size)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+        benchmark::RegisterBenchmark(("tool/list_memory/" + std::to_string(size)).c_str(), listMemoryBesideHost, size)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 }  // namespace bench

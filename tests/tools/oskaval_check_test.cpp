@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 
 #include <sys/stat.h>
@@ -293,6 +294,71 @@ TEST(ToolCheckWarningTest, AnIdentifierInCapitalsIsTheSameOffering)
     EXPECT_TRUE(contains(warnings[0].value("message").toString().toStdString(), " is also bound by ")) << run.out;
 }
 
+// Each document after the first that binds an identifier is told of the
+// first, of how many more bound it before, and of what a lookup returns,
+// in a warning that does not grow with the number of binders. FILEs about
+// to join a catalogue are judged in the order given, which fixes the order.
+TEST(ToolCheckWarningTest, AnIdentifierBoundManyTimesDrawsOneShortWarningEach)
+{
+    TempFolder folder;
+    folder.makeFolder("var/updateinfo");
+    const auto file = [&](const std::string& name, const std::string& text) { return folder.write("in/" + name, text); };
+    const std::string show = "; 'oskaval show " + kIdA + "' ";
+    const std::string named = file(kIdA + "_taken.xml", offeringDocument(kIdA, 2));
+    std::vector<std::string> arguments{"check", "--json", "--var-path", folder.pathOf("var")};
+    std::vector<std::string> said;  // what each FILE is told, in order ("" for nothing)
+    const auto add = [&](const std::string& path, const std::string& warning) {
+        arguments.push_back(path);
+        said.push_back(warning);
+    };
+    const std::string first = file("m1.xml", offeringDocument(kIdA, 1));
+    const std::string also = "ApplicationId " + kIdA + " is also bound by " + first;
+    add(first, "");
+    add(file(kIdA + "_refused.xml", wrongShape(kIdA)), "");
+    // No candidate taken yet: the one still to come, which is taken later.
+    add(file("m2.xml", offeringDocument(kIdA, 3)), also + show + "returns " + named + ", named for it, if it loads");
+    add(named, also + " and 1 more document before this one" + show + "returns " + named);
+    for (int i = 0; i < 40; ++i)
+        add(file("copy" + std::to_string(i) + ".xml", offeringDocument(kIdA, 10)),
+            also + " and " + std::to_string(i + 2) + " more documents before this one" + show + "returns " + named);
+    // B: no name offers it; C: the only name that offers it is refused; D:
+    // two names still to come offer it, the first of which is taken.
+    const std::string idD = "d" + kIdC.substr(1);
+    const auto bound = [&](const std::string& id, const std::string& by, const std::string& more) {
+        return "ApplicationId " + id + " is also bound by " + by + more + "; 'oskaval show " + id + "' ";
+    };
+    const std::string b1 = file("b1.xml", offeringDocument(kIdB, 1));
+    add(b1, "");
+    add(file("b2.xml", offeringDocument(kIdB, 2)), bound(kIdB, b1, "") + "finds none of them: no file name begins with it");
+    add(file(kIdC + ".xml", wrongShape(kIdC)), "");
+    const std::string c1 = file("k1.xml", offeringDocument(kIdC, 1));
+    add(c1, "");
+    add(file("k2.xml", offeringDocument(kIdC, 2)), bound(kIdC, c1, "") + "finds none of them: no document named for it loads");
+    const std::string d1 = file("d1.xml", offeringDocument(idD, 1));
+    const std::string dx = folder.pathOf("in/" + idD + "_x.xml");
+    add(d1, "");
+    add(file("d2.xml", offeringDocument(idD, 2)),
+        bound(idD, d1, "") + "returns the first that loads of the 2 documents named for it that follow, from " + dx);
+    add(file(idD + "_x.xml", offeringDocument(idD, 3)), bound(idD, d1, " and 1 more document before this one") + "returns " + dx);
+    add(file(idD + "_y.xml", offeringDocument(idD, 4)), bound(idD, d1, " and 2 more documents before this one") + "returns " + dx);
+    // A FILE named twice is one document: it binds its identifier once.
+    arguments.push_back(named);
+    arguments.push_back(folder.pathOf("in/./" + kIdA + "_taken.xml"));
+
+    const ToolRun run = oskaval(arguments);
+    const QJsonArray results = json(run.out).array();
+    ASSERT_EQ(results.size(), static_cast<int>(said.size())) << run.out;
+    for (int i = 0; i < results.size(); ++i) {
+        const QJsonObject result = results[i].toObject();
+        SCOPED_TRACE(result.value("file").toString().toStdString());
+        std::string told;
+        for (const QJsonValue& warning : result.value("warnings").toArray())
+            if (warning.toObject().value("code").toString() == "duplicate-application-id")
+                told = warning.toObject().value("message").toString().toStdString();
+        EXPECT_EQ(told, said[static_cast<std::size_t>(i)]);
+    }
+}
+
 TEST(ToolCheckWarningTest, NamesThatAShowOrTheWalkWouldMiss)
 {
     TempFolder folder;
@@ -466,7 +532,8 @@ TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
     }
     // In JSON, each is an element with its file and warnings, and no result.
     const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()}, utf8);
-    std::set<std::string> files;
+    // Their names hold each byte that does not decode as U+DC80 + (byte - 0x80).
+    std::set<QString> files;
     for (const QJsonValue& value : json(run.out).array()) {
         const QJsonObject object = value.toObject();
         if (object.contains("result"))
@@ -474,10 +541,11 @@ TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
         EXPECT_EQ(keysOf(object), (std::set<std::string>{"file", "warnings"}));
         if (object.value("warnings").toArray().at(0).toObject().value("code").toString() != "undecodable-name")
             continue;
-        files.insert(object.value("file").toString().toStdString());
+        files.insert(object.value("file").toString());
     }
-    EXPECT_EQ(files, (std::set<std::string>{folder + "/" + kIdB + "_caf\\xE9.xml", folder + "/d\\xFF",
-                                            folder + "/sub/x\\xC3.XML"}));
+    const QString shown = QString::fromStdString(folder);
+    EXPECT_EQ(files, (std::set<QString>{shown + "/" + QString::fromStdString(kIdB) + "_caf" + QChar(0xDCE9) + ".xml",
+                                        shown + "/d" + QChar(0xDCFF), shown + "/sub/x" + QChar(0xDCC3) + ".XML"}));
 }
 #endif
 
@@ -883,24 +951,31 @@ TEST(ToolLargeFileTest, HoldsAboutTwoCopiesOfALargeDocument)
     }
 }
 
+namespace {
+
+// `bytes` as one word of a bash script, which goes to bash as text: bytes
+// outside ASCII, quotes and backslashes as $'\xNN'.
+std::string word(const std::string& bytes)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string quoted = "$'";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || byte < 0x20 || c == '\'' || c == '\\')
+            quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 0x0F];
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
 // A FILE or DIR argument is a file name, byte for byte: a name that is not
 // valid in the file-name encoding is opened, and shown with those bytes
 // escaped; in JSON each such byte is the lone surrogate U+DC80 + (byte - 0x80).
 TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
 {
-    // The script itself goes to bash as text: bytes outside ASCII as $'\xNN'.
-    const auto word = [](const std::string& bytes) {
-        static const char hex[] = "0123456789abcdef";
-        std::string quoted = "$'";
-        for (const char c : bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte >= 0x80 || c == '\'' || c == '\\')
-                quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 0x0F];
-            else
-                quoted += c;
-        }
-        return quoted + "'";
-    };
     TempFolder folder;
     const std::string file = folder.write("a\xFF.xml", offeringBody(kIdA, "1"));
     folder.write("v/updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
@@ -940,6 +1015,168 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
     const QJsonObject result = json(shell("\"$0\" check --json " + word(file)).out).array().at(0).toObject();
     EXPECT_EQ(result.value("result").toString(), "SUCCESS");
     EXPECT_EQ(result.value("file").toString(), QString::fromStdString(folder.pathOf("a")) + QChar(0xDCFF) + ".xml");
+}
+
+
+// A link in an update folder may lead to any file the user can read: a
+// document whose real path lies outside the folder being checked (for a
+// FILE, the folder it is named in) is judged and placed as a copy inside
+// would be, in every command and format, but no byte of its text is shown.
+TEST(ToolCheckInputTest, NoTextIsShownOfADocumentOutsideTheFolderChecked)
+{
+    if (!TempFolder::canLink())
+        GTEST_SKIP() << "no symbolic links here";
+    TempFolder folder;
+    const std::string token = "ghp_FakeToken0123456789abcdef";
+    const std::string credentials = "https://octocat:" + token + "@github.com\n";
+    folder.write("home/.git-credentials", credentials);
+    folder.write("home/docs/" + kIdB + ".xml", wrongShape(token));
+    const std::string copy = folder.write("copy/" + kIdA + ".xml", credentials);
+    const std::string update = folder.makeFolder("var/updateinfo");
+    const std::string link = update + "/" + kIdA + ".xml";
+    folder.link(folder.pathOf("home/.git-credentials"), "var/updateinfo/" + kIdA + ".xml");
+    folder.link("../../home/docs", "var/updateinfo/linked");
+    // A link that stays inside the folder is shown as its target is.
+    folder.write("var/updateinfo/real/" + kIdC + ".xml", wrongShape("inside-" + kIdC.substr(7)));
+    folder.link("real/" + kIdC + ".xml", "var/updateinfo/" + kIdC + ".xml");
+
+    // The verdict a copy inside the folder gets: result, code and place.
+    const QJsonObject inside = json(oskaval({"check", "--json", copy}).out).array().at(0).toObject();
+    ASSERT_EQ(inside.value("result").toString(), "INVALID_CONTENT");
+    const std::string var = folder.pathOf("var");
+    const std::vector<std::string> invocations[] = {
+        {"check", "--var-path", var},
+        {"check", update},
+        {"check", link},
+        {"check", "--var-path", var, link},
+        {"show", kIdA, "--var-path", var},
+    };
+    for (const std::vector<std::string>& invocation : invocations) {
+        for (const char* format : {"text", "json", "gcc", "github", "sarif"}) {
+            const bool asJson = format == std::string("json");
+            if (invocation[0] == "show" && !asJson && format != std::string("text"))
+                continue;  // show writes text or JSON only
+            std::vector<std::string> arguments = invocation;
+            arguments.insert(arguments.end(), {"--format", format});
+            std::string shown;
+            for (const std::string& a : arguments)
+                shown += a + " ";
+            SCOPED_TRACE(shown);
+            const ToolRun run = oskaval(arguments);
+            EXPECT_EQ(run.status, invocation[0] == "show" ? 1 : 2);
+            for (const std::string& text : {run.out, run.err}) {
+                EXPECT_FALSE(contains(text, "octocat")) << text;
+                EXPECT_FALSE(contains(text, "FakeToken")) << text;
+                EXPECT_FALSE(contains(text, "github")) << text;
+            }
+            const std::string both = run.out + run.err;
+            EXPECT_TRUE(contains(both, "lies outside the folder being checked")) << both;
+            if (format == std::string("text")) {
+                // The place, and no excerpt or caret line under it.
+                const std::string placed = link + ":" + std::to_string(inside.value("line").toInt()) + ":" +
+                                           std::to_string(inside.value("column").toInt()) + ": INVALID_CONTENT: ";
+                const std::vector<std::string> shownLines = lines(both);
+                const auto at = std::find_if(shownLines.begin(), shownLines.end(),
+                                             [&](const std::string& line) { return contains(line, placed); });
+                ASSERT_NE(at, shownLines.end()) << both;
+                EXPECT_TRUE(at + 1 == shownLines.end() || !contains(at[1], "    ")) << both;
+            } else if (asJson && invocation[0] == "check") {
+                for (const QJsonValue& value : json(run.out).array()) {
+                    const QJsonObject result = value.toObject();
+                    if (result.value("file").toString().toStdString() != link)
+                        continue;
+                    for (const char* key : {"result", "code", "line", "column"})
+                        EXPECT_EQ(result.value(key), inside.value(key)) << key;
+                }
+            }
+        }
+    }
+    const std::vector<std::string> whole = lines(oskaval({"check", "--var-path", var}).out);
+    const auto inLink = std::find_if(whole.begin(), whole.end(), [&](const std::string& line) {
+        return line.rfind(update + "/" + kIdC + ".xml:", 0) == 0;
+    });
+    ASSERT_NE(inLink, whole.end());
+    ASSERT_NE(inLink + 2, whole.end());
+    EXPECT_EQ(inLink[1].rfind("    ", 0), 0u) << inLink[1];
+    EXPECT_TRUE(contains(inLink[2], "^")) << inLink[2];
+}
+
+// Names that differ never look alike: in text the escape character is
+// escaped too, and in JSON a byte that does not decode has one form, the
+// same for a FILE argument, a document of a walk and a name that the walk
+// cannot see. Each pair differs only where an escape could hide it.
+TEST(ToolFileNameTest, NamesThatDifferAreShownApart)
+{
+    // A JSON string as ASCII: every other UTF-16 unit as {XXXX}.
+    const auto spelled = [](const QString& text) {
+        std::string ascii;
+        for (const QChar c : text)
+            ascii += c.unicode() < 0x80 ? std::string(1, static_cast<char>(c.unicode()))
+                                        : "{" + QString::number(c.unicode(), 16).toUpper().toStdString() + "}";
+        return ascii;
+    };
+    const struct {
+        std::string name;  // bytes
+        std::string text;  // as text shows it
+        std::string json;  // as JSON holds it, spelled
+    } cases[] = {
+        {"a\\xFF.xml", "a\\\\xFF.xml", "a\\xFF.xml"},
+        {"a\xFF.xml", "a\\xFF.xml", "a{DCFF}.xml"},
+        {"b\\n.xml", "b\\\\n.xml", "b\\n.xml"},
+        {"b\n.xml", "b\\n.xml", "b\n.xml"},
+        {"c\\\xFF.xml", "c\\\\\\xFF.xml", "c\\{DCFF}.xml"},
+        {"d\\udcff.xml", "d\\\\udcff.xml", "d\\udcff.xml"},
+        {"d\xFF.xml", "d\\xFF.xml", "d{DCFF}.xml"},
+        // U+FFFD itself, and the three bytes that would encode U+DCFF, which
+        // UTF-8 does not allow.
+        {"e\xEF\xBF\xBD.xml", "e\xEF\xBF\xBD.xml", "e{FFFD}.xml"},
+        {"e\xED\xB3\xBF.xml", "e\\xED\\xB3\\xBF.xml", "e{DCED}{DCB3}{DCBF}.xml"},
+        {"e\xFF.xml", "e\\xFF.xml", "e{DCFF}.xml"},
+    };
+    TempFolder folder;
+    const std::string base = folder.pathOf("n") + "/";
+    std::set<std::string> texts, jsons;
+    for (const auto& c : cases) {
+        folder.write("n/" + c.name, offeringDocument(kIdA, 1));
+        texts.insert(base + c.text);
+        jsons.insert(base + c.json);
+    }
+    EXPECT_EQ(texts.size(), std::size(cases));
+    EXPECT_EQ(jsons.size(), std::size(cases));
+
+    // The name before ": SUCCESS: " or ": warning: " (and a warning's place)
+    // on every line that has one.
+    const auto textNames = [&](const std::string& out) {
+        std::set<std::string> names;
+        for (const std::string& line : lines(out))
+            for (const char* after : {": SUCCESS: ", ": warning: "})
+                if (line.rfind(base, 0) == 0 && contains(line, after)) {
+                    std::string name = line.substr(0, line.find(after));
+                    std::smatch place;
+                    if (std::regex_search(name, place, std::regex(":[0-9]+:[0-9]+$")))
+                        name.erase(static_cast<std::size_t>(place.position(0)));
+                    names.insert(name);
+                    break;
+                }
+        return names;
+    };
+    const auto jsonNames = [&](const std::string& out) {
+        std::set<std::string> names;
+        for (const QJsonValue& value : json(out).array())
+            names.insert(spelled(value.toObject().value("file").toString()));
+        return names;
+    };
+    const std::string tool = "LC_ALL=C.UTF-8 \"$0\" check ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = word(base + c.name);
+        EXPECT_EQ(textNames(shell(tool + file).out), std::set<std::string>{base + c.text});
+        EXPECT_EQ(jsonNames(shell(tool + "--json " + file).out), std::set<std::string>{base + c.json});
+    }
+    // The walk of the folder: documents, and names it cannot see.
+    const std::string walked = word(folder.pathOf("n"));
+    EXPECT_EQ(textNames(shell(tool + walked).out), texts);
+    EXPECT_EQ(jsonNames(shell(tool + "--json " + walked).out), jsons);
 }
 
 #endif

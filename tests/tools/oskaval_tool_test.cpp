@@ -242,6 +242,54 @@ TEST_F(ToolTest, UpdateFolderThatCannotBeReadExits4)
     }
 }
 
+// A FILE that does not exist or cannot be opened is no input (66, above
+// every result); a document of the catalogue or of a DIR that cannot be read
+// is refused as the catalogue refuses it (LOAD_FAILED, 3), as is a FILE that
+// is no regular file.
+TEST_F(ToolTest, AFileThatCannotBeOpenedExits66)
+{
+    namespace fs = std::filesystem;
+    ToolSetting unprivileged;
+    unprivileged.unprivileged = true;
+    unprivileged.workingFolder = "/";
+    fs::permissions(m_var.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    if (oskaval({"--version"}, unprivileged).status != 0)
+        GTEST_SKIP() << "the tool cannot run as an unprivileged user here";
+    const std::string good = m_var.pathOf("updateinfo/a/" + kIdA + ".xml");
+    const std::string wrong = m_var.pathOf("updateinfo/b/" + kIdMissing + ".xml");
+    const std::string closed = m_var.write("closed/" + kIdB + ".xml", offeringDocument(kIdB, 1));
+    const std::string closedInCatalogue = m_var.write("updateinfo/c/" + kIdB + ".xml", offeringDocument(kIdB, 2));
+    for (const std::string& file : {closed, closedInCatalogue})
+        fs::permissions(file, fs::perms::none);
+    const std::string missing = m_var.pathOf("missing.xml");
+    m_var.link(m_var.pathOf("nowhere.xml"), "dangling.xml");
+    const std::string fifo = m_var.pathOf("fifo.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string var = m_var.path();
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"check", missing}, 66},
+        {{"check", m_var.pathOf("dangling.xml")}, 66},
+        {{"check", closed}, 66},
+        {{"check", "--json", good, missing}, 66},
+        {{"check", "--strict", wrong, closed}, 66},
+        {{"check", "--var-path", var, missing}, 66},
+        {{"check", fifo}, 3},
+        {{"check", m_var.pathOf("closed")}, 3},
+        {{"check", "--var-path", var}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ToolRun run = oskaval(c.arguments, unprivileged);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_TRUE(contains(run.out, "LOAD_FAILED")) << run.out;
+    }
+    for (const std::string& file : {closed, closedInCatalogue})
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A folder below the update folder that cannot be read is a failure of the
 // walk, not a silence: check names it with the system's reason and ends
 // with LOAD_FAILED, --strict or not; list names it on standard error; and
@@ -312,6 +360,12 @@ TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
         offerings[object.value("applicationId").toString().toStdString()] = object.value("versionNumber").toInt();
     }
     EXPECT_EQ(offerings, (std::map<std::string, int>{{kIdA, 412}, {kIdB, 27}}));
+    // Written as the records come, it is still the text QJsonDocument gives
+    // the whole array, also when it is empty.
+    EXPECT_EQ(asJson.out, document.toJson(QJsonDocument::Indented).toStdString());
+    TempFolder empty;
+    empty.makeFolder("updateinfo");
+    EXPECT_EQ(oskaval({"list", "--json", "--var-path", empty.path()}).out, "[\n]\n");
 
     // The configuration is parsed where it was read: a temporary folder that
     // cannot be written (its name is a file's) changes nothing.
@@ -415,7 +469,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
                                   "<VersionNumber>1</VersionNumber></serviceOffering>");
     const ToolRun run = oskaval({"check", "good.xml", "--json", "wrong-shape.xml", "missing.xml", "./malformed.xml"},
                                 {folder.path()});
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.status, 66);  // missing.xml is no input at all
     EXPECT_FALSE(contains(run.err, "LIVEUPDATE")) << run.err;
     const QJsonArray results = json(run.out).array();
     ASSERT_EQ(results.size(), 4);
@@ -554,7 +608,7 @@ TEST(ToolUsageTest, ManualPageAgreesWithHelp)
         EXPECT_TRUE(contains(manual, ".B oskaval " + command)) << command;
     }
     const std::string statuses = help.substr(help.find("Exit status:"));
-    for (const std::string status : {"0", "1", "2", "3", "4", "5", "64", "70", "74"}) {
+    for (const std::string status : {"0", "1", "2", "3", "4", "5", "64", "66", "70", "74"}) {
         EXPECT_TRUE(contains(statuses, status)) << status;
         EXPECT_TRUE(boldInManual(manual.substr(manual.find(".SH EXIT STATUS")), status)) << status;
     }

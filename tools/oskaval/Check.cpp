@@ -169,13 +169,30 @@ std::string hexByte(char c)
     return std::string("0x") + hex[byte >> 4] + hex[byte & 0x0F];
 }
 
+// The code of a refusal as far as the load's status tells it; the text may
+// tell a finer one (not-utf-8).
+const char* refusalCode(DocumentLoad::Status status)
+{
+    switch (status) {
+    case DocumentLoad::SHAPE_MISMATCH: return code::kShapeMismatch;
+    case DocumentLoad::NOT_WELL_FORMED: return code::kNotWellFormed;
+    case DocumentLoad::NOT_BINDABLE: return code::kNotBindable;
+    default: return code::kReadFailed;
+    }
+}
+
+std::string bindingMessage(const DocumentLoad& load)
+{
+    return "the suite's XML serializer reads the document, but it does not bind into a record" +
+           (load.description.empty() ? std::string() : ": " + load.description);
+}
+
 // Explains why the catalogue refused `document` at `load`'s step.
 DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, const DocumentText& document)
 {
-    DocumentVerdict verdict = verdictFor(file, load.code(), code::kReadFailed, load.description);
+    DocumentVerdict verdict = verdictFor(file, load.code(), refusalCode(load.status), load.description);
     switch (load.status) {
     case DocumentLoad::SHAPE_MISMATCH: {
-        verdict.code = code::kShapeMismatch;
         const ShapeFinding shape = explainDocument(document);
         if (!shape.fits) {
             verdict.code = shape.code;
@@ -185,7 +202,6 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         break;
     }
     case DocumentLoad::NOT_WELL_FORMED:
-        verdict.code = code::kNotWellFormed;
         // The parser reads UTF-8 and stops at the first byte outside it with
         // "invalid token"; the author needs to hear which byte, and why.
         if (const std::size_t notUtf8 = firstNonUtf8Byte(document.catalogueText());
@@ -205,14 +221,39 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         }
         break;
     case DocumentLoad::NOT_BINDABLE:
-        verdict.code = code::kNotBindable;
-        verdict.message = "the suite's XML serializer reads the document, but it does not bind into a record" +
-                          (load.description.empty() ? std::string() : ": " + load.description);
+        verdict.message = bindingMessage(load);
         break;
     default:  // taken, or not read: no text to explain
         break;
     }
     return verdict;
+}
+
+// A refusal whose text cannot be read again: the catalogue's result and
+// code stand, with what the load itself tells and why no place is given.
+DocumentVerdict unexplained(const QString& file, const DocumentLoad& load, const std::string& why)
+{
+    std::string told = load.description;
+    if (load.status == DocumentLoad::SHAPE_MISMATCH)
+        told = "the text leaves the shape the catalogue accepts";
+    else if (load.status == DocumentLoad::NOT_WELL_FORMED)
+        told = "the XML parser says: " + load.description;
+    else if (load.status == DocumentLoad::NOT_BINDABLE)
+        told = bindingMessage(load);
+    return verdictFor(file, load.code(), refusalCode(load.status),
+                      told + "; the file cannot be read again to say where: " + why);
+}
+
+// What check keeps of a refusal of a document that lies outside the folder
+// checked: its result, place and code, and no byte of its text, which may
+// be any file the user can read (a token, a password hash).
+void withholdText(DocumentVerdict& verdict)
+{
+    verdict.lineText.clear();
+    verdict.lineColumn = 1;
+    verdict.textWithheld = true;
+    verdict.message = "the document's real path lies outside the folder being checked, so none of its text is "
+                      "shown; 'oskaval explain " + verdict.code + "' says what the code means";
 }
 
 DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record)
@@ -239,8 +280,8 @@ std::optional<DocumentVerdict> verdictWithoutText(const QString& file, const Doc
 // Judges `bytes`, already read, as the catalogue judges a file holding them.
 // The catalogue reads them where they lie, and a refusal is explained from
 // them: apart from the text the catalogue and the explainer make of them,
-// they are never copied.
-DocumentVerdict checkBytes(const QString& name, std::string bytes)
+// they are never copied. A refusal's text is withheld unless `shown`.
+DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown = true)
 {
     ServiceOfferingEntity record;
     const DocumentLoad load =
@@ -250,7 +291,10 @@ DocumentVerdict checkBytes(const QString& name, std::string bytes)
             verdict->places = documentPlaces(DocumentText(std::move(bytes)));
         return *verdict;
     }
-    return explainRefusal(name, load, DocumentText(std::move(bytes)));
+    DocumentVerdict verdict = explainRefusal(name, load, DocumentText(std::move(bytes)));
+    if (!shown)
+        withholdText(verdict);
+    return verdict;
 }
 
 DocumentVerdict checkStandardInput()
@@ -264,20 +308,22 @@ DocumentVerdict checkStandardInput()
 
 // A file whose name QtCore cannot hold: read by the name's bytes, with the
 // catalogue's rules for reading.
-DocumentVerdict checkFileNamedByBytes(const QString& file)
+DocumentVerdict checkFileNamedByBytes(const QString& file, const QByteArray& folder)
 {
-    DocumentFile document = readDocumentFile(systemFileName(file), DocumentReadMode::Bytes);
+    const QByteArray systemPath = systemFileName(file);
+    DocumentFile document = readDocumentFile(systemPath, DocumentReadMode::Bytes);
     if (!document.isRead())
         return unread(file, loadStatusOf(document.status), document.reason);
     std::string bytes = document.content.toStdString();
     document.content = QByteArray();
-    return checkBytes(file, std::move(bytes));
+    return checkBytes(file, std::move(bytes), liesWithin(systemPath, folder));
 }
 
-// The verdict on a load of the file named by `systemPath`: a refused text
-// is read again, only to explain, as its bytes lie on disk.
+// The verdict on a load of the file named by `systemPath`, in the folder
+// checked `folder`: a refused text is read again, only to explain, as its
+// bytes lie on disk.
 DocumentVerdict verdictOn(const QString& file, const QByteArray& systemPath, const DocumentLoad& load,
-                          const ServiceOfferingEntity& record)
+                          const ServiceOfferingEntity& record, const QByteArray& folder)
 {
     if (std::optional<DocumentVerdict> verdict = verdictWithoutText(file, load, record))
         return *verdict;
@@ -285,32 +331,37 @@ DocumentVerdict verdictOn(const QString& file, const QByteArray& systemPath, con
     {
         const DocumentFile again = readDocumentFile(systemPath, DocumentReadMode::Bytes);
         if (!again.isRead())
-            return unread(file, loadStatusOf(again.status), again.reason);
+            return unexplained(file, load, unreadReason(loadStatusOf(again.status), again.reason));
         bytes = again.content.toStdString();
     }
-    return explainRefusal(file, load, DocumentText(std::move(bytes)));
+    DocumentVerdict verdict = explainRefusal(file, load, DocumentText(std::move(bytes)));
+    if (!liesWithin(systemPath, folder))
+        withholdText(verdict);
+    return verdict;
 }
 
 }  // namespace
 
 bool isStandardInput(const QString& file) { return file == QLatin1String("-"); }
 
-DocumentVerdict checkDocument(const QString& file)
+DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder)
 {
     if (isStandardInput(file))
         return checkStandardInput();
+    const QByteArray systemPath = systemFileName(file);
+    const QByteArray checked = folder ? *folder : folderNamedIn(systemPath);
     if (holdsUndecodableBytes(file))
-        return checkFileNamedByBytes(file);
+        return checkFileNamedByBytes(file, checked);
 
     ServiceOfferingEntity record;
-    return verdictOn(file, systemFileName(file), loadDocument(file, record), record);
+    return verdictOn(file, systemPath, loadDocument(file, record), record, checked);
 }
 
-DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record)
+DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder)
 {
     const WalkEntry& entry = fate.entry;
     return verdictOn(entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath), entry.systemPath,
-                     fate.load, record);
+                     fate.load, record, walkedFolder);
 }
 
 }  // namespace oskaval::tool

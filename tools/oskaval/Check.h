@@ -11,6 +11,11 @@
 // read, or the suite XML parser's reason and place. check writes no file
 // and changes nothing of the process but the record it fills.
 //
+// A document whose real path lies outside the folder being checked (a link
+// in an update folder may lead to any file the user can read) is judged
+// and placed as any other, but no text of it is shown: its verdict keeps
+// no line, and its message only says that it lies outside.
+//
 // Threads: any thread; each call has its own state.
 #pragma once
 
@@ -20,6 +25,7 @@
 
 #include <Oskaval.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -68,6 +74,9 @@ struct DocumentVerdict {
     // SUCCESS: the text ended at a NUL byte that more followed (ignored).
     std::optional<DocumentLoad::IgnoredTail> ignoredTail;
     std::vector<Warning> warnings;               // said with the result; they change nothing
+    // The document lies outside the folder checked: lineText is empty, and
+    // no excerpt of the line may be shown.
+    bool textWithheld = false;
     // SUCCESS, judged from bytes already in memory (standard input): the
     // places its warnings may need, since there is no file to read again
     // for them (WarningPlaces.h).
@@ -83,14 +92,18 @@ bool isStandardInput(const QString& file);
 // Returns the catalogue's verdict on the document at `file` (standard input
 // for "-", read whole into memory, at most one byte more than a document
 // may hold), with its explanation and no warnings. A file that cannot be
-// read gives LOAD_FAILED with the reason. Throws std::bad_alloc, and what
-// the catalogue's shape check throws.
-DocumentVerdict checkDocument(const QString& file);
+// read gives LOAD_FAILED with the reason; a refused file that cannot be
+// read again to explain keeps the catalogue's result and code, and its
+// message says so. The folder checked is `folder` (bytes), or, without it,
+// the folder that `file` is named in. Throws std::bad_alloc, and what the
+// catalogue's shape check throws.
+DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder = std::nullopt);
 
 // Returns the verdict on a document that the engine judged (`fate` is TAKEN
-// or REFUSED, its record `record`), explained as checkDocument() explains,
-// the file named as the tool names it (FileNames.h). Throws std::bad_alloc,
-// and what the catalogue's shape check throws.
-DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record);
+// or REFUSED, its record `record`) in its walk of `walkedFolder` (bytes),
+// explained as checkDocument() explains, the file named as the tool names
+// it (FileNames.h). Throws std::bad_alloc, and what the catalogue's shape
+// check throws.
+DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder);
 
 }  // namespace oskaval::tool

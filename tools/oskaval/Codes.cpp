@@ -87,8 +87,9 @@ const std::vector<CodeEntry>& codeTable()
          "(oskaval show) does not find it, although the catalogue lists it. Rename the file to "
          "ApplicationId.xml."},
         {code::kDuplicateApplicationId, "warning",
-         "More than one document of the catalogue binds the same ApplicationId; the warning names the others "
-         "and the one that a lookup returns. Keep one document per ApplicationId."},
+         "More than one document of the catalogue binds the same ApplicationId; each after the first names "
+         "the first, says how many more bound it before, and names the one that a lookup returns. Keep one "
+         "document per ApplicationId."},
         {code::kPassedOverName, "warning",
          "In an update folder the catalogue would pass over this file: it reads only files named *.xml, and "
          "none that is hidden or lies in a hidden folder. Rename or move the file if it is meant to be read."},

@@ -244,7 +244,8 @@ std::string usageText()
            "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
            "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
            "exist or cannot be read; 5 check --strict took every document but gave a warning;\n"
-           "64 usage error; 70 unexpected failure; 74 output could not be written.\n";
+           "64 usage error; 66 a FILE of check does not exist or cannot be opened;\n"
+           "70 unexpected failure; 74 output could not be written.\n";
 }
 
 }  // namespace oskaval::tool

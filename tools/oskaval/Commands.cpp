@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <list>
 #include <set>
 #include <optional>
@@ -189,7 +190,11 @@ int runList(const Invocation& invocation)
         return folder.status;
     }
     // One walk: the engine's, which judges each document as the library's
-    // listing does and says what it passes over.
+    // listing does and says what it passes over. JSON is written as the
+    // records come; the table, whose columns fit the widest row, keeps them.
+    std::optional<OfferingsJson> json;
+    if (invocation.format == Invocation::Format::Json)
+        json.emplace();
     std::list<ServiceOfferingEntity> offerings;
     std::size_t refused = 0;
     CatalogueWalk walk(fileNameOf(*folder.path));
@@ -197,7 +202,10 @@ int runList(const Invocation& invocation)
     ServiceOfferingEntity record;
     while (walk.next(fate, record)) {
         if (fate.fate == EntryFate::TAKEN) {
-            offerings.push_back(record);
+            if (json)
+                json->add(record);
+            else
+                offerings.push_back(record);
         } else if (fate.fate == EntryFate::REFUSED) {
             ++refused;
             // What the library logs of such a document, as the tool's note.
@@ -207,7 +215,10 @@ int runList(const Invocation& invocation)
             writeErr(walkFailureNote(fate.entry));
         }
     }
-    writeOut(invocation.format == Invocation::Format::Json ? offeringsJson(offerings) : offeringTable(offerings));
+    if (json)
+        json->finish();
+    else
+        writeOut(offeringTable(offerings));
     if (refused > 0) {
         writeErr("oskaval: " + std::to_string(refused) + (refused == 1 ? " document" : " documents") + " below " +
                  escapedSystemText(*folder.path) + (refused == 1 ? " was" : " were") + " not taken; '" +
@@ -236,7 +247,7 @@ int runShow(const Invocation& invocation)
             writeOut(invocation.format == Invocation::Format::Json ? offeringJson(record) : offeringTable({record}));
             return 0;
         } else {
-            named.push_back(verdictOf(fate, record));
+            named.push_back(verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
         }
     }
     writeErr(whyNotFound(*folder.path, id, named));
@@ -251,7 +262,7 @@ int runShow(const Invocation& invocation)
 // when it looks like a document), each failure of the walk. The documents
 // of `entries` are judged as they come; their paths are known beforehand,
 // so that a lookup's answer can name the candidates still to come.
-void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
+void checkEntries(std::vector<WalkEntry>& entries, const QByteArray& walkedFolder, CheckReport& report)
 {
     std::vector<QString> documents;
     for (const WalkEntry& entry : entries)
@@ -272,7 +283,7 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
         }
         ServiceOfferingEntity record;
         const EntryFate fate = judgeEntry(std::move(entry), record);
-        DocumentVerdict verdict = verdictOf(fate, record);
+        DocumentVerdict verdict = verdictOf(fate, record, walkedFolder);
         addDocumentWarnings(verdict, verdict.file, nullptr);
         if (const auto warning = bound.record(index++, verdict))
             verdict.warnings.push_back(*warning);
@@ -281,12 +292,21 @@ void checkEntries(std::vector<WalkEntry>& entries, CheckReport& report)
     }
 }
 
+// True when `verdict` is on a FILE argument that does not exist or cannot
+// be opened: no input to judge, rather than a document refused.
+bool isMissingFile(const DocumentVerdict& verdict)
+{
+    return verdict.result == Oskaval::LOAD_FAILED && verdict.code == code::kCannotOpen;
+}
+
 // Checks one FILE argument, with the warnings of the document itself.
-void checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
+// Returns false when it does not exist or cannot be opened.
+bool checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
 {
     DocumentVerdict verdict = checkFileAlone(file, walkRule);
     placeWarnings(verdict);
     report.print(verdict);
+    return !isMissingFile(verdict);
 }
 
 // True when `argument` names a folder: a DIR of check, walked by its bytes
@@ -319,9 +339,10 @@ std::optional<std::string> whyFolderArgumentCannotBeRead(const QString& argument
 // check --var-path DIR FILE... (or --config): each FILE as a document about
 // to join the configured catalogue. The catalogue's documents are judged,
 // not printed, so that an ApplicationId that one of them binds already is
-// told about the FILE that binds it too; FILEs that lie in the catalogue
-// count once; a failure of the catalogue's walk is told. A DIR stands for
-// the documents below it, and what its walk passes over is told too.
+// told about the FILE that binds it too; FILEs that lie in the catalogue,
+// and a FILE named twice, count once; a failure of the catalogue's walk is
+// told. A DIR stands for the documents below it, and what its walk passes
+// over is told too.
 int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
 {
     const UpdateFolder folder = pointCatalogue(invocation);
@@ -331,10 +352,16 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     }
     CheckReport report(invocation);
     bool unreadableFolder = false;
-    std::vector<QString> given;
+    // Each FILE, with the folder it is checked in: a DIR for the documents
+    // below it, otherwise the folder it is named in.
+    struct Given {
+        QString file;
+        std::optional<QByteArray> folder;
+    };
+    std::vector<Given> given;
     for (const QString& argument : invocation.arguments) {
         if (!isFolderArgument(argument)) {
-            given.push_back(argument);
+            given.push_back(Given{argument, std::nullopt});
             continue;
         }
         if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
@@ -344,17 +371,22 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         }
         for (WalkEntry& entry : walkEntries(systemFileName(argument))) {
             if (entry.kind == WalkEntry::DOCUMENT)
-                given.push_back(argumentFromSystem(entry.systemPath));
+                given.push_back(Given{argumentFromSystem(entry.systemPath), systemFileName(argument)});
             else if (entry.isWalkFailure())
                 report.walkFailed(shownNameOf(entry), walkFailure(entry));
             else if (entry.kind == WalkEntry::PASSED_OVER)
                 report.passedOver(shownNameOf(entry), passedOverEntryWarning(entry));
         }
     }
+    // A file named twice (or through two paths) is one document: judged
+    // once, so that it is never told it binds its own identifier.
     std::set<QString> givenIdentities;
-    for (const QString& file : given)
-        if (!isStandardInput(file))
-            givenIdentities.insert(identityOf(file));
+    given.erase(std::remove_if(given.begin(), given.end(),
+                               [&](const Given& one) {
+                                   return !isStandardInput(one.file) &&
+                                          !givenIdentities.insert(identityOf(one.file)).second;
+                               }),
+                given.end());
 
     // The catalogue's documents first, in walk order, then the FILEs.
     std::vector<QString> files;
@@ -368,32 +400,39 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         }
     }
     const std::size_t inCatalogue = files.size();
-    files.insert(files.end(), given.begin(), given.end());
+    for (const Given& one : given)
+        files.push_back(one.file);
 
     BoundIdentifiers bound(files);
     for (std::size_t i = 0; i < inCatalogue; ++i) {
         ServiceOfferingEntity record;
         const EntryFate fate = judgeEntry(std::move(catalogue[i]), record);
-        bound.record(i, verdictOf(fate, record));
+        bound.record(i, verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
     }
+    bool missingFile = false;
     for (std::size_t i = inCatalogue; i < files.size(); ++i) {
-        DocumentVerdict verdict = checkDocument(files[i]);
+        const Given& one = given[i - inCatalogue];
+        DocumentVerdict verdict = checkDocument(files[i], one.folder);
         addDocumentWarnings(verdict, files[i], &walkRule);
         if (const auto warning = bound.record(i, verdict))
             verdict.warnings.push_back(*warning);
         placeWarnings(verdict);
+        // A document of a DIR that cannot be read is refused as the
+        // catalogue's own would be.
+        missingFile = missingFile || (!one.folder && isMissingFile(verdict));
         report.print(verdict);
     }
     const int status = report.finish();
-    return unreadableFolder ? kExitNoUpdateFolder : status;
+    return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;
 }
 
 // check: every FILE of `invocation` (every document below a DIR), or,
 // without FILE, every document of the configured catalogue. Returns the
 // highest result (0, 2 INVALID_CONTENT, 3 LOAD_FAILED, a failure of the
 // walk counting as LOAD_FAILED), kExitStrictWarning for a warning under
-// --strict, or kExitNoUpdateFolder when the catalogue cannot be pointed at
-// or a DIR cannot be read.
+// --strict, kExitNoUpdateFolder when the catalogue cannot be pointed at or
+// a DIR cannot be read, or else kExitNoInput when a FILE does not exist or
+// cannot be opened.
 int runCheck(const Invocation& invocation)
 {
     if (invocation.arguments.isEmpty()) {
@@ -404,7 +443,7 @@ int runCheck(const Invocation& invocation)
         }
         CheckReport report(invocation);
         std::vector<WalkEntry> entries = walkEntries(fileNameOf(*folder.path));
-        checkEntries(entries, report);
+        checkEntries(entries, QByteArray::fromStdString(*folder.path), report);
         return report.finish();
     }
 
@@ -413,9 +452,10 @@ int runCheck(const Invocation& invocation)
         return checkJoining(invocation, walkRule);
     CheckReport report(invocation);
     bool unreadableFolder = false;
+    bool missingFile = false;
     for (const QString& argument : invocation.arguments) {
         if (!isFolderArgument(argument)) {
-            checkFile(argument, walkRule, report);
+            missingFile = !checkFile(argument, walkRule, report) || missingFile;
             continue;
         }
         if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
@@ -424,10 +464,10 @@ int runCheck(const Invocation& invocation)
             continue;
         }
         std::vector<WalkEntry> entries = walkEntries(systemFileName(argument));
-        checkEntries(entries, report);
+        checkEntries(entries, systemFileName(argument), report);
     }
     const int status = report.finish();
-    return unreadableFolder ? kExitNoUpdateFolder : status;
+    return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;
 }
 
 int runNew(const Invocation& invocation)

@@ -2,6 +2,7 @@
 #include "Escaping.h"
 
 #include "DocumentText.h"
+#include "FileNames.h"
 
 #include <Logger.h>
 
@@ -12,6 +13,16 @@
 
 namespace oskaval::tool {
 namespace {
+
+// The escape character is escaped too where a name may hold it: on POSIX
+// systems a backslash is a character of a name, so a name holding the four
+// characters \xFF would read as one holding the byte 0xFF. On Windows it
+// separates folders and no name holds it; a path keeps its separators.
+#ifdef _WIN32
+constexpr bool kEscapeBackslash = false;
+#else
+constexpr bool kEscapeBackslash = true;
+#endif
 
 bool isHiddenControl(unsigned long c)
 {
@@ -41,9 +52,9 @@ std::string escapedText(const std::string& text)
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F) {
+            if (byte < 0x20 || byte == 0x7F || (kEscapeBackslash && byte == '\\')) {
                 out.append(text, plainFrom, i - plainFrom);
-                out += Logger::escapeControlCharacters(std::string(1, text[i]));
+                out += byte == '\\' ? std::string("\\\\") : Logger::escapeControlCharacters(std::string(1, text[i]));
                 plainFrom = i + 1;
             }
             ++i;
@@ -63,6 +74,24 @@ std::string escapedText(const std::string& text)
     }
     out.append(text, plainFrom, text.size() - plainFrom);
     return out;
+}
+
+QString jsonText(const std::string& text)
+{
+#ifdef _WIN32
+    return QString::fromStdString(text);
+#else
+    return argumentFromSystem(QByteArray::fromStdString(text));
+#endif
+}
+
+QString jsonSystemText(const std::string& text)
+{
+#ifdef _WIN32
+    return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
+#else
+    return jsonText(text);
+#endif
 }
 
 std::string escapedSystemText(const std::string& text)

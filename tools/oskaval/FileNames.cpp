@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -91,6 +92,47 @@ bool namesFolder(const QString& name)
 #else
     struct stat info {};
     return ::stat(systemFileName(name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+QByteArray folderNamedIn(const QByteArray& systemPath)
+{
+#ifdef Q_OS_WIN
+    const int separator = std::max(systemPath.lastIndexOf('/'), systemPath.lastIndexOf('\\'));
+#else
+    const int separator = systemPath.lastIndexOf('/');
+#endif
+    if (separator < 0)
+        return QByteArray(".");
+    return separator == 0 ? QByteArray("/") : systemPath.left(separator);
+}
+
+bool liesWithin(const QByteArray& systemPath, const QByteArray& systemFolder)
+{
+#ifdef Q_OS_WIN
+    const QString file = QFileInfo(QFile::decodeName(systemPath)).canonicalFilePath();
+    QString folder = QFileInfo(QFile::decodeName(systemFolder)).canonicalFilePath();
+    if (file.isEmpty() || folder.isEmpty())
+        return false;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return file.startsWith(folder, Qt::CaseInsensitive);
+#else
+    // By the bytes: QtCore's canonical paths cannot hold a name that does
+    // not decode.
+    const auto real = [](const QByteArray& path) {
+        char* const resolved = ::realpath(path.constData(), nullptr);
+        QByteArray result(resolved ? resolved : "");
+        std::free(resolved);
+        return result;
+    };
+    const QByteArray file = real(systemPath);
+    QByteArray folder = real(systemFolder);
+    if (file.isEmpty() || folder.isEmpty())
+        return false;
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return file.startsWith(folder);
 #endif
 }
 

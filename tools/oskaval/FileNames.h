@@ -38,6 +38,17 @@ bool namesRegularFile(const QString& name);
 // std::bad_alloc.
 bool namesFolder(const QString& name);
 
+// Returns the folder that the file `systemPath` (bytes) is named in: its
+// path up to the last separator, "/" for a file at the root, "." for a bare
+// name. Throws std::bad_alloc.
+QByteArray folderNamedIn(const QByteArray& systemPath);
+
+// Returns true when the real path of `systemPath` (links resolved) lies
+// below the real path of the folder `systemFolder`, both bytes in the
+// file-name encoding; false when it lies elsewhere, or when either cannot
+// be resolved. Throws std::bad_alloc.
+bool liesWithin(const QByteArray& systemPath, const QByteArray& systemFolder);
+
 // Returns true when `name` holds bytes that argumentFromSystem() kept
 // because they do not decode in the system's file-name encoding: QtCore,
 // and so the catalogue's walk, cannot name such a file. Always false on

@@ -86,7 +86,7 @@ std::string padded(const std::string& text, std::size_t to, bool right)
 
 void insertOffering(QJsonObject& object, const std::string& applicationId, unsigned int versionNumber)
 {
-    object.insert(QStringLiteral("applicationId"), QString::fromStdString(applicationId));
+    object.insert(QStringLiteral("applicationId"), jsonText(applicationId));
     object.insert(QStringLiteral("versionNumber"), static_cast<qint64>(versionNumber));
 }
 
@@ -118,7 +118,7 @@ std::string warningLine(const std::string& shownFile, const Warning& warning)
 QJsonObject warningObject(const Warning& warning)
 {
     QJsonObject object{{QStringLiteral("code"), QString::fromStdString(warning.code)},
-                       {QStringLiteral("message"), QString::fromStdString(warning.message)}};
+                       {QStringLiteral("message"), jsonText(warning.message)}};
     if (warning.place) {
         object.insert(QStringLiteral("line"), static_cast<qint64>(warning.place->line));
         object.insert(QStringLiteral("column"), static_cast<qint64>(warning.place->column));
@@ -186,14 +186,6 @@ std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings)
     return table;
 }
 
-std::string offeringsJson(const std::list<ServiceOfferingEntity>& offerings)
-{
-    QJsonArray array;
-    for (const ServiceOfferingEntity& offering : offerings)
-        array.append(offeringObject(offering));
-    return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
-}
-
 std::string offeringJson(const ServiceOfferingEntity& offering)
 {
     return QJsonDocument(offeringObject(offering)).toJson(QJsonDocument::Indented).toStdString();
@@ -218,7 +210,7 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     else
         text += escapedText(verdict.message) + " [" + verdict.code + "]";
     text += "\n";
-    if (verdict.place)
+    if (verdict.place && !verdict.textWithheld)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
     for (const Warning& warning : verdict.warnings)
         text += indent + warningLine(file, warning);
@@ -258,7 +250,7 @@ QJsonObject verdictObject(const DocumentVerdict& verdict)
         insertOffering(object, verdict.applicationId, verdict.versionNumber);
     else {
         object.insert(QStringLiteral("code"), QString::fromStdString(verdict.code));
-        object.insert(QStringLiteral("message"), QString::fromStdString(verdict.message));
+        object.insert(QStringLiteral("message"), jsonText(verdict.message));
     }
     if (!verdict.warnings.empty()) {
         QJsonArray warnings;
@@ -276,10 +268,27 @@ std::string notFoundJson(const std::string& applicationId, const std::vector<Doc
     QJsonArray documents;
     for (const DocumentVerdict& verdict : candidates)
         documents.append(verdictObject(verdict));
-    const QJsonObject object{{QStringLiteral("applicationId"), QString::fromStdString(applicationId)},
+    const QJsonObject object{{QStringLiteral("applicationId"), jsonText(applicationId)},
                              {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::NOT_FOUND))},
                              {QStringLiteral("documents"), documents}};
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+void OfferingsJson::add(const ServiceOfferingEntity& offering)
+{
+    m_pending += (m_any ? ",\n" : "[\n") + arrayElement(offeringObject(offering));
+    m_any = true;
+    if (m_pending.size() >= (64u << 10)) {
+        writeOut(m_pending);
+        m_pending.clear();
+    }
+}
+
+void OfferingsJson::finish()
+{
+    // As QJsonDocument writes an array: "[\n]\n" when it is empty.
+    writeOut(m_pending + (m_any ? "\n]\n" : "[\n]\n"));
+    m_pending.clear();
 }
 
 std::string verdictJson(const DocumentVerdict& verdict)
@@ -355,7 +364,7 @@ void CheckReport::printAlone(const std::string& name, const Warning& warning)
     switch (m_format) {
     case Invocation::Format::Text: put(warningLine(shown, warning)); break;
     case Invocation::Format::Json:
-        putElement(QJsonObject{{QStringLiteral("file"), QString::fromStdString(shown)},
+        putElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
                                {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}});
         break;
     default:
@@ -385,10 +394,10 @@ void CheckReport::walkFailed(const std::string& name, const Warning& failure)
             failure.code + "]\n");
         break;
     case Invocation::Format::Json:
-        putElement(QJsonObject{{QStringLiteral("file"), QString::fromStdString(shown)},
+        putElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
                                {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
                                {QStringLiteral("code"), QString::fromStdString(failure.code)},
-                               {QStringLiteral("message"), QString::fromStdString(failure.message)}});
+                               {QStringLiteral("message"), jsonText(failure.message)}});
         break;
     default:
         putFindings({Finding{argumentFromSystem(QByteArray::fromStdString(name)), Finding::Severity::Error,

@@ -1,8 +1,8 @@
 // Printing.h - everything oskaval writes, and how.
 //
 // Every text from outside (file names, identifiers, explanations, the
-// library's lines) is rendered through escapedText() (Escaping.h); JSON has
-// its own escaping.
+// library's lines) is rendered through escapedText() in text and through
+// jsonText() in JSON (Escaping.h).
 //
 // Output is UTF-8: on Windows a console gets it through its wide output, so
 // that it shows every character whatever the console's code page, and a
@@ -87,10 +87,30 @@ std::string libraryNote(const std::string& line);
 // there are none); identifiers escaped.
 std::string offeringTable(const std::list<ServiceOfferingEntity>& offerings);
 
-// Returns the JSON array of the records, or the JSON object of one record,
-// ending with a line end.
-std::string offeringsJson(const std::list<ServiceOfferingEntity>& offerings);
+// Returns the JSON object of one record, ending with a line end.
 std::string offeringJson(const ServiceOfferingEntity& offering);
+
+// Writes the JSON array of records to standard output as they come, in
+// pieces of about 64 KiB, so that a listing holds no record, and no copy of
+// the output, for its JSON: the text that QJsonDocument gives the whole
+// array, indented, ending with a line end.
+class OfferingsJson {
+public:
+    // Writes nothing yet.
+    OfferingsJson() = default;
+    OfferingsJson(const OfferingsJson&) = delete;
+    OfferingsJson& operator=(const OfferingsJson&) = delete;
+
+    // Adds `offering` to the array. Throws OutputError.
+    void add(const ServiceOfferingEntity& offering);
+
+    // Ends the array and writes what is left. Throws OutputError.
+    void finish();
+
+private:
+    std::string m_pending;
+    bool m_any = false;
+};
 
 // --- Verdicts of check
 

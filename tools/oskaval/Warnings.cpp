@@ -143,36 +143,66 @@ std::optional<Warning> BoundIdentifiers::record(std::size_t index, const Documen
     if (!binders) {
         // A new group, before the others of its key.
         m_bindersByKey[slot].first = key;
-        m_binders.push_back(Binders{std::move(id), index, {}, first});
+        m_binders.push_back(Binders{std::move(id), index, 1, first, 0});
         first = m_binders.size();
         return std::nullopt;
     }
-    binders->more.push_back(index);
-
-    std::string others = narrowPathOf(m_files[binders->first]);
-    for (std::size_t k = 0; k + 1 < binders->more.size(); ++k)
-        others += ", " + narrowPathOf(m_files[binders->more[k]]);
-    return Warning{code::kDuplicateApplicationId,
-                   "ApplicationId " + verdict.applicationId + " is also bound by " + others + "; " +
-                       lookupAnswer(binders->id, index)};
+    ++binders->count;
+    const std::size_t before = binders->count - 2;  // besides the first and this one
+    std::string message = "ApplicationId " + verdict.applicationId + " is also bound by " + nameOf(binders->first);
+    if (before > 0)
+        message += " and " + std::to_string(before) + (before == 1 ? " more document" : " more documents") +
+                   " before this one";
+    return Warning{code::kDuplicateApplicationId, message + "; " + lookupAnswer(*binders, index)};
 }
 
+std::string BoundIdentifiers::nameOf(std::size_t index) const { return systemFileName(m_files[index]).toStdString(); }
+
 // What "oskaval show ID" returns by the catalogue's lookup rule, as far as
-// the documents judged up to `index` and the names after it tell.
-std::string BoundIdentifiers::lookupAnswer(const UUId& id, std::size_t index) const
+// the documents judged up to `index` and the names after it tell. Each
+// candidate is looked at once over all the calls for one identifier.
+std::string BoundIdentifiers::lookupAnswer(Binders& binders, std::size_t index)
 {
-    const std::string show = "'oskaval show " + id.getValue() + "'";
-    LookupRule rule(id);
-    for (std::size_t k = 0; k <= index; ++k)
-        if (m_taken[k] && rule.isCandidate(m_files[k]))
-            return show + " returns " + narrowPathOf(m_files[k]);
-    std::string later;
-    for (std::size_t k = index + 1; k < m_files.size(); ++k)
-        if (rule.isCandidate(m_files[k]))
-            later += (later.empty() ? "" : ", ") + narrowPathOf(m_files[k]);
-    if (later.empty())
+    const std::string show = "'oskaval show " + binders.id.getValue() + "'";
+    if (!m_namesKeyed) {
+        std::string name;
+        for (std::size_t k = 0; k < m_files.size(); ++k) {
+            identifierTextOf(m_files[k], name);
+            m_namedFor[groupKey(name)].push_back(k);
+        }
+        m_namesKeyed = true;
+    }
+    if (binders.lookup == 0) {
+        Lookup lookup;
+        LookupRule rule(binders.id);
+        const auto named = m_namedFor.find(groupKey(binders.id.getValue()));
+        if (named != m_namedFor.end())
+            for (const std::size_t k : named->second)
+                if (rule.isCandidate(m_files[k]))
+                    lookup.candidates.push_back(k);
+        m_lookups.push_back(std::move(lookup));
+        binders.lookup = m_lookups.size();
+    }
+    Lookup& lookup = m_lookups[binders.lookup - 1];
+    // The candidates up to `index` have been judged: the first one taken is
+    // what a lookup returns.
+    while (!lookup.found && lookup.next < lookup.candidates.size() && lookup.candidates[lookup.next] <= index) {
+        if (m_taken[lookup.candidates[lookup.next]])
+            lookup.found = true;
+        else
+            ++lookup.next;
+    }
+    if (lookup.found)
+        return show + " returns " + nameOf(lookup.candidates[lookup.next]);
+    if (lookup.candidates.empty())
         return show + " finds none of them: no file name begins with it";
-    return show + " returns the first of these that loads: " + later;
+    const std::size_t later = lookup.candidates.size() - lookup.next;
+    if (later == 0)
+        return show + " finds none of them: no document named for it loads";
+    if (later == 1)
+        return show + " returns " + nameOf(lookup.candidates[lookup.next]) + ", named for it, if it loads";
+    return show + " returns the first that loads of the " + std::to_string(later) +
+           " documents named for it that follow, from " + nameOf(lookup.candidates[lookup.next]);
 }
 
 }  // namespace oskaval::tool

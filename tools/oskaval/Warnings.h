@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,35 +67,55 @@ std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry);
 Warning walkFailure(const WalkEntry& entry);
 
 // Across a whole catalogue: which documents bind each ApplicationId, and
-// which one a lookup of it returns.
+// which one a lookup of it returns. Every document after the first that
+// binds an identifier draws one warning of a bounded length: it names the
+// first binder, says how many more bound it before, and names the document
+// a lookup returns (or the next candidate, while none taken is known), so
+// that the warnings of k documents binding one identifier take time and
+// space linear in k.
 class BoundIdentifiers {
 public:
     // For the documents of one walk, in walk order; keeps a reference to
     // `files`. Throws std::bad_alloc.
     explicit BoundIdentifiers(const std::vector<QString>& files);
 
-    // Records the verdict on files[index] (called in walk order) and returns
-    // the warning when an earlier document binds the same ApplicationId.
-    // Throws std::bad_alloc.
+    // Records the verdict on files[index] (called in walk order, for every
+    // index) and returns the warning when an earlier document binds the same
+    // ApplicationId. Throws std::bad_alloc.
     std::optional<Warning> record(std::size_t index, const DocumentVerdict& verdict);
 
 private:
-    std::string lookupAnswer(const UUId& id, std::size_t index) const;
+    // What a lookup of one identifier bound twice returns, as far as the
+    // documents judged so far tell.
+    struct Lookup {
+        std::vector<std::size_t> candidates;  // the documents named for it, in walk order
+        std::size_t next = 0;                 // the candidates before it were refused
+        bool found = false;                   // candidates[next] was taken: a lookup returns it
+    };
+    struct Binders {
+        UUId id;
+        std::size_t first = 0;   // the first document that binds it
+        std::size_t count = 1;   // the documents that bind it so far
+        std::size_t sameKey = 0; // 1 + the next group with the same key; 0: none
+        std::size_t lookup = 0;  // 1 + its Lookup, made at the second binder; 0: none yet
+    };
+
+    std::string lookupAnswer(Binders& binders, std::size_t index);
+    std::string nameOf(std::size_t index) const;
 
     const std::vector<QString>& m_files;
     std::vector<bool> m_taken;
     // The documents taken so far, grouped by the ApplicationId they bind;
     // found through a key that equal identifiers share (see Warnings.cpp).
-    struct Binders {
-        UUId id;
-        std::size_t first = 0;
-        std::vector<std::size_t> more;  // after the first, in walk order
-        std::size_t sameKey = 0;        // 1 + the next group with the same key; 0: none
-    };
     std::vector<Binders> m_binders;
     // Open addressing, linear probing: for each key in use, its first group
     // (1 + index; 0: a free slot). Twice as many slots as documents.
     std::vector<std::pair<std::uint64_t, std::size_t>> m_bindersByKey;
+    std::vector<Lookup> m_lookups;
+    // The documents by the key of the identifier their name offers, made
+    // when the first identifier is bound twice.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_namedFor;
+    bool m_namesKeyed = false;
 };
 
 }  // namespace oskaval::tool
