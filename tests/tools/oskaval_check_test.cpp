@@ -217,8 +217,12 @@ TEST_F(WholeCatalogueTest, FilesAboutToJoinTheCatalogueAreComparedWithIt)
         ASSERT_EQ(warnings.size(), 1) << run.out;
         EXPECT_EQ(warnings[0].toObject().value("code").toString(), "duplicate-application-id");
         const std::string message = warnings[0].toObject().value("message").toString().toStdString();
-        EXPECT_TRUE(contains(message, document("a/" + kIdA + ".xml"))) << message;
-        EXPECT_TRUE(contains(message, document("x/dup.xml"))) << message;
+        // The catalogue's two binders come before the FILE: the first of them
+        // in walk order is named, the other counted (the walk's order is the
+        // system's), and the one a lookup returns is named.
+        EXPECT_TRUE(contains(message, "is also bound by " + document("a/" + kIdA + ".xml") + " and 1 more") ||
+                    contains(message, "is also bound by " + document("x/dup.xml") + " and 1 more"))
+            << message;
         EXPECT_TRUE(contains(message, "'oskaval show " + kIdA + "' returns " + document("a/" + kIdA + ".xml")))
             << message;
         EXPECT_FALSE(results[1].toObject().contains("warnings")) << run.out;
