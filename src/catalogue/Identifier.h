@@ -61,6 +61,11 @@ public:
 
     const UUId& id() const { return m_id; }
 
+    // Makes this the rule for the identifier `text`, keeping the storage, so
+    // that a tool asking about many documents' own identifiers allocates
+    // nothing for each. Throws what UUId's setter throws.
+    void setId(const std::string& text) { m_id.setValue(text); }
+
     // Returns true when the document at `path` is a candidate of a lookup
     // of `id`: the same test, for one path. Throws as isCandidate().
     static bool offers(const QString& path, const UUId& id);

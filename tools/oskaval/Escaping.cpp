@@ -45,6 +45,12 @@ void appendEscapedBytes(std::string& out, const std::string& text, std::size_t f
 
 std::string escapedText(const std::string& text)
 {
+    // Nearly every text is printable ASCII throughout and is its own escape.
+    if (std::all_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0x20 && byte < 0x7F && !(kEscapeBackslash && byte == '\\');
+        }))
+        return text;
     std::string out;
     out.reserve(text.size());
     std::size_t plainFrom = 0;
