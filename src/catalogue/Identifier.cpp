@@ -10,8 +10,6 @@
 #include <algorithm>
 
 namespace oskaval {
-namespace {
-
 // Returns true when the local 8-bit encoding writes every ASCII character as
 // that character's own byte: on Windows every ANSI code page does, Qt 6's
 // encoding on other systems is UTF-8, and Qt 5's is the locale's codec, of
@@ -34,7 +32,6 @@ bool localEncodingKeepsAscii()
 #endif
 }
 
-}  // namespace
 
 void identifierTextOf(const QString& path, std::string& text)
 {

@@ -35,6 +35,10 @@ inline bool isPathSeparator(QChar c)
 #endif
 }
 
+// Returns true when the local 8-bit encoding, which names files, writes
+// every ASCII character as that character's own byte. Throws nothing.
+bool localEncodingKeepsAscii();
+
 // Returns the text that the file at `path` (as the walk lists it) offers as
 // its identifier: the at most 36 characters of the name after the path's
 // last separator (the first 36 of the path when it holds none), in the

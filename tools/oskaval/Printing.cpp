@@ -199,14 +199,14 @@ const char* resultName(Oskaval::Error result)
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
 {
-    const QByteArray fileBytes = systemFileName(verdict.file);
-    const std::string file = escapedSystemText(std::string(fileBytes.constData(), static_cast<std::size_t>(fileBytes.size())));
     // One string grown in place: a check prints this for every document, and
     // the pieces joined by operator+ cost an allocation each.
     std::string text;
-    text.reserve(indent.size() + file.size() + verdict.applicationId.size() + verdict.message.size() + 64);
+    text.reserve(indent.size() + static_cast<std::size_t>(verdict.file.size()) + verdict.applicationId.size() +
+                 verdict.message.size() + 64);
     text += indent;
-    text += file;
+    appendEscapedFileName(text, verdict.file);
+    const std::size_t fileLength = text.size() - indent.size();
     if (verdict.place) {
         text += ':';
         text += std::to_string(verdict.place->line);
@@ -218,11 +218,11 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     text += ": ";
     if (verdict.result == Oskaval::SUCCESS) {
         text += "ApplicationId ";
-        text += escapedText(verdict.applicationId);
+        appendEscapedText(text, verdict.applicationId);
         text += ", VersionNumber ";
         text += std::to_string(verdict.versionNumber);
     } else {
-        text += escapedText(verdict.message);
+        appendEscapedText(text, verdict.message);
         text += " [";
         text += verdict.code;
         text += ']';
@@ -230,9 +230,12 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     text += '\n';
     if (verdict.place && !verdict.textWithheld)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
-    for (const Warning& warning : verdict.warnings) {
-        text += indent;
-        text += warningLine(file, warning);
+    if (!verdict.warnings.empty()) {
+        const std::string file = text.substr(indent.size(), fileLength);
+        for (const Warning& warning : verdict.warnings) {
+            text += indent;
+            text += warningLine(file, warning);
+        }
     }
     return text;
 }
