@@ -125,16 +125,17 @@ void appendEscapedFileName(std::string& out, const QString& name)
     // it is copied without the conversion to bytes and back.
     if (localEncodingKeepsAscii()) {
         const std::size_t from = out.size();
-        out.reserve(from + static_cast<std::size_t>(name.size()));
-        const QChar* c = name.constData();
-        const QChar* const end = c + name.size();
-        for (; c != end; ++c) {
-            const char16_t u = c->unicode();
+        const auto length = static_cast<std::size_t>(name.size());
+        out.resize(from + length);
+        const QChar* const chars = name.constData();
+        std::size_t i = 0;
+        for (; i < length; ++i) {
+            const char16_t u = chars[i].unicode();
             if (u < 0x20 || u >= 0x7F || (kEscapeBackslash && u == '\\'))
                 break;
-            out += static_cast<char>(u);
+            out[from + i] = static_cast<char>(u);
         }
-        if (c == end)
+        if (i == length)
             return;
         out.resize(from);
     }
