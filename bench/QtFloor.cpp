@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <list>
 #include <vector>
 
 namespace bench {
@@ -27,6 +28,13 @@ std::size_t QtFloor::walk(const std::string& folder) const
     std::size_t documents = 0;
     visitDocuments(folder, [&documents](const QString&) { ++documents; });
     return documents;
+}
+
+std::size_t QtFloor::walkIntoList(const std::string& folder) const
+{
+    std::list<QString> paths;
+    visitDocuments(folder, [&paths](const QString& path) { paths.push_back(path); });
+    return paths.size();
 }
 
 std::size_t QtFloor::readAll(const std::string& folder) const

@@ -24,6 +24,11 @@ public:
     // Returns how many documents QDirIterator lists below `folder`.
     std::size_t walk(const std::string& folder) const;
 
+    // The same walk with every path kept, in walk order, in the list of
+    // QStrings that a lookup is given before it compares any name; returns
+    // the list's length.
+    std::size_t walkIntoList(const std::string& folder) const;
+
     // Returns the bytes that QFile reads from the documents listed below
     // `folder`, once the walk has listed them all; a document that fails to
     // open adds nothing. (Carriage returns included: the catalogue drops

@@ -165,6 +165,27 @@ void qtWalk(benchmark::State& state, std::size_t documents)
     times.report(state, "x_walk", "walk_ms");
 }
 
+// The QtCore walk into the list of paths that a lookup must build before it
+// compares a name, beside the bare QtCore walk (x_qt_walk): the share of a
+// lookup's x_qt_walk that is the list itself.
+void qtWalkList(benchmark::State& state, std::size_t documents)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
+    const QtFloor qt;
+    PairedTimes times;
+    for (auto _ : state) {
+        std::size_t listed = 0;
+        const double seconds = times.run([&] { listed = qt.walkIntoList(corpus.updatePath()); },
+                                         [&] { benchmark::DoNotOptimize(qt.walk(corpus.updatePath())); });
+        if (listed != documents) {
+            state.SkipWithError("the walk found another number of documents");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    times.report(state, "x_qt_walk", "qt_walk_ms");
+}
+
 // The QtCore walk and reads (QDirIterator, then QFile in the catalogue's
 // open mode, read to its end, for each document) beside the floor: what a
 // listing costs before any document is checked or bound.
@@ -256,6 +277,7 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes)
         paired(benchmark::RegisterBenchmark(("lookup_absent" + n).c_str(), lookup, size, false), size);
 #if OSKAVAL_BENCH_POSIX
         paired(benchmark::RegisterBenchmark(("qt_walk" + n).c_str(), qtWalk, size), size);
+        paired(benchmark::RegisterBenchmark(("qt_walk_list" + n).c_str(), qtWalkList, size), size);
         paired(benchmark::RegisterBenchmark(("qt_read" + n).c_str(), qtRead, size), size);
 #endif
     }

@@ -15,7 +15,8 @@
 // for after the closing never returns (the thread waits for the process to
 // end), and the closing waits for the passes held. So an exit waits for at most one step already under
 // way on each thread (one folder walk, one document's read and check, one
-// name's conversion), and nothing a step uses is destroyed under it. At an
+// lookup's comparison of the names up to its next
+// candidate), and nothing a step uses is destroyed under it. At an
 // unload no pass is held (a host may not call a library it unloads), and
 // nothing waits.
 //

@@ -12,11 +12,11 @@
 namespace oskaval {
 namespace {
 
-// Returns true when the local 8-bit encoding writes every ASCII character as
-// that character's own byte: on Windows every ANSI code page does, Qt 6's
-// encoding on other systems is UTF-8, and Qt 5's is the locale's codec, of
-// which only those known to do so are trusted.
-bool localEncodingKeepsAscii()
+// On Windows every ANSI code page keeps ASCII, Qt 6's encoding on other
+// systems is UTF-8, and of Qt 5's locale codecs only those known to keep it
+// are trusted. Kept apart from the exported function below so that a
+// lookup's loop calls no function for each path.
+inline bool keepsAscii()
 {
 #if defined(Q_OS_WIN) || QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     return true;
@@ -36,6 +36,9 @@ bool localEncodingKeepsAscii()
 
 }  // namespace
 
+bool localEncodingKeepsAscii() { return keepsAscii(); }
+
+
 void identifierTextOf(const QString& path, std::string& text)
 {
     const QChar* const begin = path.constData();
@@ -47,12 +50,18 @@ void identifierTextOf(const QString& path, std::string& text)
     // A name that begins with ASCII characters, as every document's does,
     // is its own encoding: its characters are taken as they are, which a
     // lookup does for every path it walks, without the conversion's array.
-    if (localEncodingKeepsAscii()) {
+    if (keepsAscii()) {
+        // Copied first and judged after, so that the loop has no exit of its
+        // own and the compiler may copy many characters at once.
         text.resize(static_cast<std::size_t>(length));
-        qsizetype i = 0;
-        for (; i < length && name[i].unicode() < 0x80; ++i)
-            text[static_cast<std::size_t>(i)] = static_cast<char>(name[i].unicode());
-        if (i == length)
+        char* const out = &text[0];
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = name[i].unicode();
+            seen |= c;
+            out[i] = static_cast<char>(c);
+        }
+        if (seen < 0x80)
             return;
     }
     // Only the name's first characters are encoded, as QFile::encodeName

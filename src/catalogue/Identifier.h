@@ -35,6 +35,10 @@ inline bool isPathSeparator(QChar c)
 #endif
 }
 
+// Returns true when the local 8-bit encoding, which names files, writes
+// every ASCII character as that character's own byte. Throws nothing.
+bool localEncodingKeepsAscii();
+
 // Returns the text that the file at `path` (as the walk lists it) offers as
 // its identifier: the at most 36 characters of the name after the path's
 // last separator (the first 36 of the path when it holds none), in the
@@ -60,6 +64,11 @@ public:
     bool isCandidate(const QString& path);
 
     const UUId& id() const { return m_id; }
+
+    // Makes this the rule for the identifier `text`, keeping the storage, so
+    // that a tool asking about many documents' own identifiers allocates
+    // nothing for each. Throws what UUId's setter throws.
+    void setId(const std::string& text) { m_id.setValue(text); }
 
     // Returns true when the document at `path` is a candidate of a lookup
     // of `id`: the same test, for one path. Throws as isCandidate().

@@ -76,16 +76,20 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         return UPDATE_PATH_ERROR;
 
     const std::list<QString> files = readDirectoryFileNames(path, oskaval::kDocumentPattern);
-    // The first candidate in walk order that loads wins (Identifier.h); the
-    // name's conversion runs under the exit gate.
+    // The first candidate in walk order that loads wins (Identifier.h). The
+    // names up to the next candidate are compared under one pass of the exit
+    // gate, not one a name; it is let go before a candidate loads, which may
+    // call the host's log sink.
     oskaval::LookupRule lookup(id);
-    for (const QString& file : files) {
-        bool candidate = false;
+    for (auto file = files.begin();; ++file) {
         {
             const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::NAME);
-            candidate = lookup.isCandidate(file);
+            while (file != files.end() && !lookup.isCandidate(*file))
+                ++file;
         }
-        if (candidate && createServiceOfferingEntity(file, entity) == SUCCESS)
+        if (file == files.end())
+            break;
+        if (createServiceOfferingEntity(*file, entity) == SUCCESS)
             return SUCCESS;
     }
     m_logger->logError(oskaval::notFoundErrorLine());

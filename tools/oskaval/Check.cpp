@@ -289,7 +289,7 @@ DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown = 
     if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record)) {
         if (load.isLoaded())
             verdict->places = documentPlaces(DocumentText(std::move(bytes)));
-        return *verdict;
+        return std::move(*verdict);
     }
     DocumentVerdict verdict = explainRefusal(name, load, DocumentText(std::move(bytes)));
     if (!shown)
@@ -326,7 +326,7 @@ DocumentVerdict verdictOn(const QString& file, const QByteArray& systemPath, con
                           const ServiceOfferingEntity& record, const QByteArray& folder)
 {
     if (std::optional<DocumentVerdict> verdict = verdictWithoutText(file, load, record))
-        return *verdict;
+        return std::move(*verdict);
     std::string bytes;
     {
         const DocumentFile again = readDocumentFile(systemPath, DocumentReadMode::Bytes);

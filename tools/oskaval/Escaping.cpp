@@ -4,6 +4,8 @@
 #include "DocumentText.h"
 #include "FileNames.h"
 
+#include "catalogue/Identifier.h"
+
 #include <Logger.h>
 
 #include <QString>
@@ -43,10 +45,17 @@ void appendEscapedBytes(std::string& out, const std::string& text, std::size_t f
 
 }  // namespace
 
-std::string escapedText(const std::string& text)
+void appendEscapedText(std::string& out, const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // Nearly every text is printable ASCII throughout and is its own escape.
+    if (std::all_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0x20 && byte < 0x7F && !(kEscapeBackslash && byte == '\\');
+        })) {
+        out += text;
+        return;
+    }
+    out.reserve(out.size() + text.size());
     std::size_t plainFrom = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -73,6 +82,12 @@ std::string escapedText(const std::string& text)
         }
     }
     out.append(text, plainFrom, text.size() - plainFrom);
+}
+
+std::string escapedText(const std::string& text)
+{
+    std::string out;
+    appendEscapedText(out, text);
     return out;
 }
 
@@ -101,6 +116,31 @@ std::string escapedSystemText(const std::string& text)
 #else
     return escapedText(text);
 #endif
+}
+
+void appendEscapedFileName(std::string& out, const QString& name)
+{
+    // A name of printable ASCII characters, as nearly every document's is,
+    // is its own bytes in an encoding that keeps ASCII and its own escape:
+    // it is copied without the conversion to bytes and back.
+    if (localEncodingKeepsAscii()) {
+        const std::size_t from = out.size();
+        const auto length = static_cast<std::size_t>(name.size());
+        out.resize(from + length);
+        const QChar* const chars = name.constData();
+        std::size_t i = 0;
+        for (; i < length; ++i) {
+            const char16_t u = chars[i].unicode();
+            if (u < 0x20 || u >= 0x7F || (kEscapeBackslash && u == '\\'))
+                break;
+            out[from + i] = static_cast<char>(u);
+        }
+        if (i == length)
+            return;
+        out.resize(from);
+    }
+    const QByteArray bytes = systemFileName(name);
+    out += escapedSystemText(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 std::string shellQuoted(const std::string& argument)

@@ -28,6 +28,8 @@ namespace oskaval::tool {
 // the invisible byte-order mark (U+FEFF) and of malformed UTF-8 as \xNN each.
 // Throws std::bad_alloc.
 std::string escapedText(const std::string& text);
+// Appends escapedText() of `text` to `out`. Throws std::bad_alloc.
+void appendEscapedText(std::string& out, const std::string& text);
 
 // Returns `text` (bytes: a name in the file-name encoding, or a message that
 // quotes one) as the string that JSON output carries: the name as the tool
@@ -49,6 +51,10 @@ QString jsonSystemText(const std::string& text);
 // elsewhere the bytes are the name and are escaped as they are.
 // Throws std::bad_alloc.
 std::string escapedSystemText(const std::string& text);
+// Appends escapedSystemText() of the bytes that name the file `name` as the
+// tool holds it (systemFileName(), FileNames.h) to `out`. Throws
+// std::bad_alloc.
+void appendEscapedFileName(std::string& out, const QString& name);
 
 // Returns `argument` as the system's shell reads it back: unchanged when it
 // holds only safe characters, otherwise in single quotes (POSIX shells) or

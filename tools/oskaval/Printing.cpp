@@ -199,21 +199,44 @@ const char* resultName(Oskaval::Error result)
 
 std::string verdictText(const DocumentVerdict& verdict, const std::string& indent)
 {
-    const std::string file = escapedSystemText(systemFileName(verdict.file).toStdString());
-    std::string text = indent + file;
-    if (verdict.place)
-        text += ":" + std::to_string(verdict.place->line) + ":" + std::to_string(verdict.place->column);
-    text += std::string(": ") + resultName(verdict.result) + ": ";
-    if (verdict.result == Oskaval::SUCCESS)
-        text += "ApplicationId " + escapedText(verdict.applicationId) + ", VersionNumber " +
-                std::to_string(verdict.versionNumber);
-    else
-        text += escapedText(verdict.message) + " [" + verdict.code + "]";
-    text += "\n";
+    // One string grown in place: a check prints this for every document, and
+    // the pieces joined by operator+ cost an allocation each.
+    std::string text;
+    text.reserve(indent.size() + static_cast<std::size_t>(verdict.file.size()) + verdict.applicationId.size() +
+                 verdict.message.size() + 64);
+    text += indent;
+    appendEscapedFileName(text, verdict.file);
+    const std::size_t fileLength = text.size() - indent.size();
+    if (verdict.place) {
+        text += ':';
+        text += std::to_string(verdict.place->line);
+        text += ':';
+        text += std::to_string(verdict.place->column);
+    }
+    text += ": ";
+    text += resultName(verdict.result);
+    text += ": ";
+    if (verdict.result == Oskaval::SUCCESS) {
+        text += "ApplicationId ";
+        appendEscapedText(text, verdict.applicationId);
+        text += ", VersionNumber ";
+        text += std::to_string(verdict.versionNumber);
+    } else {
+        appendEscapedText(text, verdict.message);
+        text += " [";
+        text += verdict.code;
+        text += ']';
+    }
+    text += '\n';
     if (verdict.place && !verdict.textWithheld)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
-    for (const Warning& warning : verdict.warnings)
-        text += indent + warningLine(file, warning);
+    if (!verdict.warnings.empty()) {
+        const std::string file = text.substr(indent.size(), fileLength);
+        for (const Warning& warning : verdict.warnings) {
+            text += indent;
+            text += warningLine(file, warning);
+        }
+    }
     return text;
 }
 

@@ -53,7 +53,13 @@ std::string whyPassedOver(PassedOver why)
 
 std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || LookupRule::offers(verdict.file, UUId(verdict.applicationId)))
+    if (verdict.result != Oskaval::SUCCESS)
+        return std::nullopt;
+    // One rule for every document a check judges on this thread, its storage
+    // reused.
+    thread_local LookupRule rule{UUId()};
+    rule.setId(verdict.applicationId);
+    if (rule.isCandidate(verdict.file))
         return std::nullopt;
     return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
                                             verdict.applicationId + "' does not find it"};
