@@ -85,23 +85,33 @@ double peakOf(std::vector<std::string> argv)
     return static_cast<double>(usage.ru_maxrss) * 1024;
 }
 
-void checkBesideList(benchmark::State& state, std::size_t documents)
+// Times 'oskaval check' beside 'oskaval list' of the catalogue below
+// `varPath`, back to back in each iteration, and reports the ratio; returns
+// check's time of each iteration.
+std::vector<double> timeCheckBesideList(benchmark::State& state, const std::string& varPath)
 {
-    const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
-    const std::string varPath = " --var-path '" + corpus.varPath() + "'";
+    const std::string option = " --var-path '" + varPath + "'";
     PairedTimes besideList;
+    std::vector<double> checkTimes;
     for (auto _ : state) {
         int checked = -1;
         int listed = -1;
-        const double seconds = besideList.run([&] { checked = runTool("check" + varPath); },
-                                              [&] { listed = runTool("list" + varPath); });
+        const double seconds = besideList.run([&] { checked = runTool("check" + option); },
+                                              [&] { listed = runTool("list" + option); });
         if (checked != 0 || listed != 0) {
             state.SkipWithError("the tool did not take the corpus");
             break;
         }
+        checkTimes.push_back(seconds);
         state.SetIterationTime(seconds);
     }
     besideList.report(state, "x_list", "list_ms");
+    return checkTimes;
+}
+
+void checkBesideList(benchmark::State& state, std::size_t documents)
+{
+    timeCheckBesideList(state, UpdateCorpus::withDocuments(documents).varPath());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
 }
 
@@ -111,23 +121,8 @@ void checkBesideList(benchmark::State& state, std::size_t documents)
 void duplicatesBesideList(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDuplicates(documents);
-    const std::string varPath = " --var-path '" + corpus.varPath() + "'";
-    const double bytes = outputBytesOf("check" + varPath);
-    PairedTimes besideList;
-    std::vector<double> checkTimes;
-    for (auto _ : state) {
-        int checked = -1;
-        int listed = -1;
-        const double seconds = besideList.run([&] { checked = runTool("check" + varPath); },
-                                              [&] { listed = runTool("list" + varPath); });
-        if (checked != 0 || listed != 0) {
-            state.SkipWithError("the tool did not take the corpus");
-            break;
-        }
-        checkTimes.push_back(seconds);
-        state.SetIterationTime(seconds);
-    }
-    besideList.report(state, "x_list", "list_ms");
+    const double bytes = outputBytesOf("check --var-path '" + corpus.varPath() + "'");
+    std::vector<double> checkTimes = timeCheckBesideList(state, corpus.varPath());
     if (!checkTimes.empty()) {
         std::nth_element(checkTimes.begin(), checkTimes.begin() + checkTimes.size() / 2, checkTimes.end());
         state.counters["check_us_per_document"] = checkTimes[checkTimes.size() / 2] * 1e6 / documents;

@@ -4,6 +4,7 @@
 // its own.
 #include "InterfaceFunctions.h"
 #include "PeImage.h"
+#include "VersionStrings.h"
 
 #include <windows.h>
 
@@ -72,20 +73,6 @@ TEST(CDllTest, ImportsOnlyWindowsDllsAndTheProjectsOwn)
     for (const char* hosts : {"qt5core.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll",
                               "libexpat-1.dll", "oskaval.dll", "liboskavalsuite.dll"})
         EXPECT_EQ(imported.count(hosts), 0u) << hosts;
-}
-
-// The text of one value of the resource's US English string table.
-std::string versionString(const std::vector<char>& block, const wchar_t* name)
-{
-    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    wchar_t* text = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length) || length == 0)
-        return "(none)";
-    std::string narrow;
-    for (UINT i = 0; i + 1 < length && text[i] != 0; ++i)
-        narrow += static_cast<char>(text[i]);
-    return narrow;
 }
 
 TEST(CDllTest, CarriesAVersionResourceOfItsOwn)

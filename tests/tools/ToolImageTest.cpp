@@ -1,5 +1,7 @@
 // oskaval.exe as Windows reads it before running it: a version resource of
 // its own and a program's manifest (resource 1), as the loader takes it.
+#include "VersionStrings.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,19 +15,6 @@ std::wstring toolFile()
 {
     const std::string narrow = OSKAVAL_TOOL_FILE;
     return std::wstring(narrow.begin(), narrow.end());
-}
-
-std::string versionString(const std::vector<char>& block, const wchar_t* name)
-{
-    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    wchar_t* text = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length) || length == 0)
-        return "(none)";
-    std::string narrow;
-    for (UINT i = 0; i + 1 < length && text[i] != 0; ++i)
-        narrow += static_cast<char>(text[i]);
-    return narrow;
 }
 
 TEST(ToolImageTest, CarriesAVersionResourceOfAProgram)

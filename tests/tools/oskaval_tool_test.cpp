@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #ifndef _WIN32
@@ -40,6 +41,24 @@ protected:
         m_var.write("updateinfo/b/" + kIdB + ".xml", offeringDocument(kIdB, 27));
         m_var.write("updateinfo/b/" + kIdMissing + ".xml",
                     "<serviceOffering>\n  <ApplicationId>" + kIdMissing + "</ApplicationId>\n</serviceOffering>\n");
+    }
+
+    // The setting that runs the tool with an ordinary user's rights, which
+    // root would pass over, from "/"; the var folder, its owner's alone as a
+    // temporary folder is, lets others through. Returns nothing when the tool
+    // cannot run so here (as root it runs as "nobody", who must be able to
+    // reach the installed tool).
+    std::optional<ToolSetting> unprivilegedSetting()
+    {
+        ToolSetting unprivileged;
+        unprivileged.unprivileged = true;
+        unprivileged.workingFolder = "/";
+        std::filesystem::permissions(m_var.path(), std::filesystem::perms::owner_all |
+                                                       std::filesystem::perms::group_exec |
+                                                       std::filesystem::perms::others_exec);
+        if (oskaval({"--version"}, unprivileged).status != 0)
+            return std::nullopt;
+        return unprivileged;
     }
 
     TempFolder m_var;
@@ -208,14 +227,10 @@ TEST_F(ToolTest, ConfigurationThatNoProgramWritesIsRefusedWithTheReason)
 TEST_F(ToolTest, UpdateFolderThatCannotBeReadExits4)
 {
     namespace fs = std::filesystem;
-    ToolSetting unprivileged;
-    unprivileged.unprivileged = true;
-    unprivileged.workingFolder = "/";
-    // The temporary folder is its owner's alone; let others through.
-    fs::permissions(m_var.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    if (oskaval({"--version"}, unprivileged).status != 0)
-        GTEST_SKIP() << "the tool cannot run as an unprivileged user here: as root it runs as \"nobody\", "
-                        "who must be able to reach the installed tool";
+    const std::optional<ToolSetting> setting = unprivilegedSetting();
+    if (!setting)
+        GTEST_SKIP() << "the tool cannot run as an unprivileged user here";
+    const ToolSetting& unprivileged = *setting;
 
     const std::string update = m_var.pathOf("updateinfo");
     const struct {
@@ -249,12 +264,10 @@ TEST_F(ToolTest, UpdateFolderThatCannotBeReadExits4)
 TEST_F(ToolTest, AFileThatCannotBeOpenedExits66)
 {
     namespace fs = std::filesystem;
-    ToolSetting unprivileged;
-    unprivileged.unprivileged = true;
-    unprivileged.workingFolder = "/";
-    fs::permissions(m_var.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    if (oskaval({"--version"}, unprivileged).status != 0)
+    const std::optional<ToolSetting> setting = unprivilegedSetting();
+    if (!setting)
         GTEST_SKIP() << "the tool cannot run as an unprivileged user here";
+    const ToolSetting& unprivileged = *setting;
     const std::string good = m_var.pathOf("updateinfo/a/" + kIdA + ".xml");
     const std::string wrong = m_var.pathOf("updateinfo/b/" + kIdMissing + ".xml");
     const std::string closed = m_var.write("closed/" + kIdB + ".xml", offeringDocument(kIdB, 1));
@@ -297,12 +310,10 @@ TEST_F(ToolTest, AFileThatCannotBeOpenedExits66)
 TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
 {
     namespace fs = std::filesystem;
-    ToolSetting unprivileged;
-    unprivileged.unprivileged = true;
-    unprivileged.workingFolder = "/";
-    fs::permissions(m_var.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    if (oskaval({"--version"}, unprivileged).status != 0)
+    const std::optional<ToolSetting> setting = unprivilegedSetting();
+    if (!setting)
         GTEST_SKIP() << "the tool cannot run as an unprivileged user here";
+    const ToolSetting& unprivileged = *setting;
     const std::string closed = m_var.pathOf("updateinfo/closed");
     m_var.write("updateinfo/closed/" + kIdMissing + ".xml", offeringDocument(kIdMissing, 1));
     m_var.write("updateinfo/b/" + kIdMissing + ".xml", offeringDocument(kIdMissing, 2));  // so that all else is taken
