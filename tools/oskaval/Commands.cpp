@@ -256,40 +256,75 @@ int runShow(const Invocation& invocation)
     return kExitNotFound;
 }
 
-// Checks the entries of one walk of the engine (a catalogue's update folder,
-// or a folder given to check), in walk order: each document with its own
-// warnings and identifiers bound twice, each entry passed over (warned of
-// when it looks like a document), each failure of the walk. The documents
-// of `entries` are judged as they come; their paths are known beforehand,
-// so that a lookup's answer can name the candidates still to come.
-void checkEntries(std::vector<WalkEntry>& entries, const QByteArray& walkedFolder, CheckReport& report)
+// What check holds back, in walk order, from the first document whose
+// duplicate warning waits for the rest of the walk to say what a lookup
+// returns (BoundIdentifiers): its verdict, or an entry passed over or a
+// failure of the walk met after it.
+struct HeldFinding {
+    std::optional<DocumentVerdict> verdict;
+    std::optional<BoundIdentifiers::Pending> pending;  // verdict.warnings.back() waits for it
+    std::string name;                                  // an entry passed over or not read
+    std::optional<Warning> warning;
+    bool walkFailure = false;
+};
+
+void putHeld(HeldFinding& held, BoundIdentifiers& bound, CheckReport& report)
 {
-    std::vector<QString> documents;
-    for (const WalkEntry& entry : entries)
-        if (entry.kind == WalkEntry::DOCUMENT)
-            documents.push_back(entry.path);
-    BoundIdentifiers bound(documents);
-    std::size_t index = 0;
-    for (WalkEntry& entry : entries) {
-        if (entry.kind == WalkEntry::FOLDER)
+    if (held.verdict) {
+        if (held.pending)
+            held.verdict->warnings.back().message += bound.answer(*held.pending);
+        report.print(*held.verdict);
+    } else if (held.walkFailure) {
+        report.walkFailed(held.name, *held.warning);
+    } else {
+        report.passedOver(held.name, held.warning);
+    }
+}
+
+// Checks one walk of the engine (a catalogue's update folder, or a folder
+// given to check), in walk order, as the walk meets each entry: each
+// document with its own warnings and identifiers bound twice, each entry
+// passed over (warned of when it looks like a document), each failure of
+// the walk. What is said is said at once, unless a warning before it waits
+// for the end of the walk.
+void checkWalk(CatalogueWalk& walk, const QByteArray& walkedFolder, CheckReport& report)
+{
+    BoundIdentifiers bound;
+    std::vector<HeldFinding> held;
+    EntryFate fate;
+    ServiceOfferingEntity record;
+    while (walk.next(fate, record)) {
+        if (fate.fate == EntryFate::ENTERED)
             continue;
-        if (entry.kind == WalkEntry::PASSED_OVER) {
-            const std::string name = shownNameOf(entry);
-            if (entry.isWalkFailure())
-                report.walkFailed(name, walkFailure(entry));
+        if (fate.fate == EntryFate::PASSED_OVER) {
+            const WalkEntry& entry = fate.entry;
+            HeldFinding finding;
+            finding.name = shownNameOf(entry);
+            finding.walkFailure = entry.isWalkFailure();
+            finding.warning = finding.walkFailure ? walkFailure(entry) : passedOverEntryWarning(entry);
+            if (held.empty())
+                putHeld(finding, bound, report);
             else
-                report.passedOver(name, passedOverEntryWarning(entry));
+                held.push_back(std::move(finding));
             continue;
         }
-        ServiceOfferingEntity record;
-        const EntryFate fate = judgeEntry(std::move(entry), record);
+        const std::size_t index = bound.add(fate.entry.path);
         DocumentVerdict verdict = verdictOf(fate, record, walkedFolder);
         addDocumentWarnings(verdict, verdict.file, nullptr);
-        if (const auto warning = bound.record(index++, verdict))
-            verdict.warnings.push_back(*warning);
+        std::optional<BoundIdentifiers::Pending> pending;
+        if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(index, verdict)) {
+            verdict.warnings.push_back(std::move(duplicate->warning));
+            pending = duplicate->pending;
+        }
         placeWarnings(verdict);
-        report.print(verdict);
+        if (held.empty() && !pending)
+            report.print(verdict);
+        else
+            held.push_back(HeldFinding{std::move(verdict), pending, {}, {}, false});
     }
+    bound.allAdded();
+    for (HeldFinding& finding : held)
+        putHeld(finding, bound, report);
 }
 
 // True when `verdict` is on a FILE argument that does not exist or cannot
@@ -403,19 +438,20 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     for (const Given& one : given)
         files.push_back(one.file);
 
-    BoundIdentifiers bound(files);
+    BoundIdentifiers bound(std::move(files));
+    const std::size_t documents = inCatalogue + given.size();
     for (std::size_t i = 0; i < inCatalogue; ++i) {
         ServiceOfferingEntity record;
         const EntryFate fate = judgeEntry(std::move(catalogue[i]), record);
         bound.record(i, verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
     }
     bool missingFile = false;
-    for (std::size_t i = inCatalogue; i < files.size(); ++i) {
+    for (std::size_t i = inCatalogue; i < documents; ++i) {
         const Given& one = given[i - inCatalogue];
-        DocumentVerdict verdict = checkDocument(files[i], one.folder);
-        addDocumentWarnings(verdict, files[i], &walkRule);
-        if (const auto warning = bound.record(i, verdict))
-            verdict.warnings.push_back(*warning);
+        DocumentVerdict verdict = checkDocument(one.file, one.folder);
+        addDocumentWarnings(verdict, one.file, &walkRule);
+        if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(i, verdict))
+            verdict.warnings.push_back(std::move(duplicate->warning));
         placeWarnings(verdict);
         // A document of a DIR that cannot be read is refused as the
         // catalogue's own would be.
@@ -442,8 +478,8 @@ int runCheck(const Invocation& invocation)
             return folder.status;
         }
         CheckReport report(invocation);
-        std::vector<WalkEntry> entries = walkEntries(fileNameOf(*folder.path));
-        checkEntries(entries, QByteArray::fromStdString(*folder.path), report);
+        CatalogueWalk walk(fileNameOf(*folder.path));
+        checkWalk(walk, QByteArray::fromStdString(*folder.path), report);
         return report.finish();
     }
 
@@ -463,8 +499,8 @@ int runCheck(const Invocation& invocation)
             unreadableFolder = true;
             continue;
         }
-        std::vector<WalkEntry> entries = walkEntries(systemFileName(argument));
-        checkEntries(entries, systemFileName(argument), report);
+        CatalogueWalk walk(systemFileName(argument));
+        checkWalk(walk, systemFileName(argument), report);
     }
     const int status = report.finish();
     return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;

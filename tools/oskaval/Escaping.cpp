@@ -32,6 +32,21 @@ bool isHiddenControl(unsigned long c)
            (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
+// Copies the `length` UTF-16 units of `chars` to `bytes` as 8-bit
+// characters and returns true when every one is printable ASCII and its own
+// escape. Each is copied and judged without a branch, so that the compiler
+// does both for many at once: check copies every document's name.
+bool copyPrintableAscii(char* __restrict bytes, const char16_t* __restrict chars, std::size_t length)
+{
+    unsigned needsEscape = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned u = chars[i];
+        needsEscape |= (u - 0x20u >= 0x5Fu) | static_cast<unsigned>(kEscapeBackslash && u == '\\');
+        bytes[i] = static_cast<char>(u);
+    }
+    return needsEscape == 0;
+}
+
 void appendEscapedBytes(std::string& out, const std::string& text, std::size_t from, std::size_t length)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -127,15 +142,7 @@ void appendEscapedFileName(std::string& out, const QString& name)
         const std::size_t from = out.size();
         const auto length = static_cast<std::size_t>(name.size());
         out.resize(from + length);
-        const QChar* const chars = name.constData();
-        std::size_t i = 0;
-        for (; i < length; ++i) {
-            const char16_t u = chars[i].unicode();
-            if (u < 0x20 || u >= 0x7F || (kEscapeBackslash && u == '\\'))
-                break;
-            out[from + i] = static_cast<char>(u);
-        }
-        if (i == length)
+        if (copyPrintableAscii(&out[from], reinterpret_cast<const char16_t*>(name.constData()), length))
             return;
         out.resize(from);
     }

@@ -1,33 +1,44 @@
 #include "UuidText.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace oskaval::tool {
 namespace {
 
-template <typename Text, typename CodeOf>
-bool isUuidForm(const Text& s, CodeOf codeOf)
+constexpr int kLength = 36;
+
+// True at the positions of the form's four hyphens.
+constexpr unsigned char kHyphenAt[kLength] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                     1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Every character is judged without a branch and without stopping at the
+// first that fails, so that the compiler can judge them side by side: a
+// check runs this for every document it takes.
+template <typename Char>
+bool isUuidForm(const Char* s, std::size_t size)
 {
-    if (s.size() != 36)
+    if (size != kLength)
         return false;
-    for (int i = 0; i < 36; ++i) {
-        const char32_t c = codeOf(s[i]);
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hyphen ? c != '-' : !hex)
-            return false;
+    unsigned misfits = 0;
+    for (int i = 0; i < kLength; ++i) {
+        const auto c = static_cast<std::uint32_t>(s[i]);
+        const unsigned hex = static_cast<unsigned>(c - '0' < 10u) | static_cast<unsigned>((c | 0x20u) - 'a' < 6u);
+        misfits |= kHyphenAt[i] != 0 ? static_cast<unsigned>(c != '-') : (hex ^ 1u);
     }
-    return true;
+    return misfits == 0;
 }
 
 }  // namespace
 
 bool isUuidText(const QString& s)
 {
-    return isUuidForm(s, [](QChar c) { return static_cast<char32_t>(c.unicode()); });
+    return isUuidForm(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()));
 }
 
 bool isUuidText(const std::string& s)
 {
-    return isUuidForm(s, [](char c) { return static_cast<char32_t>(static_cast<unsigned char>(c)); });
+    return isUuidForm(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
 
 }  // namespace oskaval::tool

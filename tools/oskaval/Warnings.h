@@ -73,22 +73,52 @@ Warning walkFailure(const WalkEntry& entry);
 // a lookup returns (or the next candidate, while none taken is known), so
 // that the warnings of k documents binding one identifier take time and
 // space linear in k.
+//
+// The documents are added in walk order as the walk meets them. Where no
+// document judged so far is what a lookup returns, the answer depends on
+// the names still to come: such a warning's answer is left pending, and
+// answer() words it once the walk has added every document (allAdded()).
 class BoundIdentifiers {
 public:
-    // For the documents of one walk, in walk order; keeps a reference to
-    // `files`. Throws std::bad_alloc.
-    explicit BoundIdentifiers(const std::vector<QString>& files);
+    // A warning whose lookup answer waits for the end of the walk; its
+    // message ends where the answer is to follow.
+    struct Pending {
+        std::size_t group = 0;
+        std::size_t index = 0;
+    };
+    struct Bound {
+        Warning warning;
+        std::optional<Pending> pending;
+    };
 
-    // Records the verdict on files[index] (called in walk order, for every
-    // index) and returns the warning when an earlier document binds the same
-    // ApplicationId. Throws std::bad_alloc.
-    std::optional<Warning> record(std::size_t index, const DocumentVerdict& verdict);
+    BoundIdentifiers() = default;
+    // For the documents `files`, in walk order, all added at once. Throws
+    // std::bad_alloc.
+    explicit BoundIdentifiers(std::vector<QString> files);
+
+    // Adds the next document of the walk, named `file`, and returns its
+    // index. Throws std::bad_alloc.
+    std::size_t add(const QString& file);
+    // Says that every document of the walk has been added.
+    void allAdded() { m_allAdded = true; }
+
+    // Records the verdict on the document at `index` (called in walk order,
+    // for every index) and returns the warning when an earlier document
+    // binds the same ApplicationId: whole, or pending while the documents
+    // still to come decide what a lookup returns. Throws std::bad_alloc.
+    std::optional<Bound> record(std::size_t index, const DocumentVerdict& verdict);
+
+    // Returns what a lookup returns for `pending`, to follow its warning's
+    // message; only after allAdded(). Throws std::bad_alloc.
+    std::string answer(const Pending& pending);
 
 private:
     // What a lookup of one identifier bound twice returns, as far as the
     // documents judged so far tell.
     struct Lookup {
+        std::uint64_t key = 0;                // the key of the identifier
         std::vector<std::size_t> candidates;  // the documents named for it, in walk order
+        std::size_t keyedSeen = 0;            // how many of the key's names were looked at
         std::size_t next = 0;                 // the candidates before it were refused
         bool found = false;                   // candidates[next] was taken: a lookup returns it
     };
@@ -100,22 +130,28 @@ private:
         std::size_t lookup = 0;  // 1 + its Lookup, made at the second binder; 0: none yet
     };
 
-    std::string lookupAnswer(Binders& binders, std::size_t index);
+    std::size_t& firstGroupOf(std::uint64_t key);
+    void growKeys();
+    Lookup& lookupOf(Binders& binders);
+    std::optional<std::string> knownAnswer(Binders& binders, std::size_t index);
+    std::string answerAfter(Binders& binders, std::size_t index);
     std::string nameOf(std::size_t index) const;
 
-    const std::vector<QString>& m_files;
+    std::vector<QString> m_files;
+    bool m_allAdded = false;
     std::vector<bool> m_taken;
     // The documents taken so far, grouped by the ApplicationId they bind;
     // found through a key that equal identifiers share (see Warnings.cpp).
     std::vector<Binders> m_binders;
     // Open addressing, linear probing: for each key in use, its first group
-    // (1 + index; 0: a free slot). Twice as many slots as documents.
+    // (1 + index; 0: a free slot). At least twice as many slots as groups.
     std::vector<std::pair<std::uint64_t, std::size_t>> m_bindersByKey;
     std::vector<Lookup> m_lookups;
-    // The documents by the key of the identifier their name offers, made
-    // when the first identifier is bound twice.
+    // The documents by the key of the identifier their name offers, the
+    // first m_namesKeyed of them, keyed only once an identifier is bound
+    // twice.
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_namedFor;
-    bool m_namesKeyed = false;
+    std::size_t m_namesKeyed = 0;
 };
 
 }  // namespace oskaval::tool
