@@ -281,46 +281,66 @@ void putHeld(HeldFinding& held, BoundIdentifiers& bound, CheckReport& report)
     }
 }
 
+// Checks one entry met by the walk (checkWalk()).
+void checkEntry(EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
+                BoundIdentifiers& bound, std::vector<HeldFinding>& held, CheckReport& report)
+{
+    if (fate.fate == EntryFate::ENTERED)
+        return;
+    if (fate.fate == EntryFate::PASSED_OVER) {
+        const WalkEntry& entry = fate.entry;
+        HeldFinding finding;
+        finding.name = shownNameOf(entry);
+        finding.walkFailure = entry.isWalkFailure();
+        finding.warning = finding.walkFailure ? walkFailure(entry) : passedOverEntryWarning(entry);
+        if (held.empty())
+            putHeld(finding, bound, report);
+        else
+            held.push_back(std::move(finding));
+        return;
+    }
+#ifdef _WIN32
+    const std::size_t index = bound.add(fate.entry.path);
+#else
+    const std::size_t index = bound.add(fate.entry.systemPath);
+#endif
+    DocumentVerdict verdict = verdictOf(fate, record, walkedFolder);
+    addDocumentWarnings(verdict, verdict.file, nullptr);
+    std::optional<BoundIdentifiers::Pending> pending;
+    if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(index, verdict)) {
+        verdict.warnings.push_back(std::move(duplicate->warning));
+        pending = duplicate->pending;
+    }
+    placeWarnings(verdict);
+    if (held.empty() && !pending)
+        report.print(verdict);
+    else
+        held.push_back(HeldFinding{std::move(verdict), pending, {}, {}, false});
+}
+
 // Checks one walk of the engine (a catalogue's update folder, or a folder
 // given to check), in walk order, as the walk meets each entry: each
 // document with its own warnings and identifiers bound twice, each entry
 // passed over (warned of when it looks like a document), each failure of
 // the walk. What is said is said at once, unless a warning before it waits
 // for the end of the walk.
+//
+// The walk loads a few documents at a time and check then words them
+// together: the catalogue's loading and check's own work each stay in the
+// processor's instruction cache for a run of documents, rather than
+// pushing each other out at every one.
 void checkWalk(CatalogueWalk& walk, const QByteArray& walkedFolder, CheckReport& report)
 {
+    constexpr std::size_t kRun = 32;
     BoundIdentifiers bound;
     std::vector<HeldFinding> held;
-    EntryFate fate;
-    ServiceOfferingEntity record;
-    while (walk.next(fate, record)) {
-        if (fate.fate == EntryFate::ENTERED)
-            continue;
-        if (fate.fate == EntryFate::PASSED_OVER) {
-            const WalkEntry& entry = fate.entry;
-            HeldFinding finding;
-            finding.name = shownNameOf(entry);
-            finding.walkFailure = entry.isWalkFailure();
-            finding.warning = finding.walkFailure ? walkFailure(entry) : passedOverEntryWarning(entry);
-            if (held.empty())
-                putHeld(finding, bound, report);
-            else
-                held.push_back(std::move(finding));
-            continue;
-        }
-        const std::size_t index = bound.add(fate.entry.path);
-        DocumentVerdict verdict = verdictOf(fate, record, walkedFolder);
-        addDocumentWarnings(verdict, verdict.file, nullptr);
-        std::optional<BoundIdentifiers::Pending> pending;
-        if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(index, verdict)) {
-            verdict.warnings.push_back(std::move(duplicate->warning));
-            pending = duplicate->pending;
-        }
-        placeWarnings(verdict);
-        if (held.empty() && !pending)
-            report.print(verdict);
-        else
-            held.push_back(HeldFinding{std::move(verdict), pending, {}, {}, false});
+    std::vector<std::pair<EntryFate, ServiceOfferingEntity>> run(kRun);
+    for (bool more = true; more;) {
+        std::size_t met = 0;
+        while (met < kRun && (more = walk.next(run[met].first, run[met].second)))
+            ++met;
+        for (std::size_t i = 0; i < met; ++i)
+            checkEntry(run[i].first, run[i].second, walkedFolder, bound, held, report);
     }
     bound.allAdded();
     for (HeldFinding& finding : held)
@@ -438,7 +458,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     for (const Given& one : given)
         files.push_back(one.file);
 
-    BoundIdentifiers bound(std::move(files));
+    BoundIdentifiers bound(files);
     const std::size_t documents = inCatalogue + given.size();
     for (std::size_t i = 0; i < inCatalogue; ++i) {
         ServiceOfferingEntity record;

@@ -137,14 +137,22 @@ Warning walkFailure(const WalkEntry& entry)
                    "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
 }
 
-BoundIdentifiers::BoundIdentifiers(std::vector<QString> files) : m_files(std::move(files)), m_allAdded(true)
+BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_allAdded(true)
 {
-    m_taken.reserve(m_files.size());
+    for (const QString& file : files)
+        m_files.add(file);
+    m_taken.reserve(files.size());
 }
 
-std::size_t BoundIdentifiers::add(const QString& file)
+std::size_t BoundIdentifiers::add(const QByteArray& systemPath)
 {
-    m_files.push_back(file);
+    m_files.add(systemPath);
+    return m_files.size() - 1;
+}
+
+std::size_t BoundIdentifiers::add(const QString& path)
+{
+    m_files.add(path);
     return m_files.size() - 1;
 }
 
@@ -208,7 +216,7 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
 
 std::string BoundIdentifiers::answer(const Pending& pending) { return answerAfter(m_binders[pending.group], pending.index); }
 
-std::string BoundIdentifiers::nameOf(std::size_t index) const { return systemFileName(m_files[index]).toStdString(); }
+std::string BoundIdentifiers::nameOf(std::size_t index) const { return m_files.systemPath(index).toStdString(); }
 
 // The lookup of one identifier bound twice, its candidates brought up to
 // the documents added so far. Each name is keyed once, and each candidate
@@ -217,7 +225,7 @@ BoundIdentifiers::Lookup& BoundIdentifiers::lookupOf(Binders& binders)
 {
     std::string name;
     for (; m_namesKeyed < m_files.size(); ++m_namesKeyed) {
-        identifierTextOf(m_files[m_namesKeyed], name);
+        identifierTextOf(m_files.path(m_namesKeyed), name);
         m_namedFor[groupKey(name)].push_back(m_namesKeyed);
     }
     if (binders.lookup == 0) {
@@ -232,7 +240,7 @@ BoundIdentifiers::Lookup& BoundIdentifiers::lookupOf(Binders& binders)
         LookupRule rule(binders.id);
         for (; lookup.keyedSeen < named->second.size(); ++lookup.keyedSeen) {
             const std::size_t k = named->second[lookup.keyedSeen];
-            if (rule.isCandidate(m_files[k]))
+            if (rule.isCandidate(m_files.path(k)))
                 lookup.candidates.push_back(k);
         }
     }

@@ -17,10 +17,12 @@
 #pragma once
 
 #include "Check.h"
+#include "KeptPaths.h"
 
 #include "catalogue/EntryWalk.h"
 #include "catalogue/WalkRule.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -94,11 +96,13 @@ public:
     BoundIdentifiers() = default;
     // For the documents `files`, in walk order, all added at once. Throws
     // std::bad_alloc.
-    explicit BoundIdentifiers(std::vector<QString> files);
+    explicit BoundIdentifiers(const std::vector<QString>& files);
 
-    // Adds the next document of the walk, named `file`, and returns its
-    // index. Throws std::bad_alloc.
-    std::size_t add(const QString& file);
+    // Adds the next document of the walk, whose path's bytes are
+    // `systemPath` (POSIX) or whose path is `path` (Windows), as KeptPaths
+    // takes them, and returns its index. Throws std::bad_alloc.
+    std::size_t add(const QByteArray& systemPath);
+    std::size_t add(const QString& path);
     // Says that every document of the walk has been added.
     void allAdded() { m_allAdded = true; }
 
@@ -137,7 +141,7 @@ private:
     std::string answerAfter(Binders& binders, std::size_t index);
     std::string nameOf(std::size_t index) const;
 
-    std::vector<QString> m_files;
+    KeptPaths m_files;
     bool m_allAdded = false;
     std::vector<bool> m_taken;
     // The documents taken so far, grouped by the ApplicationId they bind;
