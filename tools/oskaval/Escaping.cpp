@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace oskaval::tool {
@@ -38,10 +39,13 @@ bool isHiddenControl(unsigned long c)
 // does both for many at once: check copies every document's name.
 bool copyPrintableAscii(char* __restrict bytes, const char16_t* __restrict chars, std::size_t length)
 {
-    unsigned needsEscape = 0;
+    // In 16 bits throughout: the compiler then judges eight at once.
+    std::uint16_t needsEscape = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        const unsigned u = chars[i];
-        needsEscape |= (u - 0x20u >= 0x5Fu) | static_cast<unsigned>(kEscapeBackslash && u == '\\');
+        const std::uint16_t u = chars[i];
+        const auto fromSpace = static_cast<std::uint16_t>(u - 0x20);
+        needsEscape |= static_cast<std::uint16_t>(fromSpace >= 0x5F) |
+                       static_cast<std::uint16_t>(kEscapeBackslash && u == u'\\');
         bytes[i] = static_cast<char>(u);
     }
     return needsEscape == 0;
