@@ -325,8 +325,11 @@ DocumentVerdict checkFileNamedByBytes(const QString& file, const QByteArray& fol
 DocumentVerdict verdictOn(const QString& file, const QByteArray& systemPath, const DocumentLoad& load,
                           const ServiceOfferingEntity& record, const QByteArray& folder)
 {
-    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(file, load, record))
-        return std::move(*verdict);
+    // Made where they are returned: a check makes one for every document.
+    if (load.isLoaded())
+        return taken(file, load, record);
+    if (load.isReadFailure())
+        return unread(file, load.status, load.description);
     std::string bytes;
     {
         const DocumentFile again = readDocumentFile(systemPath, DocumentReadMode::Bytes);
