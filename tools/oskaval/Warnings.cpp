@@ -189,15 +189,18 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
     m_taken.push_back(verdict.result == Oskaval::SUCCESS);
     if (verdict.result != Oskaval::SUCCESS)
         return std::nullopt;
-    UUId id(verdict.applicationId);
     std::size_t& first = firstGroupOf(groupKey(verdict.applicationId));
     std::size_t found = 0;
-    for (std::size_t group = first; group != 0 && found == 0; group = m_binders[group - 1].sameKey)
-        if (m_binders[group - 1].id == id)
-            found = group;
+    if (first != 0) {
+        const UUId id(verdict.applicationId);
+        for (std::size_t group = first; group != 0 && found == 0; group = m_binders[group - 1].sameKey)
+            if (UUId(idTextOf(m_binders[group - 1])) == id)
+                found = group;
+    }
     if (found == 0) {
         // A new group, before the others of its key.
-        m_binders.push_back(Binders{std::move(id), index, 1, first, 0});
+        m_binders.push_back(Binders{m_idTexts.size(), verdict.applicationId.size(), index, 1, first, 0});
+        m_idTexts += verdict.applicationId;
         first = m_binders.size();
         return std::nullopt;
     }
@@ -216,6 +219,11 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
 
 std::string BoundIdentifiers::answer(const Pending& pending) { return answerAfter(m_binders[pending.group], pending.index); }
 
+std::string BoundIdentifiers::idTextOf(const Binders& binders) const
+{
+    return m_idTexts.substr(binders.idFrom, binders.idSize);
+}
+
 std::string BoundIdentifiers::nameOf(std::size_t index) const { return m_files.systemPath(index).toStdString(); }
 
 // The lookup of one identifier bound twice, its candidates brought up to
@@ -230,14 +238,14 @@ BoundIdentifiers::Lookup& BoundIdentifiers::lookupOf(Binders& binders)
     }
     if (binders.lookup == 0) {
         Lookup lookup;
-        lookup.key = groupKey(binders.id.getValue());
+        lookup.key = groupKey(idTextOf(binders));
         m_lookups.push_back(std::move(lookup));
         binders.lookup = m_lookups.size();
     }
     Lookup& lookup = m_lookups[binders.lookup - 1];
     const auto named = m_namedFor.find(lookup.key);
     if (named != m_namedFor.end() && lookup.keyedSeen < named->second.size()) {
-        LookupRule rule(binders.id);
+        LookupRule rule{UUId(idTextOf(binders))};
         for (; lookup.keyedSeen < named->second.size(); ++lookup.keyedSeen) {
             const std::size_t k = named->second[lookup.keyedSeen];
             if (rule.isCandidate(m_files.path(k)))
@@ -262,7 +270,7 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
             ++lookup.next;
     }
     if (lookup.found)
-        return "'oskaval show " + binders.id.getValue() + "' returns " + nameOf(lookup.candidates[lookup.next]);
+        return "'oskaval show " + idTextOf(binders) + "' returns " + nameOf(lookup.candidates[lookup.next]);
     if (!m_allAdded)
         return std::nullopt;
     return answerAfter(binders, index);
@@ -272,7 +280,7 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
 // first that loads of the candidates after it, if any.
 std::string BoundIdentifiers::answerAfter(Binders& binders, std::size_t index)
 {
-    const std::string show = "'oskaval show " + binders.id.getValue() + "'";
+    const std::string show = "'oskaval show " + idTextOf(binders) + "'";
     const Lookup& lookup = lookupOf(binders);
     const auto after = std::upper_bound(lookup.candidates.begin(), lookup.candidates.end(), index);
     const auto later = static_cast<std::size_t>(lookup.candidates.end() - after);

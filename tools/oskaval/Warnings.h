@@ -127,7 +127,8 @@ private:
         bool found = false;                   // candidates[next] was taken: a lookup returns it
     };
     struct Binders {
-        UUId id;
+        std::size_t idFrom = 0;  // its text, as the first document binds it, in m_idTexts
+        std::size_t idSize = 0;
         std::size_t first = 0;   // the first document that binds it
         std::size_t count = 1;   // the documents that bind it so far
         std::size_t sameKey = 0; // 1 + the next group with the same key; 0: none
@@ -140,6 +141,7 @@ private:
     std::optional<std::string> knownAnswer(Binders& binders, std::size_t index);
     std::string answerAfter(Binders& binders, std::size_t index);
     std::string nameOf(std::size_t index) const;
+    std::string idTextOf(const Binders& binders) const;
 
     KeptPaths m_files;
     bool m_allAdded = false;
@@ -147,6 +149,9 @@ private:
     // The documents taken so far, grouped by the ApplicationId they bind;
     // found through a key that equal identifiers share (see Warnings.cpp).
     std::vector<Binders> m_binders;
+    // The groups' identifiers, one after another: every document taken
+    // starts a group, so each keeps no string of its own.
+    std::string m_idTexts;
     // Open addressing, linear probing: for each key in use, its first group
     // (1 + index; 0: a free slot). At least twice as many slots as groups.
     std::vector<std::pair<std::uint64_t, std::size_t>> m_bindersByKey;
