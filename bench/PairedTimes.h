@@ -4,8 +4,8 @@
 // times the query and its reference back to back (alternating which goes
 // first) and keeps their ratio; the counters report the median ratio and the
 // median reference time, which a stall in one iteration does not move.
-// runBesideTwo() times a query beside two references at once, for a query
-// whose ratio is reported against both.
+// runBeside() times a query beside several references at once, for a query
+// whose ratio is reported against each.
 //
 // Threads: one benchmark thread.
 #pragma once
@@ -13,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,21 +50,25 @@ public:
         return queryTime;
     }
 
-    // Times `query`, `first` and `second` once each, starting with a
-    // different one from call to call; keeps the query's ratio to `first`
-    // here and to `second` in `besideSecond`, and returns the query's
-    // seconds.
-    template <class Query, class First, class Second>
-    double runBesideTwo(PairedTimes& besideSecond, Query&& query, First&& first, Second&& second)
+    // Times `query` and each reference once, starting with a different one
+    // from call to call; keeps the query's ratio to the first reference here
+    // and to each further one in the PairedTimes given for it, in order, and
+    // returns the query's seconds.
+    template <std::size_t kFurther, class Query, class... References>
+    double runBeside(const std::array<PairedTimes*, kFurther>& further, Query&& query, References&&... references)
     {
-        double times[3] = {0, 0, 0};
-        const std::size_t start = m_ratios.size() % 3;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const std::size_t which = (start + i) % 3;
-            times[which] = which == 0 ? secondsOf(query) : which == 1 ? secondsOf(first) : secondsOf(second);
+        static_assert(sizeof...(References) == kFurther + 1, "one PairedTimes for each reference after the first");
+        const std::array<std::function<void()>, kFurther + 2> steps{
+            {std::function<void()>(query), std::function<void()>(references)...}};
+        std::array<double, kFurther + 2> times{};
+        const std::size_t start = m_ratios.size() % steps.size();
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const std::size_t which = (start + i) % steps.size();
+            times[which] = secondsOf(steps[which]);
         }
         add(times[0], times[1]);
-        besideSecond.add(times[0], times[2]);
+        for (std::size_t k = 0; k < kFurther; ++k)
+            further[k]->add(times[0], times[k + 2]);
         return times[0];
     }
 

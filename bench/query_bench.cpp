@@ -1,7 +1,8 @@
 // The two queries, each beside the QtCore calls it must make and beside its
 // floor: the listing beside the catalogue's own walk and reads (x_qt) and
 // the floor walk that reads every document (x_floor), a lookup beside the
-// catalogue's own walk (x_qt_walk) and the bare floor walk (x_walk). The
+// catalogue's own walk (x_qt_walk), that walk into the lookup's list of
+// paths (x_qt_walk_list) and the bare floor walk (x_walk). The
 // floor is POSIX's (OSKAVAL_BENCH_POSIX); on Windows the queries are timed
 // beside QtCore's calls alone.
 #include "Benchmarks.h"
@@ -15,6 +16,8 @@
 #include <Oskaval.h>
 
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 #if OSKAVAL_BENCH_POSIX
 #include "FloorWalk.h"
@@ -88,8 +91,9 @@ void listing(benchmark::State& state, std::size_t documents)
         const auto query = [&] { offerings = catalogue->getServiceOfferings(); };
         const auto qtCalls = [&] { benchmark::DoNotOptimize(qt.readAll(corpus.updatePath())); };
 #if OSKAVAL_BENCH_POSIX
-        const double seconds = besideQt.runBesideTwo(
-            besideFloor, query, qtCalls, [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+        const double seconds = besideQt.runBeside(
+            std::array<PairedTimes*, 1>{{&besideFloor}}, query, qtCalls,
+            [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
 #else
         const double seconds = besideQt.run(query, qtCalls);
 #endif
@@ -106,6 +110,10 @@ void listing(benchmark::State& state, std::size_t documents)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * documents));
 }
 
+// A lookup beside the QtCore walk (x_qt_walk), beside the same walk into the
+// list of paths that the lookup must build before it compares a name
+// (x_qt_walk_list: what the lookup adds to that list, its comparison of the
+// names and the configuration) and beside the bare floor walk (x_walk).
 void lookup(benchmark::State& state, std::size_t documents, bool present)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
@@ -116,6 +124,7 @@ void lookup(benchmark::State& state, std::size_t documents, bool present)
     const QtFloor qt;
     PairedTimes besideQt;
 #if OSKAVAL_BENCH_POSIX
+    PairedTimes besideList;
     FloorWalk floor;
     PairedTimes besideFloor;
 #endif
@@ -125,8 +134,10 @@ void lookup(benchmark::State& state, std::size_t documents, bool present)
         const auto query = [&] { result = catalogue->getServiceOfferingEntity(id, entity); };
         const auto qtWalk = [&] { benchmark::DoNotOptimize(qt.walk(corpus.updatePath())); };
 #if OSKAVAL_BENCH_POSIX
-        const double seconds = besideQt.runBesideTwo(
-            besideFloor, query, qtWalk, [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
+        const double seconds = besideQt.runBeside(
+            std::array<PairedTimes*, 2>{{&besideList, &besideFloor}}, query, qtWalk,
+            [&] { benchmark::DoNotOptimize(qt.walkIntoList(corpus.updatePath())); },
+            [&] { benchmark::DoNotOptimize(floor.walk(corpus.updatePath())); });
 #else
         const double seconds = besideQt.run(query, qtWalk);
 #endif
@@ -138,6 +149,7 @@ void lookup(benchmark::State& state, std::size_t documents, bool present)
     }
     besideQt.report(state, "x_qt_walk", "qt_walk_ms");
 #if OSKAVAL_BENCH_POSIX
+    besideList.report(state, "x_qt_walk_list", "qt_walk_list_ms");
     besideFloor.report(state, "x_walk", "walk_ms");
 #endif
 }

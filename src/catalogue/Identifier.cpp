@@ -8,6 +8,8 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace oskaval {
 namespace {
@@ -34,6 +36,43 @@ inline bool keepsAscii()
 #endif
 }
 
+// Returns true when one of the four characters in `word` (as the path holds
+// them, whatever the byte order) separates folders: a lane of the word XOR
+// the separator's lanes is zero, which the borrow of subtracting one from
+// each lane shows in that lane's top bit. Exact for "any lane", which is all
+// that is asked; the character itself is then found one at a time.
+inline bool holdsSeparator(std::uint64_t word)
+{
+    constexpr std::uint64_t kLanes = 0x0001000100010001u;
+    constexpr std::uint64_t kTops = 0x8000800080008000u;
+    const auto holds = [](std::uint64_t w, char16_t c) {
+        const std::uint64_t x = w ^ (kLanes * c);
+        return ((x - kLanes) & ~x & kTops) != 0;
+    };
+#ifdef _WIN32
+    return holds(word, u'/') || holds(word, u'\\');
+#else
+    return holds(word, u'/');
+#endif
+}
+
+// Returns where the name after the last separator of [begin, end) begins
+// (begin when there is none). A lookup asks this of every path it walks, and
+// a name is some 40 characters, so they are looked at four at a time.
+inline const QChar* nameBegin(const QChar* begin, const QChar* end)
+{
+    const QChar* name = end;
+    for (std::uint64_t word = 0; name - begin >= 4; name -= 4) {
+        static_assert(sizeof word == 4 * sizeof(QChar), "four UTF-16 characters a word");
+        std::memcpy(&word, name - 4, sizeof word);
+        if (holdsSeparator(word))
+            break;
+    }
+    while (name != begin && !isPathSeparator(name[-1]))
+        --name;
+    return name;
+}
+
 }  // namespace
 
 bool localEncodingKeepsAscii() { return keepsAscii(); }
@@ -43,9 +82,7 @@ void identifierTextOf(const QString& path, std::string& text)
 {
     const QChar* const begin = path.constData();
     const QChar* const end = begin + path.size();
-    const QChar* name = end;
-    while (name != begin && !isPathSeparator(name[-1]))
-        --name;
+    const QChar* const name = nameBegin(begin, end);
     const auto length = std::min<qsizetype>(end - name, static_cast<qsizetype>(kIdentifierLength));
     // A name that begins with ASCII characters, as every document's does,
     // is its own encoding: its characters are taken as they are, which a

@@ -90,6 +90,28 @@ TEST(CatalogueFilesTest, IdentifierTextOfAPath)
     }
 }
 
+// The name is found wherever its separator lies among the path's
+// characters, which are looked at several at a time: at every place in the
+// last few characters and past them, in paths of every short length, and
+// among characters that hold the separator's byte without being it.
+TEST(CatalogueFilesTest, IdentifierTextWhereverTheSeparatorLies)
+{
+    const QChar fillers[] = {QLatin1Char('a'), QChar(0x2F2F), QChar(0x012F), QChar(0x2F00), QChar(0x5C2F)};
+    for (const QChar filler : fillers) {
+        for (int before = 0; before <= 9; ++before) {
+            for (int after = 0; after <= 9; ++after) {
+                const QString name(after, filler);
+                const QString path = QString(before, filler) + QLatin1Char('/') + name;
+                SCOPED_TRACE(QString::number(filler.unicode(), 16).toStdString() + " " + std::to_string(before) + "/"
+                             + std::to_string(after));
+                EXPECT_EQ(oskaval::identifierTextOf(path), QFile::encodeName(name).toStdString());
+            }
+            const QString unseparated(before, filler);
+            EXPECT_EQ(oskaval::identifierTextOf(unseparated), QFile::encodeName(unseparated).toStdString());
+        }
+    }
+}
+
 // Only a regular file is read, and only whole. Nothing here may block: a
 // FIFO without a writer and endless devices fail at once.
 TEST(CatalogueFilesTest, ReadingEachKindOfFile)
