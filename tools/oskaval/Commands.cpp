@@ -282,7 +282,7 @@ void putHeld(HeldFinding& held, BoundIdentifiers& bound, CheckReport& report)
 }
 
 // Checks one entry met by the walk (checkWalk()).
-void checkEntry(EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
+void checkEntry(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
                 BoundIdentifiers& bound, std::vector<HeldFinding>& held, CheckReport& report)
 {
     if (fate.fate == EntryFate::ENTERED)
@@ -459,17 +459,16 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         files.push_back(one.file);
 
     BoundIdentifiers bound(files);
-    const std::size_t documents = inCatalogue + given.size();
     for (std::size_t i = 0; i < inCatalogue; ++i) {
         ServiceOfferingEntity record;
         const EntryFate fate = judgeEntry(std::move(catalogue[i]), record);
         bound.record(i, verdictOf(fate, record, QByteArray::fromStdString(*folder.path)));
     }
     bool missingFile = false;
-    for (std::size_t i = inCatalogue; i < documents; ++i) {
+    for (std::size_t i = inCatalogue; i < files.size(); ++i) {
         const Given& one = given[i - inCatalogue];
-        DocumentVerdict verdict = checkDocument(one.file, one.folder);
-        addDocumentWarnings(verdict, one.file, &walkRule);
+        DocumentVerdict verdict = checkDocument(files[i], one.folder);
+        addDocumentWarnings(verdict, files[i], &walkRule);
         if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(i, verdict))
             verdict.warnings.push_back(std::move(duplicate->warning));
         placeWarnings(verdict);
