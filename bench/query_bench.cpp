@@ -46,7 +46,6 @@ void floorRead(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
     FloorWalk floor;
-    const QtFloor qt;
     for (auto _ : state) {
         const std::size_t bytes = floor.readAll(corpus.updatePath());
         if (bytes != corpus.documentBytes()) {
@@ -61,7 +60,6 @@ void floorWalk(benchmark::State& state, std::size_t documents)
 {
     const UpdateCorpus& corpus = UpdateCorpus::withDocuments(documents);
     FloorWalk floor;
-    const QtFloor qt;
     for (auto _ : state) {
         if (floor.walk(corpus.updatePath()) != documents) {
             state.SkipWithError("the floor found another number of documents");

@@ -46,6 +46,7 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
     return path + name;
 }
 
+#ifdef _WIN32
 QString joined(const QString& folder, const QString& name)
 {
     QString path = folder;
@@ -53,6 +54,7 @@ QString joined(const QString& folder, const QString& name)
         path += QLatin1Char('/');
     return path + name;
 }
+#endif
 
 }  // namespace
 

@@ -196,8 +196,9 @@ TEST_F(CInterfaceTest, ListGivesEachResult)
         oskaval_offerings* list = reinterpret_cast<oskaval_offerings*>(&m_log);  // any non-NULL value
         EXPECT_EQ(oskaval_list(&list), c.result) << oskaval_result_name(c.result);
         EXPECT_EQ(list != nullptr, c.list);
-        if (list != nullptr)
+        if (list != nullptr) {
             EXPECT_EQ(offeringsOf(list), c.offerings);
+        }
         oskaval_offerings_free(list);
         EXPECT_EQ(m_log.lines, c.lines);
     }

@@ -166,8 +166,9 @@ TEST(CatalogueFilesTest, ReadingEachKindOfFile)
         EXPECT_EQ(file.status, c.status);
         EXPECT_EQ(file.reason.substr(0, c.reason.size()), c.reason);
         EXPECT_EQ(file.isRead(), c.status == S::READ);
-        if (!file.isRead())
+        if (!file.isRead()) {
             EXPECT_TRUE(file.content.isEmpty());
+        }
     }
 }
 

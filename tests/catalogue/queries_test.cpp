@@ -270,8 +270,9 @@ TEST_F(QueriesTest, Line131IsLoggedOncePerLookupHoweverManyCandidatesFailed)
     EXPECT_EQ(m_log.lines(), std::vector<std::string>{kLine131});
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        if (watch)
+        if (watch) {
             EXPECT_EQ(watch->opens(file), file.find(kA) != std::string::npos ? 1 : 0);
+        }
     }
 }
 

@@ -56,8 +56,9 @@ TEST(UpdatePathTest, AppendsTheUpdateFolderToTheConfiguredValue)
         std::string path;
         EXPECT_EQ(OskavalTestPeer::getUpdatePath(manager, path),
                   c.configured ? Oskaval::SUCCESS : Oskaval::UPDATE_PATH_ERROR);
-        if (c.configured)
+        if (c.configured) {
             EXPECT_EQ(path, c.updatePath);
+        }
         EXPECT_EQ(log.lines(), c.configured ? std::vector<std::string>{} : std::vector<std::string>{kLine103});
     }
     suite_probe::removeConfigurationValue("Directories/VarPath");

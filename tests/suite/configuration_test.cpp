@@ -347,8 +347,9 @@ TEST_F(ConfigurationTest, RefusesWhatIsNoConfigurationFileWithAReason)
         std::string value;
         EXPECT_NE(configuration()->getValue("Directories/VarPath", value), 0) << value;
 #ifndef _WIN32
-        if (watchdog)
+        if (watchdog) {
             EXPECT_FALSE(watchdog->fired());
+        }
         watchdog.reset();
         endless.reset();
 #endif

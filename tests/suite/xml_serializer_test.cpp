@@ -175,8 +175,9 @@ TEST(XmlSerializerTest, LenientDeclarations)
         SCOPED_TRACE(c.name);
         std::unique_ptr<IXMLTool> tool;
         EXPECT_NO_THROW(tool = parse(c.document));
-        if (tool)
+        if (tool) {
             EXPECT_EQ(tool->getElementValue(""), (Value{true, "v"}));
+        }
     }
 }
 

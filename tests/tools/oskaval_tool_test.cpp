@@ -465,8 +465,8 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
         EXPECT_EQ(object.value("applicationId").toString().toStdString(), c.id);
         EXPECT_EQ(object.value("result").toString(), "NOT_FOUND");
         std::vector<std::string> codes;
-        for (const QJsonValue& document : object.value("documents").toArray())
-            codes.push_back(document.toObject().value("code").toString().toStdString());
+        for (const QJsonValue& named : object.value("documents").toArray())
+            codes.push_back(named.toObject().value("code").toString().toStdString());
         EXPECT_EQ(codes, c.codes);
     }
 }
@@ -474,12 +474,14 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
 TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
 {
     TempFolder folder;
+    ToolSetting inFolder;
+    inFolder.workingFolder = folder.path();
     folder.write("good.xml", offeringDocument(kIdA, 7));
     folder.write("wrong-shape.xml", "<serviceOffering>\n  <ApplicationId>" + kIdA + "</ApplicationId>\n</serviceOffering>");
     folder.write("malformed.xml", "<serviceOffering>\n<ApplicationId><&&&&&&&-aaaa-bbbb-cccc-dddddddddddd</ApplicationId>"
                                   "<VersionNumber>1</VersionNumber></serviceOffering>");
     const ToolRun run = oskaval({"check", "good.xml", "--json", "wrong-shape.xml", "missing.xml", "./malformed.xml"},
-                                {folder.path()});
+                                inFolder);
     EXPECT_EQ(run.status, 66);  // missing.xml is no input at all
     EXPECT_FALSE(contains(run.err, "LIVEUPDATE")) << run.err;
     const QJsonArray results = json(run.out).array();
@@ -521,12 +523,12 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     EXPECT_TRUE(malformed.value("message").toString().startsWith("the XML parser says: "));
 
     // The exit status is the highest result; text names the place.
-    const ToolRun text = oskaval({"check", "good.xml", "wrong-shape.xml"}, {folder.path()});
+    const ToolRun text = oskaval({"check", "good.xml", "wrong-shape.xml"}, inFolder);
     EXPECT_EQ(text.status, 2);
     EXPECT_TRUE(contains(text.out, "good.xml: SUCCESS: ApplicationId " + kIdA + ", VersionNumber 7\n")) << text.out;
     EXPECT_TRUE(contains(text.out, "wrong-shape.xml:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here, before "
                                     "\"</serviceOffering>\": the tag is missing [missing-element]\n")) << text.out;
-    EXPECT_EQ(oskaval({"check", "good.xml"}, {folder.path()}).status, 0);
+    EXPECT_EQ(oskaval({"check", "good.xml"}, inFolder).status, 0);
 }
 
 // check never disagrees with list: on a few hundred generated variants, the

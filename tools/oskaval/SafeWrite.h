@@ -1,0 +1,95 @@
+// SafeWrite.h - reading a document to repair it, and putting the repaired
+// document in its place without ever leaving it half-written.
+//
+// fix reads each document once, through holdDocument(), which opens it
+// inside the folder the user gave (the update folder, a DIR, or the folder a
+// FILE is named in) and notes what the file was when it was read. Its repair
+// then goes in with replaceDocument(): a new file in the same folder, which
+// is renamed over the old one, or renamed to a new name. So a reader of the
+// folder (the catalogue's own queries included) sees the old document or the
+// new one, never a part of either, and a failed write leaves the old one as
+// it was.
+//
+// What it refuses to do, each with the reason in words:
+//  - write through a link that leads outside the folder given: a document
+//    whose real path lies elsewhere is not held at all;
+//  - replace a file that changed since it was read (its size, times or
+//    identity differ): someone else is writing it;
+//  - rename onto a name that another file holds: a rename never replaces
+//    an existing file.
+// The new file gets the old one's access rights. The new file's name begins
+// with a dot and does not end in ".xml", so no walk takes it for a document
+// while it is being written.
+//
+// The platform's half lives in SafeWritePosix.cpp (folders opened one step
+// at a time without following links, renameat2 with RENAME_NOREPLACE, or a
+// hard link where the system has none) and SafeWriteWindows.cpp.
+//
+// Ownership: a HeldDocument is the caller's value and holds no open file.
+// Threads: any thread; calls on different documents may run at once.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace oskaval::tool {
+
+// What a file was when it was read: enough to tell that it has changed.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    unsigned int mode = 0;  // access rights, as the new file gets them
+
+    bool operator==(const FileStamp& other) const;
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+struct HeldDocument {
+    enum Status {
+        HELD,        // `bytes` holds the whole file as it lies on disk
+        OUTSIDE,     // the document's real path lies outside the folder given
+        NOT_HELD     // it could not be opened or read whole (`reason`)
+    };
+    Status status = NOT_HELD;
+    std::string reason;     // otherwise: why, in words for a person
+    QByteArray bytes;       // HELD: the file's bytes, carriage returns and all
+    FileStamp stamp;        // HELD: the file when it was read
+    QByteArray realRoot;    // HELD: the folder given, links resolved
+    QByteArray realFolder;  // HELD: the folder the file really lies in, at or below realRoot
+    QByteArray name;        // HELD: its name there
+};
+
+// Reads the document `systemPath` (bytes in the file-name encoding), which
+// must lie, links resolved, below the folder `systemFolder`. Returns HELD
+// with its bytes, OUTSIDE, or NOT_HELD with the reason (also for what is not
+// a regular file, and for a file larger than a document may be). Throws
+// std::bad_alloc.
+HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder);
+
+struct WriteOutcome {
+    enum Status {
+        WRITTEN,   // the new bytes (and name) are in place
+        CHANGED,   // the file changed since it was read; nothing was written
+        EXISTS,    // the new name is taken by another file; nothing was written
+        FAILED     // the system refused a step (`reason`); the document is as it was
+    };
+    Status status = FAILED;
+    std::string reason;  // otherwise: why, in words for a person
+
+    bool isWritten() const { return status == WRITTEN; }
+};
+
+// Puts `bytes` in place of the document `held` (HELD), and, with `newName`
+// (a bare file name), under that name in the same folder instead of its
+// own. Returns WRITTEN; CHANGED, EXISTS or FAILED with the document left
+// whole, and no file of its own left behind. Throws std::bad_alloc.
+WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
+                             const std::optional<QByteArray>& newName);
+
+}  // namespace oskaval::tool

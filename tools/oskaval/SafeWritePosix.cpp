@@ -1,0 +1,321 @@
+// Holding and replacing a document on POSIX systems. Every folder below the
+// one given is opened by itself, one name at a time and never through a
+// link, and every later step names files relative to that open folder: a
+// folder swapped for a link after the check cannot lead a write elsewhere.
+#include "SafeWrite.h"
+
+#include "catalogue/DocumentFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
+
+namespace oskaval::tool {
+namespace {
+
+std::string systemError(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// An open descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+QByteArray realPathOf(const QByteArray& path, int& error)
+{
+    char* const resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved) {
+        error = errno;
+        return QByteArray();
+    }
+    QByteArray result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+FileStamp stampOf(const struct stat& info)
+{
+    FileStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    stamp.mode = static_cast<unsigned int>(info.st_mode & 07777);
+    return stamp;
+}
+
+// Opens the folder `folder`, which lies at or below the real folder `root`,
+// by opening `root` and then each name below it without following a link.
+// Returns the open folder, or an invalid one with `error` set.
+Descriptor openFolderWithin(const QByteArray& root, const QByteArray& folder, int& error)
+{
+    Descriptor current(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!current.isOpen()) {
+        error = errno;
+        return current;
+    }
+    QByteArray rest = folder.mid(root.size());
+    for (const QByteArray& name : rest.split('/')) {
+        if (name.isEmpty())
+            continue;
+        Descriptor next(::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen()) {
+            error = errno;
+            return next;
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+// Renames `from` to `to` in the folder `folder` unless `to` exists. Returns
+// 0, or the system's error (EEXIST when `to` exists).
+int renameWithoutReplacing(int folder, const char* from, const char* to)
+{
+#if defined(__linux__) && defined(SYS_renameat2)
+    constexpr unsigned int kNoReplace = 1;  // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, folder, from, folder, to, kNoReplace) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    // Where the file system cannot rename without replacing: a second name,
+    // which the system never gives over an existing file, then the first
+    // name taken away.
+    if (::linkat(folder, from, folder, to, 0) != 0)
+        return errno;
+    if (::unlinkat(folder, from, 0) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, to, 0);
+        return error;
+    }
+    return 0;
+}
+
+// Writes all of `bytes` to `fd`. Returns 0, or the system's error.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        at += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Makes a new file beside the document, named so that no walk takes it for
+// one, and returns it open for writing with its name in `name`.
+Descriptor makeNewFile(int folder, const QByteArray& document, unsigned int mode, QByteArray& name, int& error)
+{
+    for (unsigned int attempt = 0; attempt < 100; ++attempt) {
+        name = "." + document + ".oskaval-fix-" + QByteArray::number(static_cast<qlonglong>(::getpid())) + "-" +
+               QByteArray::number(attempt);
+        Descriptor file(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.isOpen()) {
+            // The document's rights, set on the descriptor: the umask does
+            // not take any away.
+            if (::fchmod(file.get(), static_cast<mode_t>(mode)) != 0) {
+                error = errno;
+                ::unlinkat(folder, name.constData(), 0);
+                return Descriptor();
+            }
+            return file;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return file;
+        }
+    }
+    error = EEXIST;
+    return Descriptor();
+}
+
+WriteOutcome outcome(WriteOutcome::Status status, std::string reason)
+{
+    return WriteOutcome{status, std::move(reason)};
+}
+
+}  // namespace
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs &&
+           changedNs == other.changedNs && mode == other.mode;
+}
+
+HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder)
+{
+    HeldDocument held;
+    int error = 0;
+    const QByteArray root = realPathOf(systemFolder, error);
+    if (root.isEmpty()) {
+        held.reason = "its folder cannot be resolved: " + systemError(error);
+        return held;
+    }
+    const QByteArray real = realPathOf(systemPath, error);
+    if (real.isEmpty()) {
+        held.reason = "it cannot be resolved: " + systemError(error);
+        return held;
+    }
+    const QByteArray rootSlash = root.endsWith('/') ? root : root + '/';
+    if (!real.startsWith(rootSlash) || real.size() == rootSlash.size()) {
+        held.status = HeldDocument::OUTSIDE;
+        held.reason = "it is a link that leads outside the folder given";
+        return held;
+    }
+    const int separator = real.lastIndexOf('/');
+    held.realRoot = root;
+    held.realFolder = separator == 0 ? QByteArray("/") : real.left(separator);
+    held.name = real.mid(separator + 1);
+
+    const Descriptor folder = openFolderWithin(root, held.realFolder, error);
+    if (!folder.isOpen()) {
+        held.reason = "its folder cannot be opened: " + systemError(error);
+        return held;
+    }
+    const Descriptor file(
+        ::openat(folder.get(), held.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) {
+        held.reason = "it cannot be opened: " + systemError(errno);
+        return held;
+    }
+    struct stat before {};
+    if (::fstat(file.get(), &before) != 0) {
+        held.reason = "it cannot be examined: " + systemError(errno);
+        return held;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        held.reason = "it is not a regular file";
+        return held;
+    }
+    if (before.st_size > oskaval::kLargestDocument) {
+        held.reason = oskaval::tooLargeReason();
+        return held;
+    }
+    // The catalogue's bounded read, on the file opened here.
+    QFile device;
+    if (!device.open(file.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        held.reason = "it cannot be read: " + device.errorString().toStdString();
+        return held;
+    }
+    DocumentFile read = readOpenedDocument(device, before.st_size, DocumentReadMode::Bytes);
+    device.close();
+    if (!read.isRead()) {
+        held.reason = read.reason;
+        return held;
+    }
+    struct stat after {};
+    if (::fstat(file.get(), &after) != 0 || stampOf(after) != stampOf(before)) {
+        held.reason = "it changed while it was read";
+        return held;
+    }
+    held.status = HeldDocument::HELD;
+    held.bytes = std::move(read.content);
+    held.stamp = stampOf(before);
+    return held;
+}
+
+WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes, const std::optional<QByteArray>& newName)
+{
+    int error = 0;
+    const Descriptor folder = openFolderWithin(held.realRoot, held.realFolder, error);
+    if (!folder.isOpen())
+        return outcome(WriteOutcome::FAILED, "its folder cannot be opened: " + systemError(error));
+    const auto unchanged = [&]() {
+        struct stat now {};
+        return ::fstatat(folder.get(), held.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+               stampOf(now) == held.stamp;
+    };
+    if (!unchanged())
+        return outcome(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
+    const bool renamed = newName && *newName != held.name;
+    if (renamed) {
+        struct stat taken {};
+        if (::fstatat(folder.get(), newName->constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
+    }
+
+    if (bytes == held.bytes) {
+        if (!renamed)
+            return outcome(WriteOutcome::WRITTEN, std::string());
+        const int failed = renameWithoutReplacing(folder.get(), held.name.constData(), newName->constData());
+        if (failed == EEXIST)
+            return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
+        if (failed != 0)
+            return outcome(WriteOutcome::FAILED, "it cannot be renamed: " + systemError(failed));
+        ::fsync(folder.get());
+        return outcome(WriteOutcome::WRITTEN, std::string());
+    }
+
+    QByteArray newFile;
+    const Descriptor file = makeNewFile(folder.get(), held.name, held.stamp.mode, newFile, error);
+    if (!file.isOpen())
+        return outcome(WriteOutcome::FAILED, "no new file can be made beside it: " + systemError(error));
+    const auto giveUp = [&](WriteOutcome::Status status, std::string reason) {
+        ::unlinkat(folder.get(), newFile.constData(), 0);
+        return outcome(status, std::move(reason));
+    };
+    if (const int failed = writeAll(file.get(), bytes))
+        return giveUp(WriteOutcome::FAILED, "the new file cannot be written: " + systemError(failed));
+    if (::fsync(file.get()) != 0)
+        return giveUp(WriteOutcome::FAILED, "the new file cannot be written: " + systemError(errno));
+    if (!unchanged())
+        return giveUp(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
+    if (!renamed) {
+        if (::renameat(folder.get(), newFile.constData(), folder.get(), held.name.constData()) != 0)
+            return giveUp(WriteOutcome::FAILED, "the new file cannot be put in its place: " + systemError(errno));
+    } else {
+        const int failed = renameWithoutReplacing(folder.get(), newFile.constData(), newName->constData());
+        if (failed == EEXIST)
+            return giveUp(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
+        if (failed != 0)
+            return giveUp(WriteOutcome::FAILED, "the new file cannot be named: " + systemError(failed));
+        if (::unlinkat(folder.get(), held.name.constData(), 0) != 0) {
+            const int removing = errno;
+            ::unlinkat(folder.get(), newName->constData(), 0);
+            return outcome(WriteOutcome::FAILED, "the old name cannot be taken away: " + systemError(removing));
+        }
+    }
+    ::fsync(folder.get());
+    return outcome(WriteOutcome::WRITTEN, std::string());
+}
+
+}  // namespace oskaval::tool
