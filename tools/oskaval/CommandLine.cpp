@@ -87,9 +87,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption ignore(QStringLiteral("ignore"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption strict(QStringLiteral("strict"));
+    const QCommandLineOption diff(QStringLiteral("diff"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, help, version});
+    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, diff, help, version});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -131,10 +132,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const bool formatGiven = parser.isSet(json) || parser.isSet(format);
     invocation.quiet = parser.isSet(quiet);
     invocation.strict = parser.isSet(strict);
+    invocation.diff = parser.isSet(diff);
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return failure("no command given; the commands are list, show, check, new and explain (try 'oskaval --help')");
+        return failure("no command given; the commands are list, show, check, fix, new and explain (try 'oskaval --help')");
     const QString command = positional.takeFirst();
     invocation.arguments = positional;
 
@@ -154,6 +156,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                            "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
     } else if (command == QLatin1String("check")) {
         invocation.command = Invocation::Command::Check;
+    } else if (command == QLatin1String("fix")) {
+        invocation.command = Invocation::Command::Fix;
+        if (formatGiven)
+            return failure("fix writes text and takes no --json or --format");
+        if (positional.contains(QStringLiteral("-")))
+            return failure("fix writes documents in their place, and standard input has none; give a FILE");
     } else if (command == QLatin1String("new")) {
         invocation.command = Invocation::Command::New;
         if (invocation.varPath || invocation.config || formatGiven)
@@ -180,7 +188,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
             return failure(quoted(positional.first()) +
                            " is not a code of oskaval; 'oskaval explain' lists every code");
     } else {
-        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, new and explain");
+        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, fix, new and explain");
     }
     if (invocation.quiet && invocation.command != Invocation::Command::Check)
         return failure("--quiet is an option of check only");
@@ -188,6 +196,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return failure("--strict is an option of check only");
     if (!invocation.ignored.empty() && invocation.command != Invocation::Command::Check)
         return failure("--ignore is an option of check only");
+    if (invocation.diff && invocation.command != Invocation::Command::Fix)
+        return failure("--diff is an option of fix only");
     if (invocation.format > Invocation::Format::Json && invocation.command != Invocation::Command::Check)
         return failure("--format " + text(parser.value(format)) +
                        " is a format of check only; " + text(command) + " writes text or json");
@@ -200,6 +210,7 @@ std::string usageText()
            "       oskaval show UUID [--var-path DIR | --config FILE] [--json | --format text|json]\n"
            "       oskaval check [FILE|DIR...] [--var-path DIR | --config FILE] [--json | --format FORMAT]\n"
            "                     [--ignore CODE[,CODE...]] [--quiet] [--strict]\n"
+           "       oskaval fix [FILE|DIR...] [--var-path DIR | --config FILE] [--diff]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
            "\n"
@@ -213,6 +224,10 @@ std::string usageText()
            "                what the catalogue does with each FILE (\"-\": standard input), and why;\n"
            "                a DIR: with every document below it, walked as the update folder is;\n"
            "                with --var-path or --config, as documents about to join that catalogue\n"
+           "  fix [FILE|DIR...]\n"
+           "                every mechanical repair of each document check would judge, written\n"
+           "                only where the catalogue then takes the document; --diff prints the\n"
+           "                repairs as a patch for git apply instead and writes nothing\n"
            "  new [UUID] VERSION\n"
            "                a valid document for UUID (a new one when left out) and VERSION\n"
            "  explain [CODE]\n"
@@ -230,6 +245,7 @@ std::string usageText()
            "                  judgement (repeatable; a refusal cannot be ignored)\n"
            "  -q, --quiet     check: leave out the documents taken without a warning\n"
            "  --strict        check: a warning fails the check (exit status 5)\n"
+           "  --diff          fix: print a patch, write nothing\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and exit\n"
            "\n"
@@ -244,8 +260,9 @@ std::string usageText()
            "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
            "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
            "exist or cannot be read; 5 check --strict took every document but gave a warning;\n"
-           "64 usage error; 66 a FILE of check does not exist or cannot be opened;\n"
-           "70 unexpected failure; 74 output could not be written.\n";
+           "64 usage error; 66 a FILE of check or fix does not exist or cannot be opened;\n"
+           "70 unexpected failure; 73 fix could not write a document; 74 output could not\n"
+           "be written. fix: 0 every document is taken afterwards, 2 a fault needs its author.\n";
 }
 
 }  // namespace oskaval::tool

@@ -22,7 +22,7 @@
 namespace oskaval::tool {
 
 struct Invocation {
-    enum class Command { List, Show, Check, New, Explain, Help, Version };
+    enum class Command { List, Show, Check, Fix, New, Explain, Help, Version };
     Command command = Command::Help;
     QStringList arguments;          // the positional arguments after the command
     std::optional<QString> varPath; // --var-path DIR
@@ -35,6 +35,7 @@ struct Invocation {
     std::set<std::string> ignored;  // --ignore CODE[,CODE...] (check): warnings left out
     bool quiet = false;             // --quiet (check)
     bool strict = false;            // --strict (check): a warning fails the check
+    bool diff = false;              // --diff (fix): print the repairs as a patch, write nothing
 };
 
 struct ParsedCommandLine {

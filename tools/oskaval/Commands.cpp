@@ -7,6 +7,7 @@
 #include "Escaping.h"
 #include "FileNames.h"
 #include "FileVerdict.h"
+#include "Fix.h"
 #include "Printing.h"
 #include "WarningPlaces.h"
 #include "Warnings.h"
@@ -525,6 +526,22 @@ int runCheck(const Invocation& invocation)
     return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;
 }
 
+// fix: the FILEs and DIRs of `invocation`, or the configured catalogue.
+// --var-path and --config are checked with FILEs too, as check's are.
+int runFixCommand(const Invocation& invocation)
+{
+    std::optional<std::string> catalogue;
+    if (invocation.arguments.isEmpty() || invocation.varPath || invocation.config) {
+        const UpdateFolder folder = pointCatalogue(invocation);
+        if (!folder.path) {
+            writeErr(folder.error + "\n");
+            return folder.status;
+        }
+        catalogue = folder.path;
+    }
+    return runFix(invocation, catalogue);
+}
+
 int runNew(const Invocation& invocation)
 {
     // The parser has checked both arguments.
@@ -578,6 +595,7 @@ int runOskaval(const QStringList& arguments)
     case Invocation::Command::List: return runList(invocation);
     case Invocation::Command::Show: return runShow(invocation);
     case Invocation::Command::Check: return runCheck(invocation);
+    case Invocation::Command::Fix: return runFixCommand(invocation);
     case Invocation::Command::New: return runNew(invocation);
     case Invocation::Command::Explain: return runExplain(invocation);
     }

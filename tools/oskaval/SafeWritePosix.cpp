@@ -192,7 +192,7 @@ HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& system
     }
     const QByteArray real = realPathOf(systemPath, error);
     if (real.isEmpty()) {
-        held.reason = "it cannot be resolved: " + systemError(error);
+        held.reason = "the file cannot be opened: " + systemError(error);
         return held;
     }
     const QByteArray rootSlash = root.endsWith('/') ? root : root + '/';

@@ -1,0 +1,220 @@
+#include "Fix.h"
+
+#include "Codes.h"
+#include "DocumentText.h"
+#include "Escaping.h"
+#include "ExitStatus.h"
+#include "FileNames.h"
+#include "FixPlan.h"
+#include "Printing.h"
+#include "SafeWrite.h"
+#include "UnifiedDiff.h"
+#include "catalogue/DocumentFile.h"
+#include "catalogue/EntryWalk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+#include <vector>
+
+namespace oskaval::tool {
+namespace {
+
+// One document to fix: its path, and the folder it must lie in.
+struct Target {
+    QByteArray systemPath;  // as the walk or the user named it
+    QByteArray folder;      // the folder given: the update folder, a DIR, or the folder a FILE is named in
+    bool given = false;     // a FILE of the command line
+};
+
+struct Tally {
+    std::size_t seen = 0;
+    std::size_t fixed = 0;
+    std::size_t taken = 0;
+    std::size_t needAuthor = 0;
+    std::size_t notWritten = 0;
+    bool missingFile = false;
+};
+
+std::string bareName(const QByteArray& systemPath)
+{
+    const int separator = systemPath.lastIndexOf('/');
+    return systemPath.mid(separator + 1).toStdString();
+}
+
+// A path as a patch names it: "/"-separated and relative to the working
+// folder where it lies below it, as git apply wants it.
+std::string patchPath(const QByteArray& systemPath)
+{
+    const QString path = QFile::decodeName(systemPath);
+    const QString relative = QDir::current().relativeFilePath(path);
+    const QString shown = relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative) ? path : relative;
+    return QFile::encodeName(QDir::fromNativeSeparators(shown)).toStdString();
+}
+
+class Fixer {
+public:
+    explicit Fixer(const Invocation& invocation) : m_diff(invocation.diff) {}
+
+    void fix(const Target& target);
+    void walkFailed(const WalkEntry& entry)
+    {
+        ++m_tally.needAuthor;
+        say(escapedSystemText(entry.systemPath.toStdString()) + ": not fixed: " +
+            (entry.why == PassedOver::NOT_READ ? "the folder cannot be read: " : "the entry cannot be examined: ") +
+            escapedSystemText(entry.reason) + " [" +
+            (entry.why == PassedOver::NOT_READ ? code::kFolderNotRead : code::kEntryNotExamined) + "]\n");
+    }
+    int finish();
+
+private:
+    // Reports go where the patch is not: standard error with --diff.
+    void say(const std::string& text) const { m_diff ? writeErr(text) : writeOut(text); }
+    void needsAuthor(const std::string& shown, const QByteArray& bytes, const FixPlan& plan);
+
+    bool m_diff;
+    Tally m_tally;
+};
+
+void Fixer::needsAuthor(const std::string& shown, const QByteArray& bytes, const FixPlan& plan)
+{
+    ++m_tally.needAuthor;
+    std::string text;
+    const DocumentText document(plan.remaining.empty() ? std::string() : bytes.toStdString());
+    for (const RepairableFault& fault : plan.remaining) {
+        const DocumentText::Place place = document.placeInFile(fault.offset);
+        text += shown + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
+                ": needs its author: " + escapedText(fault.message) + " [" + fault.code + "]\n";
+    }
+    if (!plan.why.empty())
+        text += shown + ": not fixed: " + escapedText(plan.why) + "\n";
+    if (!plan.repaired.empty()) {
+        std::string codes;
+        for (const std::string& code : plan.repaired)
+            codes += (codes.empty() ? "" : ", ") + code;
+        text += shown + ": nothing written; its repairs (" + codes + ") wait for the fault above\n";
+    }
+    say(text);
+}
+
+void Fixer::fix(const Target& target)
+{
+    ++m_tally.seen;
+    const std::string shown = escapedSystemText(target.systemPath.toStdString());
+    const HeldDocument held = holdDocument(target.systemPath, target.folder);
+    if (held.status == HeldDocument::NOT_HELD) {
+        if (target.given)
+            m_tally.missingFile = true;
+        ++m_tally.needAuthor;
+        say(shown + ": not fixed: " + escapedSystemText(held.reason) + " [" + code::kCannotOpen + "]\n");
+        return;
+    }
+    const QString name = QFile::decodeName(QByteArray::fromStdString(bareName(target.systemPath)));
+    if (held.status == HeldDocument::OUTSIDE) {
+        // Judged where it lies, and left alone unless it needs nothing.
+        const DocumentFile read = readDocumentFile(target.systemPath, DocumentReadMode::Bytes);
+        const FixPlan plan = planFix(read.content, name);
+        if (read.isRead() && plan.outcome == FixPlan::TAKEN_AS_IS) {
+            ++m_tally.taken;
+            return;
+        }
+        ++m_tally.needAuthor;
+        say(shown + ": not fixed: " + held.reason + "; fix it where it lies\n");
+        return;
+    }
+    const FixPlan plan = planFix(held.bytes, name);
+    if (plan.outcome == FixPlan::TAKEN_AS_IS) {
+        ++m_tally.taken;
+        return;
+    }
+    if (plan.outcome == FixPlan::NEEDS_AUTHOR) {
+        needsAuthor(shown, held.bytes, plan);
+        return;
+    }
+    // A link is renamed by its author: the catalogue sees the link's name.
+    const bool throughLink = held.name.toStdString() != bareName(target.systemPath);
+    if (plan.rename && throughLink) {
+        FixPlan refused = plan;
+        refused.why = "the file name does not carry its ApplicationId, and it is a link: rename the link to " +
+                      plan.rename->toStdString();
+        refused.repaired.clear();
+        needsAuthor(shown, held.bytes, refused);
+        return;
+    }
+    std::string codes;
+    for (const std::string& code : plan.repaired)
+        codes += (codes.empty() ? "" : ", ") + code;
+    const std::string renamedTo =
+        plan.rename ? "; renamed to " + escapedSystemText(plan.rename->toStdString()) : std::string();
+    if (m_diff) {
+        const QByteArray oldPath = target.systemPath;
+        QByteArray newPath = oldPath;
+        if (plan.rename)
+            newPath = oldPath.left(oldPath.lastIndexOf('/') + 1) + *plan.rename;
+        writeOut(unifiedDiff(patchPath(oldPath), patchPath(newPath), held.bytes, plan.edits));
+        ++m_tally.fixed;
+        return;
+    }
+    const WriteOutcome written = replaceDocument(held, plan.fixed, plan.rename);
+    if (!written.isWritten()) {
+        ++m_tally.notWritten;
+        say(shown + ": not written: " + escapedSystemText(written.reason) + "\n");
+        return;
+    }
+    ++m_tally.fixed;
+    say(shown + ": fixed: " + codes + renamedTo + "\n");
+}
+
+int Fixer::finish()
+{
+    const Tally& t = m_tally;
+    const auto documents = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " document" : " documents"); };
+    say(documents(t.seen) + " seen: " + std::to_string(t.fixed) + (m_diff ? " to fix" : " fixed") + ", " +
+        std::to_string(t.taken) + " taken as they were, " + std::to_string(t.needAuthor) + " for the author" +
+        (t.notWritten > 0 ? ", " + std::to_string(t.notWritten) + " not written" : std::string()) + "\n");
+    if (t.notWritten > 0)
+        return kExitCannotWrite;
+    if (t.missingFile)
+        return kExitNoInput;
+    return t.needAuthor > 0 ? 2 : 0;
+}
+
+// Fixes every document the walk of `folder` meets, and names each failure of
+// the walk.
+void fixBelow(Fixer& fixer, const QByteArray& folder)
+{
+    EntryWalk walk(folder);
+    WalkEntry entry;
+    while (walk.next(entry)) {
+        if (entry.kind == WalkEntry::DOCUMENT)
+            fixer.fix(Target{entry.systemPath, folder, false});
+        else if (entry.isWalkFailure())
+            fixer.walkFailed(entry);
+    }
+}
+
+}  // namespace
+
+int runFix(const Invocation& invocation, const std::optional<std::string>& updateFolder)
+{
+    Fixer fixer(invocation);
+    if (invocation.arguments.isEmpty()) {
+        QByteArray folder = QByteArray::fromStdString(*updateFolder);
+        while (folder.size() > 1 && folder.endsWith('/'))
+            folder.chop(1);
+        fixBelow(fixer, folder);
+        return fixer.finish();
+    }
+    for (const QString& argument : invocation.arguments) {
+        const QByteArray path = systemFileName(argument);
+        if (namesFolder(argument))
+            fixBelow(fixer, path);
+        else
+            fixer.fix(Target{path, folderNamedIn(path), true});
+    }
+    return fixer.finish();
+}
+
+}  // namespace oskaval::tool
