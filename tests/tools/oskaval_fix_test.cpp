@@ -1,0 +1,203 @@
+// oskaval fix as an author uses it, on the installed binary: what it
+// repairs, that check then takes the result, that a second run changes
+// nothing, that --diff writes nothing and git apply takes its patch, and
+// what it leaves alone.
+#include "OfferingText.h"
+#include "TempFolder.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+const std::string kIdA = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
+const std::string kIdB = "8a41d6f0-2c7e-4b13-9e58-c0d3a7b6e912";
+const std::string kBom = "\xEF\xBB\xBF";
+
+// Every file below `folder` (relative path -> bytes), hidden ones too.
+std::map<std::string, std::string> filesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    QDirIterator walk(QString::fromStdString(folder), QDir::Files | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const std::string path = walk.next().toStdString();
+        std::ifstream in(path, std::ios::binary);
+        files[path.substr(folder.size() + 1)] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+int git(const std::string& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    process.start(QStringLiteral("git"), arguments);
+    process.waitForFinished(60000);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+}  // namespace
+
+// Each document alone: fixed as far as its repairs go, taken by check
+// afterwards exactly when fix says 0, and left byte for byte as it was by a
+// second run.
+TEST(ToolFixTest, RepairsWhatItCanAndASecondRunChangesNothing)
+{
+    const std::string good = offeringDocument(kIdA, 7);
+    const std::string words = "<serviceOffering><!-- words --><ApplicationId>" + kIdA +
+                              "</ApplicationId><VersionNumber>7</VersionNumber></serviceOffering>\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string text;
+        int status;
+        std::map<std::string, std::string> after;  // the folder's files afterwards
+    } cases[] = {
+        {"taken as it is", kIdA + ".xml", good, 0, {{kIdA + ".xml", good}}},
+        {"a byte-order mark", kIdA + ".xml", kBom + good, 0, {{kIdA + ".xml", good}}},
+        {"a name without the identifier", "offering.xml", good, 0, {{kIdA + ".xml", good}}},
+        {"both", "offering.xml", kBom + good, 0, {{kIdA + ".xml", good}}},
+        {"a comment with words", kIdA + ".xml", words, 2, {{kIdA + ".xml", words}}},
+        {"a mark and a comment with words: nothing written", kIdA + ".xml", kBom + words, 2,
+         {{kIdA + ".xml", kBom + words}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(c.file, c.text);
+        const ToolRun run = oskaval({"fix", folder.pathOf(c.file)});
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_EQ(filesBelow(folder.path()), c.after);
+        EXPECT_EQ(oskaval({"check", folder.path()}).status == 0, c.status == 0);
+        if (c.status == 2) {
+            EXPECT_TRUE(contains(run.out, ": needs its author: ")) << run.out;
+            EXPECT_TRUE(contains(run.out, "[comment-with-words]")) << run.out;
+        }
+        const ToolRun again = oskaval({"fix", folder.path()});
+        EXPECT_EQ(again.status, c.status) << again.out;
+        EXPECT_EQ(filesBelow(folder.path()), c.after);
+    }
+}
+
+// Without FILE, the configured catalogue, as check takes it; every
+// document is judged and the summary counts them.
+TEST(ToolFixTest, FixesTheConfiguredCatalogue)
+{
+    TempFolder var;
+    var.write("updateinfo/a/" + kIdA + ".xml", kBom + offeringDocument(kIdA, 1));
+    var.write("updateinfo/b/misnamed.xml", offeringDocument(kIdB, 2));
+    var.write("updateinfo/.hidden.xml", kBom + offeringDocument(kIdB, 3));  // not a document of the catalogue
+    const ToolRun run = oskaval({"fix", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(contains(run.out, "2 documents seen: 2 fixed, 0 taken as they were, 0 for the author\n")) << run.out;
+    EXPECT_EQ(filesBelow(var.path()),
+              (std::map<std::string, std::string>{{"updateinfo/a/" + kIdA + ".xml", offeringDocument(kIdA, 1)},
+                                                  {"updateinfo/b/" + kIdB + ".xml", offeringDocument(kIdB, 2)},
+                                                  {"updateinfo/.hidden.xml", kBom + offeringDocument(kIdB, 3)}}));
+    EXPECT_EQ(oskaval({"check", "--var-path", var.path()}).status, 0);
+}
+
+// --diff writes nothing; git apply takes its patch, renames included, and
+// the result is what fix itself writes.
+TEST(ToolFixTest, DiffWritesNothingAndGitAppliesIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty())
+        GTEST_SKIP() << "git is not installed";
+    TempFolder repository;
+    ASSERT_EQ(git(repository.path(), {"init", "-q"}), 0);
+    repository.write("updateinfo/" + kIdA + ".xml", kBom + offeringDocument(kIdA, 1));
+    repository.write("updateinfo/sub/misnamed.xml", kBom + offeringDocument(kIdB, 2));
+    repository.write("updateinfo/words.xml", "<serviceOffering><!-- words --></serviceOffering>\n");
+    const std::map<std::string, std::string> before = filesBelow(repository.path() + "/updateinfo");
+    ToolSetting inRepository;
+    inRepository.workingFolder = repository.path();
+    const ToolRun diff = oskaval({"fix", "--diff", "updateinfo"}, inRepository);
+    EXPECT_EQ(diff.status, 2);  // words.xml needs its author
+    EXPECT_EQ(filesBelow(repository.path() + "/updateinfo"), before);
+    EXPECT_TRUE(contains(diff.out, "rename from updateinfo/sub/misnamed.xml\nrename to updateinfo/sub/" + kIdB +
+                                       ".xml\n")) << diff.out;
+    EXPECT_TRUE(contains(diff.err, "[comment-with-words]")) << diff.err;
+    repository.write("fix.patch", diff.out);
+    ASSERT_EQ(git(repository.path(), {"apply", "--check", "fix.patch"}), 0) << diff.out;
+    ASSERT_EQ(git(repository.path(), {"apply", "fix.patch"}), 0);
+    const std::map<std::string, std::string> patched = filesBelow(repository.path() + "/updateinfo");
+
+    TempFolder written;
+    for (const auto& [path, bytes] : before)
+        written.write(path, bytes);
+    EXPECT_EQ(oskaval({"fix", written.path()}).status, 2);
+    EXPECT_EQ(filesBelow(written.path()), patched);
+}
+
+// What fix leaves alone, and says why: a document reached through a link
+// out of the folder given, a name another file holds, a FILE that does not
+// exist (66, as check), and a write the system refuses (73).
+TEST(ToolFixTest, LeavesAloneWhatItMayNotWrite)
+{
+    TempFolder outside;
+    const std::string elsewhere = outside.write("elsewhere.xml", kBom + offeringDocument(kIdA, 1));
+    TempFolder folder;
+    const std::string misnamed = folder.write("misnamed.xml", offeringDocument(kIdA, 2));
+    const std::string holder = folder.write(kIdA + ".xml", offeringDocument(kIdA, 3));
+
+    const ToolRun taken = oskaval({"fix", misnamed});
+    EXPECT_EQ(taken.status, 73) << taken.out;
+    EXPECT_TRUE(contains(taken.out, "misnamed.xml: not written: another file holds the new name already")) << taken.out;
+    EXPECT_EQ(filesBelow(folder.path()).size(), 2u);
+
+    const ToolRun missing = oskaval({"fix", folder.pathOf("missing.xml")});
+    EXPECT_EQ(missing.status, 66);
+    EXPECT_TRUE(contains(missing.out, "[cannot-open]")) << missing.out;
+
+    EXPECT_EQ(oskaval({"fix", "-"}).status, 64);
+    EXPECT_EQ(oskaval({"fix", "--json"}).status, 64);
+    EXPECT_EQ(oskaval({"check", "--diff"}).status, 64);
+
+    if (TempFolder::canLink()) {
+        folder.link(elsewhere, "link.xml");
+        const ToolRun linked = oskaval({"fix", folder.pathOf("link.xml")});
+        EXPECT_EQ(linked.status, 2);
+        EXPECT_TRUE(contains(linked.out, "a link that leads outside the folder given")) << linked.out;
+        EXPECT_EQ(filesBelow(outside.path()).at("elsewhere.xml"), kBom + offeringDocument(kIdA, 1));
+    }
+
+#ifndef _WIN32
+    // A folder the user may read but not write.
+    namespace fs = std::filesystem;
+    ToolSetting unprivileged;
+    unprivileged.unprivileged = true;
+    unprivileged.workingFolder = "/";
+    TempFolder closed;
+    const std::string document = closed.write(kIdB + ".xml", kBom + offeringDocument(kIdB, 1));
+    fs::permissions(closed.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    if (oskaval({"--version"}, unprivileged).status == 0 && ::access(closed.path().c_str(), W_OK) == 0 &&
+        ::geteuid() == 0) {
+        const ToolRun refused = oskaval({"fix", document}, unprivileged);
+        EXPECT_EQ(refused.status, 73) << refused.out << refused.err;
+        EXPECT_TRUE(contains(refused.out, ": not written: no new file can be made beside it: Permission denied"))
+            << refused.out;
+        EXPECT_EQ(filesBelow(closed.path()), (std::map<std::string, std::string>{
+                                                 {kIdB + ".xml", kBom + offeringDocument(kIdB, 1)}}));
+    }
+#endif
+}
