@@ -1,7 +1,7 @@
 // check's verdict on one document as the tool and the C interface give it,
 // where the document changes between the engine's judgement and the
 // explanation: the catalogue's verdict stands.
-#include "Check.h"
+#include "catalogue/Verdict.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
 #include "catalogue/CatalogueWalk.h"
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-using oskaval::tool::DocumentVerdict;
+using oskaval::DocumentVerdict;
 
 // A refused document that is gone when check reads it again to explain
 // keeps the result and code the catalogue gave it; the message says what
@@ -45,7 +45,7 @@ TEST(CheckVerdictTest, ARefusalThatCannotBeReadAgainKeepsTheCataloguesVerdict)
         EXPECT_EQ(std::remove(path.c_str()), 0);
 
         const DocumentVerdict verdict =
-            oskaval::tool::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));
+            oskaval::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));
         EXPECT_EQ(verdict.result, c.result);
         EXPECT_EQ(verdict.code, c.code);
         EXPECT_EQ(verdict.message.rfind(c.said, 0), 0u) << verdict.message;

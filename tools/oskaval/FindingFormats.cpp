@@ -3,7 +3,7 @@
 #include "Findings.h"
 
 #include "Escaping.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 // The table of codes.
-#include "Codes.h"
+#include "Faults.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 const std::vector<CodeEntry>& codeTable()
 {
@@ -145,4 +145,4 @@ std::string codeEntryText(const CodeEntry& entry)
     return std::string(entry.code) + " (" + entry.kind + ")\n" + entry.entry + "\n";
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -2,11 +2,11 @@
 // place and the words from one reading of the text into the shape.
 #include "ShapeExplainer.h"
 
-#include "Codes.h"
+#include "Faults.h"
 #include "ShapeFaults.h"
 #include "ShapeReading.h"
-#include "catalogue/CatalogueFiles.h"
-#include "catalogue/OfferingShape.h"
+#include "CatalogueFiles.h"
+#include "OfferingShape.h"
 
 #include <boost/regex.hpp>
 
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 // Returns true when [begin, begin + length) is a whole match of the shape:
@@ -150,4 +150,4 @@ ShapeFinding explainDocument(const DocumentText& document)
     return finding;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -1,14 +1,14 @@
 // Finding the places that check's warnings point at.
-#include "WarningPlaces.h"
+#include "Place.h"
 
-#include "Codes.h"
+#include "Faults.h"
 #include "FileNames.h"
-#include "catalogue/DocumentFile.h"
+#include "DocumentFile.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 bool pointsAtApplicationId(const Warning& warning)
@@ -70,4 +70,4 @@ void placeWarnings(DocumentVerdict& verdict)
             warning.place = pointsAtNul(warning) ? verdict.places->nul : verdict.places->applicationId;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <string>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 class DocumentText {
 public:
@@ -77,4 +77,4 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t i, unsigned 
 // `text` is UTF-8. Throws nothing.
 std::size_t firstNonUtf8Byte(const std::string& text, std::size_t from = 0) noexcept;
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

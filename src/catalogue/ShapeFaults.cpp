@@ -1,10 +1,10 @@
 // Wording a shape fault: the message, its code and the caret's place.
 #include "ShapeFaults.h"
 
-#include "Codes.h"
+#include "Faults.h"
 #include "ShapePieces.h"
-#include "catalogue/CatalogueFiles.h"
-#include "catalogue/OfferingShape.h"
+#include "CatalogueFiles.h"
+#include "OfferingShape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 const char kIdentifierRule[] =
@@ -415,4 +415,4 @@ FaultWording describeFault(const char* begin, std::size_t length, const ShapeRea
     return wording(code::kShapeMismatch, message, at);
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -1,13 +1,13 @@
 // Judging one document with the catalogue's loading function, and
 // explaining a refusal from the document's bytes.
-#include "Check.h"
+#include "Verdict.h"
 
-#include "Codes.h"
+#include "Faults.h"
 #include "FileNames.h"
 #include "ShapeExplainer.h"
-#include "WarningPlaces.h"
-#include "catalogue/DocumentFile.h"
-#include "catalogue/DocumentLoad.h"
+#include "Place.h"
+#include "DocumentFile.h"
+#include "DocumentLoad.h"
 
 #include <QByteArray>
 
@@ -26,7 +26,7 @@
 #include <io.h>
 #endif
 
-namespace oskaval::tool {
+namespace oskaval {
 
 const char kStandardInputName[] = "<stdin>";
 
@@ -367,4 +367,4 @@ DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& re
                      fate.load, record, walkedFolder);
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

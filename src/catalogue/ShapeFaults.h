@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <string>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // What stands where the text stops fitting.
 enum class FaultNext { Character, End, Nul };
@@ -35,4 +35,4 @@ struct FaultWording {
 // code, the message and the caret's place. Throws std::bad_alloc.
 FaultWording describeFault(const char* begin, std::size_t length, const ShapeReading& reading, FaultNext next);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

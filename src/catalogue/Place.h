@@ -13,12 +13,12 @@
 // thread, each call on its own verdict.
 #pragma once
 
-#include "Check.h"
+#include "Verdict.h"
 #include "DocumentText.h"
 
 #include <cstddef>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // Returns the place of the byte at `fileOffset` in `document`'s file (an
 // offset at the end gives the place just past the last byte). Throws
@@ -36,4 +36,4 @@ DocumentPlaces documentPlaces(const DocumentText& document) noexcept;
 // read leaves the warnings without a place. Throws std::bad_alloc.
 void placeWarnings(DocumentVerdict& verdict);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

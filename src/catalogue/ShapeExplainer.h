@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <string>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 struct ShapeFinding {
     bool fits = false;       // the catalogue's shape check accepts the text
@@ -51,4 +51,4 @@ ShapeFinding explainText(const std::string& text);
 // explainText() does.
 ShapeFinding explainDocument(const DocumentText& document);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -20,8 +20,8 @@
 #pragma once
 
 #include "DocumentText.h"
-#include "catalogue/CatalogueWalk.h"
-#include "catalogue/DocumentLoad.h"
+#include "CatalogueWalk.h"
+#include "DocumentLoad.h"
 
 #include <Oskaval.h>
 
@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // A place in a document file that a finding points at: 1-based line and
 // column, the column counted in bytes (as the text, JSON and gcc formats
@@ -106,4 +106,4 @@ DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArra
 // check throws.
 DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

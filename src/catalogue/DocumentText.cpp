@@ -1,12 +1,12 @@
 #include "DocumentText.h"
 
-#include "catalogue/CatalogueFiles.h"
+#include "CatalogueFiles.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -108,4 +108,4 @@ std::size_t firstNonUtf8Byte(const std::string& text, std::size_t from) noexcept
     return std::string::npos;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

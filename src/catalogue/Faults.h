@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // One code and what it means.
 struct CodeEntry {
@@ -68,4 +68,4 @@ inline constexpr char kTextAroundApplicationId[] = "text-around-application-id";
 inline constexpr char kBadVersionNumber[] = "bad-version-number";
 }  // namespace code
 
-}  // namespace oskaval::tool
+}  // namespace oskaval
