@@ -101,4 +101,18 @@ Warning walkFailure(const WalkEntry& entry)
                    "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
 }
 
+void placeWarnings(DocumentVerdict& verdict) noexcept
+{
+    if (!verdict.places)
+        return;
+    for (Warning& warning : verdict.warnings) {
+        if (warning.place)
+            continue;
+        if (warning.code == code::kNotAUuid || warning.code == code::kDuplicateApplicationId)
+            warning.place = verdict.places->applicationId;
+        else if (warning.code == code::kTextAfterNul)
+            warning.place = verdict.places->nul;
+    }
+}
+
 }  // namespace oskaval

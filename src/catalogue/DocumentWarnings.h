@@ -56,4 +56,11 @@ std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry);
 // cannot examine. Throws std::bad_alloc.
 Warning walkFailure(const WalkEntry& entry);
 
+// Gives the warnings of `verdict` that point into the document (not-a-uuid
+// and duplicate-application-id at the ApplicationId element, text-after-nul
+// at the NUL byte) and have no place yet their place, from the places found
+// in the bytes the verdict was made from (DocumentVerdict::places): nothing
+// is read. Throws nothing.
+void placeWarnings(DocumentVerdict& verdict) noexcept;
+
 }  // namespace oskaval

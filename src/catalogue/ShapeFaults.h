@@ -27,6 +27,9 @@ struct FaultWording {
     std::string code;     // a code of Codes.h
     std::string message;  // what the shape expects, and why
     std::size_t at = 0;   // offset in the text for the caret
+    // For a fault of a tag (missing-element, misspelt-element): the tag the
+    // shape expects there ("<ApplicationId>"); otherwise empty.
+    std::string tag;
 };
 
 // Words the fault of the trimmed text [begin, begin + length) (no NUL byte

@@ -1,13 +1,13 @@
 // Judging one document with the catalogue's loading function, and
-// explaining a refusal from the document's bytes.
+// explaining a refusal from the bytes that were read.
 #include "Verdict.h"
 
-#include "Faults.h"
-#include "FileNames.h"
-#include "ShapeExplainer.h"
-#include "Place.h"
+#include "DocumentFaults.h"
 #include "DocumentFile.h"
 #include "DocumentLoad.h"
+#include "Faults.h"
+#include "FileNames.h"
+#include "Place.h"
 
 #include <QByteArray>
 
@@ -37,31 +37,36 @@ constexpr std::size_t kInputPiece = 1 << 20;
 
 std::string unreadReason(DocumentLoad::Status status, const std::string& reason);
 
+// Says that the verdict's first fault is `fault`, in the members that have
+// always carried it.
+void putFirstFault(DocumentVerdict& verdict)
+{
+    const Fault& first = verdict.faults.front();
+    verdict.code = first.code;
+    verdict.message = first.message;
+    verdict.place = first.place;
+    verdict.lineText = first.lineText;
+    verdict.lineColumn = first.lineColumn;
+}
+
 DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const char* code, std::string message)
 {
     DocumentVerdict verdict;
     verdict.file = file;
     verdict.result = result;
-    verdict.code = code;
-    verdict.message = std::move(message);
-    return verdict;
-}
-
-// The code of a reading that failed.
-const char* unreadCode(DocumentLoad::Status status)
-{
-    switch (status) {
-    case DocumentLoad::NOT_OPENED: return code::kCannotOpen;
-    case DocumentLoad::NOT_REGULAR_FILE: return code::kNotRegularFile;
-    case DocumentLoad::TOO_LARGE: return code::kTooLarge;
-    case DocumentLoad::OUT_OF_MEMORY: return code::kOutOfMemory;
-    default: return code::kReadFailed;
+    if (result != Oskaval::SUCCESS) {
+        Fault fault;
+        fault.code = code;
+        fault.message = std::move(message);
+        verdict.faults.push_back(std::move(fault));
+        putFirstFault(verdict);
     }
+    return verdict;
 }
 
 DocumentVerdict unread(const QString& file, DocumentLoad::Status status, const std::string& reason)
 {
-    return verdictFor(file, Oskaval::LOAD_FAILED, unreadCode(status), unreadReason(status, reason));
+    return verdictFor(file, Oskaval::LOAD_FAILED, faultOfLoad(status), unreadReason(status, reason));
 }
 
 // Why a document file could not be read, as check says it.
@@ -147,154 +152,96 @@ StandardInput readStandardInput()
 // document that is one long line.
 constexpr std::size_t kLineWindow = 1024;
 
-void placeAt(DocumentVerdict& verdict, const DocumentText& document, std::size_t fileOffset)
+void placeFault(Fault& fault, const DocumentText& document, std::size_t fileOffset)
 {
-    verdict.place = document.placeInFile(fileOffset);
-    verdict.utf16Column = filePlaceAt(document, fileOffset).utf16Column;
-    const std::size_t lineStart = fileOffset - (verdict.place->column - 1);
-    const std::size_t from = verdict.place->column - 1 > kLineWindow ? fileOffset - kLineWindow : lineStart;
+    fault.place = filePlaceAt(document, fileOffset);
+    const std::size_t lineStart = fileOffset - (fault.place->column - 1);
+    const std::size_t from = fault.place->column - 1 > kLineWindow ? fileOffset - kLineWindow : lineStart;
     const std::string& bytes = document.bytes();
     std::size_t to = std::min({bytes.find('\n', from), bytes.size(), fileOffset + kLineWindow});
-    verdict.lineText = bytes.substr(from, to - from);
-    verdict.lineText.erase(std::remove(verdict.lineText.begin(), verdict.lineText.end(), '\r'), verdict.lineText.end());
-    verdict.lineColumn = fileOffset - from + 1 - static_cast<std::size_t>(std::count(
-                             bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileOffset, bytes.size())), '\r'));
+    fault.lineText = bytes.substr(from, to - from);
+    fault.lineText.erase(std::remove(fault.lineText.begin(), fault.lineText.end(), '\r'), fault.lineText.end());
+    fault.lineColumn = fileOffset - from + 1 - static_cast<std::size_t>(std::count(
+                           bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileOffset, bytes.size())), '\r'));
 }
 
-std::string hexByte(char c)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(c);
-    return std::string("0x") + hex[byte >> 4] + hex[byte & 0x0F];
-}
-
-// The code of a refusal as far as the load's status tells it; the text may
-// tell a finer one (not-utf-8).
-const char* refusalCode(DocumentLoad::Status status)
-{
-    switch (status) {
-    case DocumentLoad::SHAPE_MISMATCH: return code::kShapeMismatch;
-    case DocumentLoad::NOT_WELL_FORMED: return code::kNotWellFormed;
-    case DocumentLoad::NOT_BINDABLE: return code::kNotBindable;
-    default: return code::kReadFailed;
-    }
-}
-
-std::string bindingMessage(const DocumentLoad& load)
-{
-    return "the suite's XML serializer reads the document, but it does not bind into a record" +
-           (load.description.empty() ? std::string() : ": " + load.description);
-}
-
-// Explains why the catalogue refused `document` at `load`'s step.
+// Explains why the catalogue refused `document` at `load`'s step: every
+// fault, in document order.
 DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, const DocumentText& document)
 {
-    DocumentVerdict verdict = verdictFor(file, load.code(), refusalCode(load.status), load.description);
-    switch (load.status) {
-    case DocumentLoad::SHAPE_MISMATCH: {
-        const ShapeFinding shape = explainDocument(document);
-        if (!shape.fits) {
-            verdict.code = shape.code;
-            verdict.message = shape.message;
-            placeAt(verdict, document, shape.offset);
-        }
-        break;
+    DocumentVerdict verdict;
+    verdict.file = file;
+    verdict.result = load.code();
+    for (FoundFault& found : documentFaults(document, load)) {
+        Fault fault;
+        fault.code = std::move(found.code);
+        fault.message = std::move(found.message);
+        fault.repair = std::move(found.repair);
+        if (found.offset)
+            placeFault(fault, document, *found.offset);
+        verdict.faults.push_back(std::move(fault));
     }
-    case DocumentLoad::NOT_WELL_FORMED:
-        // The parser reads UTF-8 and stops at the first byte outside it with
-        // "invalid token"; the author needs to hear which byte, and why.
-        if (const std::size_t notUtf8 = firstNonUtf8Byte(document.catalogueText());
-            load.offset && notUtf8 <= *load.offset) {
-            placeAt(verdict, document, document.fileOffset(notUtf8));
-            verdict.code = code::kNotUtf8;
-            verdict.message = "the text is not UTF-8: the byte " + hexByte(document.catalogueText()[notUtf8]) +
-                              " at line " + std::to_string(verdict.place->line) + ", column " +
-                              std::to_string(verdict.place->column) +
-                              " is no part of a UTF-8 character; save the file as UTF-8";
-        } else if (load.offset) {
-            placeAt(verdict, document, document.fileOffset(*load.offset));
-            verdict.message = "the XML parser says: " + load.description + " at line " +
-                              std::to_string(verdict.place->line) + ", column " + std::to_string(verdict.place->column);
-        } else {
-            verdict.message = "the XML parser says: " + load.description;
-        }
-        break;
-    case DocumentLoad::NOT_BINDABLE:
-        verdict.message = bindingMessage(load);
-        break;
-    default:  // taken, or not read: no text to explain
-        break;
-    }
+    if (verdict.faults.empty())  // not met: a refusal has a fault
+        verdict.faults.push_back(Fault{faultOfLoad(load.status), load.description});
+    putFirstFault(verdict);
     return verdict;
-}
-
-// A refusal whose text cannot be read again: the catalogue's result and
-// code stand, with what the load itself tells and why no place is given.
-DocumentVerdict unexplained(const QString& file, const DocumentLoad& load, const std::string& why)
-{
-    std::string told = load.description;
-    if (load.status == DocumentLoad::SHAPE_MISMATCH)
-        told = "the text leaves the shape the catalogue accepts";
-    else if (load.status == DocumentLoad::NOT_WELL_FORMED)
-        told = "the XML parser says: " + load.description;
-    else if (load.status == DocumentLoad::NOT_BINDABLE)
-        told = bindingMessage(load);
-    return verdictFor(file, load.code(), refusalCode(load.status),
-                      told + "; the file cannot be read again to say where: " + why);
 }
 
 // What check keeps of a refusal of a document that lies outside the folder
 // checked: its result, place and code, and no byte of its text, which may
-// be any file the user can read (a token, a password hash).
+// be any file the user can read (a token, a password hash); so no repair
+// either, which would be made of that text.
 void withholdText(DocumentVerdict& verdict)
 {
-    verdict.lineText.clear();
-    verdict.lineColumn = 1;
+    for (Fault& fault : verdict.faults) {
+        fault.lineText.clear();
+        fault.lineColumn = 1;
+        fault.repair.reset();
+        fault.message = "the document's real path lies outside the folder being checked, so none of its text is "
+                        "shown; 'oskaval explain " + fault.code + "' says what the code means";
+    }
     verdict.textWithheld = true;
-    verdict.message = "the document's real path lies outside the folder being checked, so none of its text is "
-                      "shown; 'oskaval explain " + verdict.code + "' says what the code means";
+    putFirstFault(verdict);
 }
 
-DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record)
+DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record,
+                      std::string_view bytes)
 {
     DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
     verdict.ignoredTail = load.ignoredTail;
     verdict.applicationId = record.getApplicationID().getValue();
     verdict.versionNumber = record.getVersionNumber();
+    verdict.places = documentPlaces(bytes);
     return verdict;
 }
 
-// The verdict of a load that needs no explanation of its text: a document
-// taken, or one that could not be read. Empty when the text was refused.
-std::optional<DocumentVerdict> verdictWithoutText(const QString& file, const DocumentLoad& load,
-                                                  const ServiceOfferingEntity& record)
+// The verdict on a load of `bytes`, the file's content as it was read; a
+// refusal's text is withheld unless `shown()` (asked only of a refusal: it
+// may resolve real paths).
+template <typename Shown>
+DocumentVerdict verdictOfLoad(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record,
+                              std::string bytes, const Shown& shown)
 {
     if (load.isLoaded())
-        return taken(file, load, record);
+        return taken(file, load, record, bytes);
     if (load.isReadFailure())
         return unread(file, load.status, load.description);
-    return std::nullopt;
+    DocumentVerdict verdict = explainRefusal(file, load, DocumentText(std::move(bytes)));
+    if (!shown())
+        withholdText(verdict);
+    return verdict;
 }
 
-// Judges `bytes`, already read, as the catalogue judges a file holding them.
-// The catalogue reads them where they lie, and a refusal is explained from
-// them: apart from the text the catalogue and the explainer make of them,
-// they are never copied. A refusal's text is withheld unless `shown`.
-DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown = true)
+// Judges `bytes`, read, as the catalogue judges a file holding them: the
+// catalogue reads them where they lie, and a refusal is explained from them.
+template <typename Shown>
+DocumentVerdict judgeBytes(const QString& name, std::string bytes, const Shown& shown)
 {
     ServiceOfferingEntity record;
     const DocumentLoad load =
         loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
-    if (std::optional<DocumentVerdict> verdict = verdictWithoutText(name, load, record)) {
-        if (load.isLoaded())
-            verdict->places = documentPlaces(DocumentText(std::move(bytes)));
-        return std::move(*verdict);
-    }
-    DocumentVerdict verdict = explainRefusal(name, load, DocumentText(std::move(bytes)));
-    if (!shown)
-        withholdText(verdict);
-    return verdict;
+    return verdictOfLoad(name, load, record, std::move(bytes), shown);
 }
 
 DocumentVerdict checkStandardInput()
@@ -303,44 +250,7 @@ DocumentVerdict checkStandardInput()
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
         return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
-    return checkBytes(name, std::move(input.bytes));
-}
-
-// A file whose name QtCore cannot hold: read by the name's bytes, with the
-// catalogue's rules for reading.
-DocumentVerdict checkFileNamedByBytes(const QString& file, const QByteArray& folder)
-{
-    const QByteArray systemPath = systemFileName(file);
-    DocumentFile document = readDocumentFile(systemPath, DocumentReadMode::Bytes);
-    if (!document.isRead())
-        return unread(file, loadStatusOf(document.status), document.reason);
-    std::string bytes = document.content.toStdString();
-    document.content = QByteArray();
-    return checkBytes(file, std::move(bytes), liesWithin(systemPath, folder));
-}
-
-// The verdict on a load of the file named by `systemPath`, in the folder
-// checked `folder`: a refused text is read again, only to explain, as its
-// bytes lie on disk.
-DocumentVerdict verdictOn(const QString& file, const QByteArray& systemPath, const DocumentLoad& load,
-                          const ServiceOfferingEntity& record, const QByteArray& folder)
-{
-    // Made where they are returned: a check makes one for every document.
-    if (load.isLoaded())
-        return taken(file, load, record);
-    if (load.isReadFailure())
-        return unread(file, load.status, load.description);
-    std::string bytes;
-    {
-        const DocumentFile again = readDocumentFile(systemPath, DocumentReadMode::Bytes);
-        if (!again.isRead())
-            return unexplained(file, load, unreadReason(loadStatusOf(again.status), again.reason));
-        bytes = again.content.toStdString();
-    }
-    DocumentVerdict verdict = explainRefusal(file, load, DocumentText(std::move(bytes)));
-    if (!liesWithin(systemPath, folder))
-        withholdText(verdict);
-    return verdict;
+    return judgeBytes(name, std::move(input.bytes), [] { return true; });
 }
 
 }  // namespace
@@ -353,18 +263,50 @@ DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArra
         return checkStandardInput();
     const QByteArray systemPath = systemFileName(file);
     const QByteArray checked = folder ? *folder : folderNamedIn(systemPath);
-    if (holdsUndecodableBytes(file))
-        return checkFileNamedByBytes(file, checked);
-
-    ServiceOfferingEntity record;
-    return verdictOn(file, systemPath, loadDocument(file, record), record, checked);
+    // Read once, by the name's bytes where QtCore cannot hold the name, by
+    // QtCore's name otherwise (on Windows its wide name).
+    DocumentFile document = holdsUndecodableBytes(file) ? readDocumentFile(systemPath, DocumentReadMode::Bytes)
+                                                        : readDocumentFile(file, DocumentReadMode::Bytes);
+    if (!document.isRead())
+        return unread(file, loadStatusOf(document.status), document.reason);
+    std::string bytes = document.content.toStdString();
+    document.content = QByteArray();
+    return judgeBytes(file, std::move(bytes), [&] { return liesWithin(systemPath, checked); });
 }
+
+DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown)
+{
+    return judgeBytes(name, std::move(bytes), [shown] { return shown; });
+}
+
+namespace {
+
+DocumentVerdict verdictOfFate(const EntryFate& fate, std::string bytes, const ServiceOfferingEntity& record,
+                              const QByteArray& walkedFolder)
+{
+    const WalkEntry& entry = fate.entry;
+    const QString file = entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath);
+    return verdictOfLoad(file, fate.load, record, std::move(bytes),
+                         [&] { return liesWithin(entry.systemPath, walkedFolder); });
+}
+
+}  // namespace
 
 DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder)
 {
-    const WalkEntry& entry = fate.entry;
-    return verdictOn(entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath), entry.systemPath,
-                     fate.load, record, walkedFolder);
+    // A taken document's bytes are only looked at: no copy.
+    if (fate.load.isLoaded()) {
+        const WalkEntry& entry = fate.entry;
+        return taken(entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath), fate.load, record,
+                     fate.bytes);
+    }
+    return verdictOfFate(fate, fate.bytes, record, walkedFolder);
+}
+
+DocumentVerdict verdictOf(EntryFate&& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder)
+{
+    std::string bytes = std::move(fate.bytes);
+    return verdictOfFate(fate, std::move(bytes), record, walkedFolder);
 }
 
 }  // namespace oskaval

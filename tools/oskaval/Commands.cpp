@@ -283,7 +283,7 @@ void putHeld(HeldFinding& held, BoundIdentifiers& bound, CheckReport& report)
 }
 
 // Checks one entry met by the walk (checkWalk()).
-void checkEntry(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
+void checkEntry(EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
                 BoundIdentifiers& bound, std::vector<HeldFinding>& held, CheckReport& report)
 {
     if (fate.fate == EntryFate::ENTERED)
@@ -305,7 +305,7 @@ void checkEntry(const EntryFate& fate, const ServiceOfferingEntity& record, cons
 #else
     const std::size_t index = bound.add(fate.entry.systemPath);
 #endif
-    DocumentVerdict verdict = verdictOf(fate, record, walkedFolder);
+    DocumentVerdict verdict = verdictOf(std::move(fate), record, walkedFolder);
     addDocumentWarnings(verdict, verdict.file, nullptr);
     std::optional<BoundIdentifiers::Pending> pending;
     if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(index, verdict)) {
