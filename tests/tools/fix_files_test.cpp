@@ -24,7 +24,7 @@
 #include <unistd.h>
 #endif
 
-using oskaval::tool::ByteEdit;
+using oskaval::Edit;
 using oskaval::tool::HeldDocument;
 using oskaval::tool::WriteOutcome;
 
@@ -82,7 +82,7 @@ TEST(UnifiedDiffTest, GitAppliesEveryPatchToTheBytesTheEditsMake)
     const struct {
         const char* name;
         std::string bytes;
-        std::vector<ByteEdit> edits;
+        std::vector<Edit> edits;
         std::string newPath;  // empty: the same
         int hunks;            // -1: a binary patch
     } cases[] = {
@@ -136,7 +136,7 @@ TEST(UnifiedDiffTest, NothingChangedIsNoPatch)
 
 TEST(DocumentEditsTest, EditsAreOrderedAndAnOverlapWaits)
 {
-    const std::vector<ByteEdit> edits =
+    const std::vector<Edit> edits =
         oskaval::tool::orderedEdits({{6, 2, "Y"}, {0, 3, ""}, {1, 1, "overlaps"}, {3, 0, "+"}, {3, 0, "-"}});
     ASSERT_EQ(edits.size(), 4u);
     EXPECT_EQ(oskaval::tool::appliedEdits("abcdefghij", edits), "+-defYij");

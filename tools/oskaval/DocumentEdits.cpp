@@ -4,13 +4,13 @@
 
 namespace oskaval::tool {
 
-std::vector<ByteEdit> orderedEdits(std::vector<ByteEdit> edits)
+std::vector<Edit> orderedEdits(std::vector<Edit> edits)
 {
     std::stable_sort(edits.begin(), edits.end(),
-                     [](const ByteEdit& a, const ByteEdit& b) { return a.offset < b.offset; });
-    std::vector<ByteEdit> kept;
+                     [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
+    std::vector<Edit> kept;
     kept.reserve(edits.size());
-    for (ByteEdit& edit : edits) {
+    for (Edit& edit : edits) {
         // Two insertions at one place both stay, in their order; an edit
         // that begins inside the range of the one before waits.
         if (!kept.empty() && edit.offset < kept.back().offset + kept.back().length)
@@ -20,15 +20,15 @@ std::vector<ByteEdit> orderedEdits(std::vector<ByteEdit> edits)
     return kept;
 }
 
-QByteArray appliedEdits(const QByteArray& bytes, const std::vector<ByteEdit>& edits)
+QByteArray appliedEdits(const QByteArray& bytes, const std::vector<Edit>& edits)
 {
     std::size_t size = static_cast<std::size_t>(bytes.size());
-    for (const ByteEdit& edit : edits)
+    for (const Edit& edit : edits)
         size = size - edit.length + edit.replacement.size();
     QByteArray result;
     result.reserve(static_cast<int>(size));
     std::size_t at = 0;
-    for (const ByteEdit& edit : edits) {
+    for (const Edit& edit : edits) {
         result.append(bytes.constData() + at, static_cast<int>(edit.offset - at));
         result.append(edit.replacement.data(), static_cast<int>(edit.replacement.size()));
         at = edit.offset + edit.length;

@@ -1,15 +1,15 @@
 #include "Fix.h"
 
-#include "Codes.h"
-#include "DocumentText.h"
 #include "Escaping.h"
 #include "ExitStatus.h"
-#include "FileNames.h"
 #include "FixPlan.h"
 #include "Printing.h"
 #include "SafeWrite.h"
 #include "UnifiedDiff.h"
 #include "catalogue/DocumentFile.h"
+#include "catalogue/DocumentText.h"
+#include "catalogue/Faults.h"
+#include "catalogue/FileNames.h"
 #include "catalogue/EntryWalk.h"
 
 #include <QDir>

@@ -76,7 +76,7 @@ EditTrail::EditTrail(const QByteArray& original) : m_original(original), m_curre
     m_pieces.push_back(Piece{true, 0, static_cast<std::size_t>(original.size()), std::string()});
 }
 
-void EditTrail::apply(const std::vector<ByteEdit>& edits)
+void EditTrail::apply(const std::vector<Edit>& edits)
 {
     if (edits.empty())
         return;
@@ -108,7 +108,7 @@ void EditTrail::apply(const std::vector<ByteEdit>& edits)
             ++p;
         }
     };
-    for (const ByteEdit& edit : edits) {
+    for (const Edit& edit : edits) {
         copyUntil(edit.offset, true);
         if (!edit.replacement.empty())
             pieces.push_back(Piece{false, 0, 0, edit.replacement});
@@ -119,14 +119,14 @@ void EditTrail::apply(const std::vector<ByteEdit>& edits)
     m_current = appliedEdits(m_current, edits);
 }
 
-std::vector<ByteEdit> EditTrail::edits() const
+std::vector<Edit> EditTrail::edits() const
 {
-    std::vector<ByteEdit> edits;
+    std::vector<Edit> edits;
     std::size_t expected = 0;  // where the original would go on
     std::string pending;
     const auto flush = [&](std::size_t upTo) {
         if (upTo != expected || !pending.empty())
-            edits.push_back(ByteEdit{expected, upTo - expected, pending});
+            edits.push_back(Edit{expected, upTo - expected, pending});
         pending.clear();
     };
     for (const Piece& piece : m_pieces) {
@@ -165,7 +165,7 @@ FixPlan planFix(const QByteArray& bytes, const QString& fileName)
     const DocumentFaults first = faultsOf(bytes, fileName);
     DocumentFaults faults = first;
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<ByteEdit> edits;
+        std::vector<Edit> edits;
         std::optional<QByteArray> renameNow;
         for (const RepairableFault& fault : faults.faults) {
             if (!fault.isFixable())
@@ -196,7 +196,7 @@ FixPlan planFix(const QByteArray& bytes, const QString& fileName)
     }
     plan.applicationId = faults.applicationId;
     plan.versionNumber = faults.versionNumber;
-    const std::vector<ByteEdit> edits = trail.edits();
+    const std::vector<Edit> edits = trail.edits();
     if (edits.empty() && !rename) {
         plan.outcome = FixPlan::TAKEN_AS_IS;
         return plan;

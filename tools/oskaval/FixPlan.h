@@ -38,7 +38,7 @@ struct FixPlan {
                        // repaired document would not keep its values (`why`); nothing is written
     };
     Outcome outcome = NEEDS_AUTHOR;
-    std::vector<ByteEdit> edits;       // FIXED: against the original bytes
+    std::vector<Edit> edits;       // FIXED: against the original bytes
     std::optional<QByteArray> rename;  // FIXED: its new bare name
     QByteArray fixed;                  // FIXED: the bytes to write
     std::vector<std::string> repaired; // the codes repaired, in the order met
@@ -63,12 +63,12 @@ public:
 
     // Applies `edits` (ordered, none overlapping) to the current bytes.
     // Throws std::bad_alloc.
-    void apply(const std::vector<ByteEdit>& edits);
+    void apply(const std::vector<Edit>& edits);
     // Returns the current bytes: the original with edits() applied.
     const QByteArray& current() const { return m_current; }
     // Returns the edits that turn the original into current(), ordered and
     // none overlapping. Throws std::bad_alloc.
-    std::vector<ByteEdit> edits() const;
+    std::vector<Edit> edits() const;
     // Returns the offset in the original of the byte at `offset` in
     // current(); for a byte that a repair put there, where that repair's
     // bytes began.

@@ -27,7 +27,7 @@ struct RepairableFault {
     std::string code;                  // its code (oskaval explain CODE)
     std::string message;               // what is wrong, in words
     std::size_t offset = 0;            // its byte offset in the file
-    std::vector<ByteEdit> edits;       // its repair, in the file's bytes; empty when it has none
+    std::vector<Edit> edits;       // its repair, in the file's bytes; empty when it has none
     std::optional<QByteArray> rename;  // or a new bare file name
 
     bool isFixable() const { return !edits.empty() || rename.has_value(); }

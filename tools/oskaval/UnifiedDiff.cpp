@@ -104,7 +104,7 @@ void appendLines(std::string& out, char mark, const char* begin, const char* end
     }
 }
 
-std::string textHunks(const QByteArray& bytes, const std::vector<ByteEdit>& edits)
+std::string textHunks(const QByteArray& bytes, const std::vector<Edit>& edits)
 {
     const Lines lines(bytes);
     const char* const data = bytes.constData();
@@ -119,7 +119,7 @@ std::string textHunks(const QByteArray& bytes, const std::vector<ByteEdit>& edit
         std::size_t j = i;
         for (;;) {
             while (j < edits.size() && (j == i || edits[j].offset < lines.begin(endLine))) {
-                const ByteEdit& edit = edits[j];
+                const Edit& edit = edits[j];
                 const std::size_t lastByte = edit.length > 0 ? edit.offset + edit.length - 1 : edit.offset;
                 endLine = std::max(endLine, std::min(lines.count(), lines.lineOf(lastByte) + 1));
                 ++j;
@@ -223,7 +223,7 @@ std::string binaryLiteral(const QByteArray& bytes)
 }  // namespace
 
 std::string unifiedDiff(const std::string& oldPath, const std::string& newPath, const QByteArray& bytes,
-                        const std::vector<ByteEdit>& edits)
+                        const std::vector<Edit>& edits)
 {
     const QByteArray after = appliedEdits(bytes, edits);
     const bool renamed = oldPath != newPath;

@@ -26,6 +26,6 @@ namespace oskaval::tool {
 // to the folder the patch is applied in. Returns an empty text when nothing
 // changes. Throws std::bad_alloc.
 std::string unifiedDiff(const std::string& oldPath, const std::string& newPath, const QByteArray& bytes,
-                        const std::vector<ByteEdit>& edits);
+                        const std::vector<Edit>& edits);
 
 }  // namespace oskaval::tool
