@@ -169,9 +169,13 @@ const FaultEntry* findFault(const std::string& code)
     return nullptr;
 }
 
+const char kFixSentence[] = "oskaval fix makes the repair where the fault has one (oskaval fix --diff shows it first).";
+
 std::string codeEntryText(const FaultEntry& entry)
 {
-    return std::string(entry.code) + " (" + entry.kind + ")\n" + entry.entry + "\n";
+    // What can be repaired says so, in one sentence for every such code.
+    return std::string(entry.code) + " (" + entry.kind + ")\n" + entry.entry +
+           (entry.repairable ? " " + std::string(kFixSentence) : std::string()) + "\n";
 }
 
 const FaultEntry& faultEntry(const std::string& code)

@@ -616,12 +616,12 @@ TEST(ToolUsageTest, ManualPageAgreesWithHelp)
             at = line.find_first_not_of(", ", end);
         }
     }
-    for (const std::string command : {"list", "show", "check", "new", "explain"}) {
+    for (const std::string command : {"list", "show", "check", "fix", "new", "explain"}) {
         EXPECT_TRUE(contains(help, "oskaval " + command)) << command;
         EXPECT_TRUE(contains(manual, ".B oskaval " + command)) << command;
     }
     const std::string statuses = help.substr(help.find("Exit status:"));
-    for (const std::string status : {"0", "1", "2", "3", "4", "5", "64", "66", "70", "74"}) {
+    for (const std::string status : {"0", "1", "2", "3", "4", "5", "64", "66", "70", "73", "74"}) {
         EXPECT_TRUE(contains(statuses, status)) << status;
         EXPECT_TRUE(boldInManual(manual.substr(manual.find(".SH EXIT STATUS")), status)) << status;
     }
