@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -29,6 +30,7 @@ namespace {
 
 const std::string kIdA = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
 const std::string kIdB = "8a41d6f0-2c7e-4b13-9e58-c0d3a7b6e912";
+const std::string kIdC = "c59e0a7d-41b8-4f26-8d3c-6e2f9b1a0c75";
 const std::string kBom = "\xEF\xBB\xBF";
 
 // Every file below `folder` (relative path -> bytes), hidden ones too.
@@ -57,12 +59,37 @@ int git(const std::string& folder, const QStringList& arguments)
 
 }  // namespace
 
-// Each document alone: fixed as far as its repairs go, taken by check
-// afterwards exactly when fix says 0, and left byte for byte as it was by a
-// second run.
+std::string utf16(const std::string& ascii, bool littleEndian)
+{
+    std::string wide = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii)
+        wide += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    return wide;
+}
+
+// What check takes of the documents below `folder`: each file's name with
+// the ApplicationId and VersionNumber it binds.
+std::map<std::string, std::string> takenBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> taken;
+    for (const QJsonValue& result : json(oskaval({"check", "--json", folder}).out).array()) {
+        const QJsonObject object = result.toObject();
+        if (object.value("result").toString() == "SUCCESS")
+            taken[QFileInfo(object.value("file").toString()).fileName().toStdString()] =
+                object.value("applicationId").toString().toStdString() + " " +
+                std::to_string(object.value("versionNumber").toInt());
+    }
+    return taken;
+}
+
+// Each document alone: repaired as far as its repairs go and taken by
+// check afterwards exactly when fix says 0, with the values its author
+// wrote, under the name a lookup finds; or, when a fault needs its author,
+// left byte for byte as it was. A second run changes nothing.
 TEST(ToolFixTest, RepairsWhatItCanAndASecondRunChangesNothing)
 {
     const std::string good = offeringDocument(kIdA, 7);
+    const std::string body = offeringBody(kIdA, "7") + "\n";
     const std::string words = "<serviceOffering><!-- words --><ApplicationId>" + kIdA +
                               "</ApplicationId><VersionNumber>7</VersionNumber></serviceOffering>\n";
     const struct {
@@ -70,15 +97,33 @@ TEST(ToolFixTest, RepairsWhatItCanAndASecondRunChangesNothing)
         std::string file;
         std::string text;
         int status;
-        std::map<std::string, std::string> after;  // the folder's files afterwards
+        std::string exact;  // the document afterwards, when the test knows it byte for byte
     } cases[] = {
-        {"taken as it is", kIdA + ".xml", good, 0, {{kIdA + ".xml", good}}},
-        {"a byte-order mark", kIdA + ".xml", kBom + good, 0, {{kIdA + ".xml", good}}},
-        {"a name without the identifier", "offering.xml", good, 0, {{kIdA + ".xml", good}}},
-        {"both", "offering.xml", kBom + good, 0, {{kIdA + ".xml", good}}},
-        {"a comment with words", kIdA + ".xml", words, 2, {{kIdA + ".xml", words}}},
-        {"a mark and a comment with words: nothing written", kIdA + ".xml", kBom + words, 2,
-         {{kIdA + ".xml", kBom + words}}},
+        {"taken as it is", kIdA + ".xml", good, 0, good},
+        {"a byte-order mark", kIdA + ".xml", kBom + good, 0, good},
+        {"a name without the identifier", "offering.xml", good, 0, good},
+        {"a byte-order mark and a name", "offering.xml", kBom + good, 0, good},
+        {"UTF-16, little-endian", kIdA + ".xml", utf16(good, true), 0, ""},
+        {"UTF-16, big-endian", kIdA + ".xml", utf16(good, false), 0, ""},
+        {"single quotes in the declaration", kIdA + ".xml", "<?xml version='1.0'?>\n" + body, 0, good},
+        {"typographic quotes in the declaration", kIdA + ".xml", "<?xml version=\u201C1.0\u201D?>\n" + body, 0, good},
+        {"an encoding and standalone", kIdA + ".xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + body, 0, ""},
+        {"braces around the identifier", kIdA + ".xml", "<?xml version=\"1.0\"?>\n" + offeringBody("{" + kIdA + "}", "7") + "\n", 0, good},
+        {"blanks around the identifier", kIdA + ".xml", "<?xml version=\"1.0\"?>\n" + offeringBody("  " + kIdA + "\n  ", "7") + "\n", 0, good},
+        {"an element name in another case", kIdA + ".xml",
+         "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + kIdA +
+             "</ApplicationId>\n  <versionnumber>7</versionnumber>\n</serviceOffering>\n",
+         0, good},
+        {"VersionNumber before ApplicationId", kIdA + ".xml",
+         "<serviceOffering><VersionNumber>7</VersionNumber><ApplicationId>" + kIdA +
+             "</ApplicationId></serviceOffering>\n",
+         0, ""},
+        {"a byte-order mark, single quotes and braces", "offering.xml",
+         kBom + "<?xml version='1.0'?>\n" + offeringBody("{" + kIdA + "}", "7") + "\n", 0, good},
+        {"a comment with words", kIdA + ".xml", words, 2, words},
+        {"a mark and a comment with words: nothing written", kIdA + ".xml", kBom + words, 2, kBom + words},
+        {"a VersionNumber of 1.0", kIdA + ".xml", offeringBody(kIdA, "1.0"), 2, offeringBody(kIdA, "1.0")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,15 +131,20 @@ TEST(ToolFixTest, RepairsWhatItCanAndASecondRunChangesNothing)
         folder.write(c.file, c.text);
         const ToolRun run = oskaval({"fix", folder.pathOf(c.file)});
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
-        EXPECT_EQ(filesBelow(folder.path()), c.after);
-        EXPECT_EQ(oskaval({"check", folder.path()}).status == 0, c.status == 0);
-        if (c.status == 2) {
+        const std::map<std::string, std::string> after = filesBelow(folder.path());
+        if (c.status == 0) {
+            EXPECT_EQ(takenBelow(folder.path()), (std::map<std::string, std::string>{{kIdA + ".xml", kIdA + " 7"}}));
+            EXPECT_EQ(after.size(), 1u);
+        } else {
             EXPECT_TRUE(contains(run.out, ": needs its author: ")) << run.out;
-            EXPECT_TRUE(contains(run.out, "[comment-with-words]")) << run.out;
+            EXPECT_EQ(after, (std::map<std::string, std::string>{{c.file, c.text}}));
+        }
+        if (!c.exact.empty()) {
+            EXPECT_EQ(after.begin()->second, c.exact);
         }
         const ToolRun again = oskaval({"fix", folder.path()});
         EXPECT_EQ(again.status, c.status) << again.out;
-        EXPECT_EQ(filesBelow(folder.path()), c.after);
+        EXPECT_EQ(filesBelow(folder.path()), after);
     }
 }
 
@@ -127,6 +177,7 @@ TEST(ToolFixTest, DiffWritesNothingAndGitAppliesIt)
     repository.write("updateinfo/" + kIdA + ".xml", kBom + offeringDocument(kIdA, 1));
     repository.write("updateinfo/sub/misnamed.xml", kBom + offeringDocument(kIdB, 2));
     repository.write("updateinfo/words.xml", "<serviceOffering><!-- words --></serviceOffering>\n");
+    repository.write("updateinfo/wide/" + kIdC + ".xml", utf16(offeringDocument(kIdC, 3), true));
     const std::map<std::string, std::string> before = filesBelow(repository.path() + "/updateinfo");
     ToolSetting inRepository;
     inRepository.workingFolder = repository.path();
@@ -135,6 +186,7 @@ TEST(ToolFixTest, DiffWritesNothingAndGitAppliesIt)
     EXPECT_EQ(filesBelow(repository.path() + "/updateinfo"), before);
     EXPECT_TRUE(contains(diff.out, "rename from updateinfo/sub/misnamed.xml\nrename to updateinfo/sub/" + kIdB +
                                        ".xml\n")) << diff.out;
+    EXPECT_TRUE(contains(diff.out, "\nGIT binary patch\n")) << diff.out;
     EXPECT_TRUE(contains(diff.err, "[comment-with-words]")) << diff.err;
     repository.write("fix.patch", diff.out);
     ASSERT_EQ(git(repository.path(), {"apply", "--check", "fix.patch"}), 0) << diff.out;
