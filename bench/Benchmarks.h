@@ -36,4 +36,8 @@ void registerDepthBenchmarks();
 // with the tool.
 void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
 
+// oskaval fix as whole processes: a catalogue that needs repairs beside its
+// check, one that needs none, and one large document; with the tool only.
+void registerFixBenchmarks(const std::vector<std::size_t>& sizes);
+
 }  // namespace bench
