@@ -136,8 +136,8 @@ TEST(UnifiedDiffTest, NothingChangedIsNoPatch)
 
 TEST(DocumentEditsTest, EditsAreOrderedAndAnOverlapWaits)
 {
-    const std::vector<Edit> edits =
-        oskaval::tool::orderedEdits({{6, 2, "Y"}, {0, 3, ""}, {1, 1, "overlaps"}, {3, 0, "+"}, {3, 0, "-"}});
+    const std::vector<Edit> edits = oskaval::tool::orderedEdits(
+        {{6, 2, "Y"}, {0, 3, ""}, {1, 1, "overlaps"}, {3, 0, "+"}, {3, 0, "-"}});
     ASSERT_EQ(edits.size(), 4u);
     EXPECT_EQ(oskaval::tool::appliedEdits("abcdefghij", edits), "+-defYij");
 }
@@ -161,14 +161,15 @@ TEST(SafeWriteTest, ReplacesInPlaceOrUnderANewNameKeepingTheRights)
         TempFolder folder;
         const std::string path = folder.write("sub/doc.xml", "<old/>\n");
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-        const HeldDocument held =
-            oskaval::tool::holdDocument(QByteArray::fromStdString(path), QByteArray::fromStdString(folder.path()));
+        const HeldDocument held = oskaval::tool::holdDocument(QByteArray::fromStdString(path),
+                                                              QByteArray::fromStdString(folder.path()));
         ASSERT_EQ(held.status, HeldDocument::HELD) << held.reason;
         EXPECT_EQ(held.bytes, "<old/>\n");
-        const std::optional<QByteArray> newName =
-            c.newName.empty() ? std::nullopt : std::optional<QByteArray>(QByteArray::fromStdString(c.newName));
-        const WriteOutcome written =
-            oskaval::tool::replaceDocument(held, QByteArray::fromStdString(c.newBytes), newName);
+        const std::optional<QByteArray> newName = c.newName.empty()
+                                                      ? std::nullopt
+                                                      : std::optional<QByteArray>(QByteArray::fromStdString(c.newName));
+        const WriteOutcome written = oskaval::tool::replaceDocument(held, QByteArray::fromStdString(c.newBytes),
+                                                                    newName);
         EXPECT_EQ(written.status, WriteOutcome::WRITTEN) << written.reason;
         const std::string now = folder.pathOf("sub/" + (c.newName.empty() ? std::string("doc.xml") : c.newName));
         EXPECT_EQ(readWhole(now), c.newBytes);
@@ -176,7 +177,10 @@ TEST(SafeWriteTest, ReplacesInPlaceOrUnderANewNameKeepingTheRights)
         struct stat info {};
         ASSERT_EQ(::stat(now.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
-        EXPECT_EQ(QDir(QString::fromStdString(folder.pathOf("sub"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+        EXPECT_EQ(QDir(QString::fromStdString(folder.pathOf("sub")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .size(),
+                  1);
     }
 }
 
@@ -204,8 +208,9 @@ TEST(SafeWriteTest, RefusesAChangedFileAnExistingNameAndALinkOutOfTheFolder)
     folder.write("taken.xml", "<other/>\n");
     const HeldDocument held = oskaval::tool::holdDocument(QByteArray::fromStdString(path), root);
     for (const std::string& bytes : {std::string("<old/>\n"), std::string("<fixed/>\n")}) {
-        EXPECT_EQ(oskaval::tool::replaceDocument(held, QByteArray::fromStdString(bytes), QByteArray("taken.xml")).status,
-                  WriteOutcome::EXISTS);
+        EXPECT_EQ(
+            oskaval::tool::replaceDocument(held, QByteArray::fromStdString(bytes), QByteArray("taken.xml")).status,
+            WriteOutcome::EXISTS);
         EXPECT_EQ(readWhole(path), "<old/>\n");
         EXPECT_EQ(readWhole(folder.pathOf("taken.xml")), "<other/>\n");
     }

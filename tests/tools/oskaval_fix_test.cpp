@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QJsonArray>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -42,8 +42,8 @@ std::map<std::string, std::string> filesBelow(const std::string& folder)
     while (walk.hasNext()) {
         const std::string path = walk.next().toStdString();
         std::ifstream in(path, std::ios::binary);
-        files[path.substr(folder.size() + 1)] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files[path.substr(folder.size() + 1)] = std::string(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
     }
     return files;
 }
@@ -109,8 +109,10 @@ TEST(ToolFixTest, RepairsWhatItCanAndASecondRunChangesNothing)
         {"typographic quotes in the declaration", kIdA + ".xml", "<?xml version=\u201C1.0\u201D?>\n" + body, 0, good},
         {"an encoding and standalone", kIdA + ".xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + body, 0, ""},
-        {"braces around the identifier", kIdA + ".xml", "<?xml version=\"1.0\"?>\n" + offeringBody("{" + kIdA + "}", "7") + "\n", 0, good},
-        {"blanks around the identifier", kIdA + ".xml", "<?xml version=\"1.0\"?>\n" + offeringBody("  " + kIdA + "\n  ", "7") + "\n", 0, good},
+        {"braces around the identifier", kIdA + ".xml",
+         "<?xml version=\"1.0\"?>\n" + offeringBody("{" + kIdA + "}", "7") + "\n", 0, good},
+        {"blanks around the identifier", kIdA + ".xml",
+         "<?xml version=\"1.0\"?>\n" + offeringBody("  " + kIdA + "\n  ", "7") + "\n", 0, good},
         {"an element name in another case", kIdA + ".xml",
          "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + kIdA +
              "</ApplicationId>\n  <versionnumber>7</versionnumber>\n</serviceOffering>\n",
@@ -184,8 +186,9 @@ TEST(ToolFixTest, DiffWritesNothingAndGitAppliesIt)
     const ToolRun diff = oskaval({"fix", "--diff", "updateinfo"}, inRepository);
     EXPECT_EQ(diff.status, 2);  // words.xml needs its author
     EXPECT_EQ(filesBelow(repository.path() + "/updateinfo"), before);
-    EXPECT_TRUE(contains(diff.out, "rename from updateinfo/sub/misnamed.xml\nrename to updateinfo/sub/" + kIdB +
-                                       ".xml\n")) << diff.out;
+    EXPECT_TRUE(
+        contains(diff.out, "rename from updateinfo/sub/misnamed.xml\nrename to updateinfo/sub/" + kIdB + ".xml\n"))
+        << diff.out;
     EXPECT_TRUE(contains(diff.out, "\nGIT binary patch\n")) << diff.out;
     EXPECT_TRUE(contains(diff.err, "[comment-with-words]")) << diff.err;
     repository.write("fix.patch", diff.out);
@@ -248,8 +251,8 @@ TEST(ToolFixTest, LeavesAloneWhatItMayNotWrite)
         EXPECT_EQ(refused.status, 73) << refused.out << refused.err;
         EXPECT_TRUE(contains(refused.out, ": not written: no new file can be made beside it: Permission denied"))
             << refused.out;
-        EXPECT_EQ(filesBelow(closed.path()), (std::map<std::string, std::string>{
-                                                 {kIdB + ".xml", kBom + offeringDocument(kIdB, 1)}}));
+        EXPECT_EQ(filesBelow(closed.path()),
+                  (std::map<std::string, std::string>{{kIdB + ".xml", kBom + offeringDocument(kIdB, 1)}}));
     }
 #endif
 }

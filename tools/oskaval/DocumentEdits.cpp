@@ -6,8 +6,7 @@ namespace oskaval::tool {
 
 std::vector<Edit> orderedEdits(std::vector<Edit> edits)
 {
-    std::stable_sort(edits.begin(), edits.end(),
-                     [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
     std::vector<Edit> kept;
     kept.reserve(edits.size());
     for (Edit& edit : edits) {

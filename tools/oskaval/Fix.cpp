@@ -8,9 +8,9 @@
 #include "UnifiedDiff.h"
 #include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentText.h"
+#include "catalogue/EntryWalk.h"
 #include "catalogue/Faults.h"
 #include "catalogue/FileNames.h"
-#include "catalogue/EntryWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,8 +146,8 @@ void Fixer::fix(const Target& target)
     std::string codes;
     for (const std::string& code : plan.repaired)
         codes += (codes.empty() ? "" : ", ") + code;
-    const std::string renamedTo =
-        plan.rename ? "; renamed to " + escapedSystemText(plan.rename->toStdString()) : std::string();
+    const std::string renamedTo = plan.rename ? "; renamed to " + escapedSystemText(plan.rename->toStdString())
+                                              : std::string();
     if (m_diff) {
         const QByteArray oldPath = target.systemPath;
         QByteArray newPath = oldPath;

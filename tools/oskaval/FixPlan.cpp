@@ -83,7 +83,7 @@ void EditTrail::apply(const std::vector<Edit>& edits)
     std::vector<Piece> pieces;
     std::size_t pieceStart = 0;  // where the piece m_pieces[p] begins in current()
     std::size_t p = 0;
-    std::size_t skip = 0;        // of m_pieces[p], the bytes an edit has taken already
+    std::size_t skip = 0;  // of m_pieces[p], the bytes an edit has taken already
     // Copies what lies before `offset` of current(), and drops what lies
     // before `drop`, from where the last call stopped.
     const auto copyUntil = [&](std::size_t offset, bool keep) {

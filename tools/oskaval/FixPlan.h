@@ -32,21 +32,21 @@ namespace oskaval::tool {
 
 struct FixPlan {
     enum Outcome {
-        TAKEN_AS_IS,   // nothing to change: the catalogue takes it as it is
-        FIXED,         // `fixed` (and `rename`) is a document the catalogue takes
-        NEEDS_AUTHOR   // a fault without a repair remains (`remaining`), or the
-                       // repaired document would not keep its values (`why`); nothing is written
+        TAKEN_AS_IS,  // nothing to change: the catalogue takes it as it is
+        FIXED,        // `fixed` (and `rename`) is a document the catalogue takes
+        NEEDS_AUTHOR  // a fault without a repair remains (`remaining`), or the
+                      // repaired document would not keep its values (`why`); nothing is written
     };
     Outcome outcome = NEEDS_AUTHOR;
-    std::vector<Edit> edits;       // FIXED: against the original bytes
-    std::optional<QByteArray> rename;  // FIXED: its new bare name
-    QByteArray fixed;                  // FIXED: the bytes to write
-    std::vector<std::string> repaired; // the codes repaired, in the order met
+    std::vector<Edit> edits;            // FIXED: against the original bytes
+    std::optional<QByteArray> rename;   // FIXED: its new bare name
+    QByteArray fixed;                   // FIXED: the bytes to write
+    std::vector<std::string> repaired;  // the codes repaired, in the order met
     // NEEDS_AUTHOR: the faults left, their offsets in the original bytes
     // (the place in the document as it lies, which nothing changed).
     std::vector<RepairableFault> remaining;
-    std::string why;                   // NEEDS_AUTHOR without a fault left: why nothing is written
-    std::string applicationId;         // TAKEN_AS_IS, FIXED: what it binds to
+    std::string why;            // NEEDS_AUTHOR without a fault left: why nothing is written
+    std::string applicationId;  // TAKEN_AS_IS, FIXED: what it binds to
     unsigned int versionNumber = 0;
 };
 
@@ -76,7 +76,7 @@ public:
 
 private:
     struct Piece {
-        bool original;       // [at, at + length) of the original; otherwise `text`
+        bool original;  // [at, at + length) of the original; otherwise `text`
         std::size_t at;
         std::size_t length;
         std::string text;

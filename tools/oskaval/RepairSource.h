@@ -27,15 +27,15 @@ struct RepairableFault {
     std::string code;                  // its code (oskaval explain CODE)
     std::string message;               // what is wrong, in words
     std::size_t offset = 0;            // its byte offset in the file
-    std::vector<Edit> edits;       // its repair, in the file's bytes; empty when it has none
+    std::vector<Edit> edits;           // its repair, in the file's bytes; empty when it has none
     std::optional<QByteArray> rename;  // or a new bare file name
 
     bool isFixable() const { return !edits.empty() || rename.has_value(); }
 };
 
 struct DocumentFaults {
-    bool taken = false;            // the catalogue takes the document as it is
-    std::string applicationId;     // taken: what it binds to
+    bool taken = false;         // the catalogue takes the document as it is
+    std::string applicationId;  // taken: what it binds to
     unsigned int versionNumber = 0;
     // Refused: every fault it can tell, in document order. Taken: the
     // findings of the document itself that have a repair (a name that does

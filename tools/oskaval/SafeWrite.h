@@ -52,9 +52,9 @@ struct FileStamp {
 
 struct HeldDocument {
     enum Status {
-        HELD,        // `bytes` holds the whole file as it lies on disk
-        OUTSIDE,     // the document's real path lies outside the folder given
-        NOT_HELD     // it could not be opened or read whole (`reason`)
+        HELD,     // `bytes` holds the whole file as it lies on disk
+        OUTSIDE,  // the document's real path lies outside the folder given
+        NOT_HELD  // it could not be opened or read whole (`reason`)
     };
     Status status = NOT_HELD;
     std::string reason;     // otherwise: why, in words for a person
@@ -74,10 +74,10 @@ HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& system
 
 struct WriteOutcome {
     enum Status {
-        WRITTEN,   // the new bytes (and name) are in place
-        CHANGED,   // the file changed since it was read; nothing was written
-        EXISTS,    // the new name is taken by another file; nothing was written
-        FAILED     // the system refused a step (`reason`); the document is as it was
+        WRITTEN,  // the new bytes (and name) are in place
+        CHANGED,  // the file changed since it was read; nothing was written
+        EXISTS,   // the new name is taken by another file; nothing was written
+        FAILED    // the system refused a step (`reason`); the document is as it was
     };
     Status status = FAILED;
     std::string reason;  // otherwise: why, in words for a person

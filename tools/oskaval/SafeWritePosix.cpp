@@ -253,7 +253,8 @@ HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& system
     return held;
 }
 
-WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes, const std::optional<QByteArray>& newName)
+WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
+                             const std::optional<QByteArray>& newName)
 {
     int error = 0;
     const Descriptor folder = openFolderWithin(held.realRoot, held.realFolder, error);

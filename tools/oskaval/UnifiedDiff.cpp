@@ -51,7 +51,7 @@ public:
     {
         const std::size_t size = static_cast<std::size_t>(bytes.size());
         m_starts.push_back(0);
-        for (const char* at = bytes.constData(), *end = at + size;
+        for (const char *at = bytes.constData(), *end = at + size;
              (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));) {
             ++at;
             m_starts.push_back(static_cast<std::size_t>(at - bytes.constData()));
@@ -91,7 +91,8 @@ struct Change {
 void appendLines(std::string& out, char mark, const char* begin, const char* end, bool atFileEnd)
 {
     while (begin < end) {
-        const char* const lineEnd = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        const char* const lineEnd = static_cast<const char*>(
+            std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
         const char* const next = lineEnd ? lineEnd + 1 : end;
         out += mark;
         out.append(begin, static_cast<std::size_t>(next - begin));
@@ -164,7 +165,8 @@ std::string textHunks(const QByteArray& bytes, const std::vector<Edit>& edits)
             newCount += changes[k].first - at;
             appendLines(body, '-', data + lines.begin(changes[k].first), data + lines.begin(changes[k].last), true);
             appendLines(body, '+', changes[k].replacement.data(),
-                        changes[k].replacement.data() + changes[k].replacement.size(), changes[k].last >= lines.count());
+                        changes[k].replacement.data() + changes[k].replacement.size(),
+                        changes[k].last >= lines.count());
             newCount += countLines(changes[k].replacement);
             at = changes[k].last;
         }
@@ -196,7 +198,8 @@ std::string blobName(const QByteArray& bytes)
 // line in git's base 85.
 std::string binaryLiteral(const QByteArray& bytes)
 {
-    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~";
+    static const char kDigits[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~";
     // qCompress() puts the length before the zlib stream; git wants the stream.
     const QByteArray deflated = qCompress(bytes, 9).mid(4);
     std::string out = "literal " + std::to_string(bytes.size()) + "\n";
@@ -206,8 +209,7 @@ std::string binaryLiteral(const QByteArray& bytes)
         for (int group = 0; group < n; group += 4) {
             unsigned long value = 0;
             for (int b = 0; b < 4; ++b)
-                value = value << 8 |
-                        (group + b < n ? static_cast<unsigned char>(deflated[at + group + b]) : 0u);
+                value = value << 8 | (group + b < n ? static_cast<unsigned char>(deflated[at + group + b]) : 0u);
             char digits[5];
             for (int d = 4; d >= 0; --d) {
                 digits[d] = kDigits[value % 85];
