@@ -25,7 +25,7 @@ namespace {
 // One document to fix: its path, and the folder it must lie in.
 struct Target {
     QByteArray systemPath;  // as the walk or the user named it
-    QByteArray folder;      // the folder given: the update folder, a DIR, or the folder a FILE is named in
+    GivenFolder& folder;    // the folder given: the update folder, a DIR, or the folder a FILE is named in
     bool given = false;     // a FILE of the command line
 };
 
@@ -103,7 +103,7 @@ void Fixer::fix(const Target& target)
 {
     ++m_tally.seen;
     const std::string shown = escapedSystemText(target.systemPath.toStdString());
-    const HeldDocument held = holdDocument(target.systemPath, target.folder);
+    const HeldDocument held = target.folder.hold(target.systemPath);
     if (held.status == HeldDocument::NOT_HELD) {
         if (target.given)
             m_tally.missingFile = true;
@@ -186,10 +186,11 @@ int Fixer::finish()
 void fixBelow(Fixer& fixer, const QByteArray& folder)
 {
     EntryWalk walk(folder);
+    GivenFolder given(folder);
     WalkEntry entry;
     while (walk.next(entry)) {
         if (entry.kind == WalkEntry::DOCUMENT)
-            fixer.fix(Target{entry.systemPath, folder, false});
+            fixer.fix(Target{entry.systemPath, given, false});
         else if (entry.isWalkFailure())
             fixer.walkFailed(entry);
     }
@@ -209,10 +210,12 @@ int runFix(const Invocation& invocation, const std::optional<std::string>& updat
     }
     for (const QString& argument : invocation.arguments) {
         const QByteArray path = systemFileName(argument);
-        if (namesFolder(argument))
+        if (namesFolder(argument)) {
             fixBelow(fixer, path);
-        else
-            fixer.fix(Target{path, folderNamedIn(path), true});
+        } else {
+            GivenFolder folder(folderNamedIn(path));
+            fixer.fix(Target{path, folder, true});
+        }
     }
     return fixer.finish();
 }

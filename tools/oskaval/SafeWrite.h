@@ -32,6 +32,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,9 @@ struct FileStamp {
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 
+// A folder held open for the writes of the documents in it (POSIX).
+struct FolderHandle;
+
 struct HeldDocument {
     enum Status {
         HELD,     // `bytes` holds the whole file as it lies on disk
@@ -57,12 +61,13 @@ struct HeldDocument {
         NOT_HELD  // it could not be opened or read whole (`reason`)
     };
     Status status = NOT_HELD;
-    std::string reason;     // otherwise: why, in words for a person
-    QByteArray bytes;       // HELD: the file's bytes, carriage returns and all
-    FileStamp stamp;        // HELD: the file when it was read
-    QByteArray realRoot;    // HELD: the folder given, links resolved
-    QByteArray realFolder;  // HELD: the folder the file really lies in, at or below realRoot
-    QByteArray name;        // HELD: its name there
+    std::string reason;                          // otherwise: why, in words for a person
+    QByteArray bytes;                            // HELD: the file's bytes, carriage returns and all
+    FileStamp stamp;                             // HELD: the file when it was read
+    QByteArray realRoot;                         // HELD: the folder given, links resolved
+    QByteArray realFolder;                       // HELD: the folder the file really lies in, at or below realRoot
+    QByteArray name;                             // HELD: its name there
+    std::shared_ptr<const FolderHandle> handle;  // HELD: that folder, open, where the system has one
 };
 
 // Reads the document `systemPath` (bytes in the file-name encoding), which
@@ -71,6 +76,29 @@ struct HeldDocument {
 // a regular file, and for a file larger than a document may be). Throws
 // std::bad_alloc.
 HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder);
+
+// The folder a run was given, resolved once: holds the documents below it as
+// holdDocument() does, opening each folder on the way once for all the
+// documents in it. A path that names no link on its way below the folder
+// is held without resolving it; one that does is resolved and held to the
+// folder as holdDocument() holds it.
+class GivenFolder {
+public:
+    // Takes the folder `systemFolder` (bytes); nothing is opened yet. Throws
+    // std::bad_alloc.
+    explicit GivenFolder(const QByteArray& systemFolder);
+    ~GivenFolder();
+    GivenFolder(const GivenFolder&) = delete;
+    GivenFolder& operator=(const GivenFolder&) = delete;
+
+    // Returns holdDocument(systemPath, the folder). Throws std::bad_alloc.
+    HeldDocument hold(const QByteArray& systemPath);
+
+    struct State;  // the platform's (SafeWritePosix.cpp, SafeWriteWindows.cpp)
+
+private:
+    std::unique_ptr<State> m_state;
+};
 
 struct WriteOutcome {
     enum Status {
@@ -88,7 +116,10 @@ struct WriteOutcome {
 // Puts `bytes` in place of the document `held` (HELD), and, with `newName`
 // (a bare file name), under that name in the same folder instead of its
 // own. Returns WRITTEN; CHANGED, EXISTS or FAILED with the document left
-// whole, and no file of its own left behind. Throws std::bad_alloc.
+// whole, and no file of its own left behind. The rename makes the write
+// atomic for every reader of the folder; the new file is not flushed to the
+// disk first (as git and most tools do not), so after a crash of the system
+// the file system's own ordering decides. Throws std::bad_alloc.
 WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
                              const std::optional<QByteArray>& newName);
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -73,30 +74,6 @@ FileStamp stampOf(const struct stat& info)
     stamp.changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     stamp.mode = static_cast<unsigned int>(info.st_mode & 07777);
     return stamp;
-}
-
-// Opens the folder `folder`, which lies at or below the real folder `root`,
-// by opening `root` and then each name below it without following a link.
-// Returns the open folder, or an invalid one with `error` set.
-Descriptor openFolderWithin(const QByteArray& root, const QByteArray& folder, int& error)
-{
-    Descriptor current(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!current.isOpen()) {
-        error = errno;
-        return current;
-    }
-    QByteArray rest = folder.mid(root.size());
-    for (const QByteArray& name : rest.split('/')) {
-        if (name.isEmpty())
-            continue;
-        Descriptor next(::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.isOpen()) {
-            error = errno;
-            return next;
-        }
-        current = std::move(next);
-    }
-    return current;
 }
 
 // Renames `from` to `to` in the folder `folder` unless `to` exists. Returns
@@ -181,85 +158,203 @@ bool FileStamp::operator==(const FileStamp& other) const
            changedNs == other.changedNs && mode == other.mode;
 }
 
-HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder)
-{
-    HeldDocument held;
-    int error = 0;
-    const QByteArray root = realPathOf(systemFolder, error);
-    if (root.isEmpty()) {
-        held.reason = "its folder cannot be resolved: " + systemError(error);
-        return held;
-    }
-    const QByteArray real = realPathOf(systemPath, error);
-    if (real.isEmpty()) {
-        held.reason = "the file cannot be opened: " + systemError(error);
-        return held;
-    }
-    const QByteArray rootSlash = root.endsWith('/') ? root : root + '/';
-    if (!real.startsWith(rootSlash) || real.size() == rootSlash.size()) {
-        held.status = HeldDocument::OUTSIDE;
-        held.reason = "it is a link that leads outside the folder given";
-        return held;
-    }
-    const int separator = real.lastIndexOf('/');
-    held.realRoot = root;
-    held.realFolder = separator == 0 ? QByteArray("/") : real.left(separator);
-    held.name = real.mid(separator + 1);
+struct FolderHandle {
+    Descriptor folder;
+};
 
-    const Descriptor folder = openFolderWithin(root, held.realFolder, error);
-    if (!folder.isOpen()) {
-        held.reason = "its folder cannot be opened: " + systemError(error);
-        return held;
+struct GivenFolder::State {
+    QByteArray given;   // as the caller named it
+    QByteArray root;    // its real path, once resolved
+    int rootError = 0;  // or why it cannot be
+    bool resolved = false;
+    std::shared_ptr<FolderHandle> rootHandle;
+    // The folder the last document lay in, for the next one in it.
+    QByteArray lastFolder;
+    std::shared_ptr<FolderHandle> lastHandle;
+
+    bool resolve()
+    {
+        if (!resolved) {
+            resolved = true;
+            root = realPathOf(given, rootError);
+            if (!root.isEmpty()) {
+                auto handle = std::make_shared<FolderHandle>();
+                handle->folder = Descriptor(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                if (handle->folder.isOpen())
+                    rootHandle = std::move(handle);
+                else
+                    rootError = errno;
+            }
+        }
+        return rootHandle != nullptr;
     }
+
+    // Opens `relative`, a folder below the root given as names without a
+    // link among them, one name at a time; nothing (with `error`) when a
+    // name cannot be opened or is a link.
+    std::shared_ptr<FolderHandle> open(const QByteArray& relative, int& error)
+    {
+        if (relative.isEmpty())
+            return rootHandle;
+        if (lastHandle && relative == lastFolder)
+            return lastHandle;
+        Descriptor current;
+        int at = rootHandle->folder.get();
+        for (const QByteArray& name : relative.split('/')) {
+            Descriptor next(::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.isOpen()) {
+                error = errno;
+                return nullptr;
+            }
+            current = std::move(next);
+            at = current.get();
+        }
+        lastFolder = relative;
+        lastHandle = std::make_shared<FolderHandle>();
+        lastHandle->folder = std::move(current);
+        return lastHandle;
+    }
+};
+
+namespace {
+
+// True when `path` is `folder` followed by names that are neither empty,
+// "." nor "..": it names a file below the folder by its names alone.
+bool liesLexicallyBelow(const QByteArray& path, const QByteArray& folder, QByteArray& relative)
+{
+    QByteArray prefix = folder;
+    while (prefix.size() > 1 && prefix.endsWith('/'))
+        prefix.chop(1);
+    if (prefix != "/")
+        prefix += '/';
+    if (!path.startsWith(prefix) || path.size() == prefix.size())
+        return false;
+    relative = path.mid(prefix.size());
+    for (const QByteArray& name : relative.split('/'))
+        if (name.isEmpty() || name == "." || name == "..")
+            return false;
+    return true;
+}
+
+// Reads the document `name` in the open folder `handle` into `held`.
+// Returns the system's error when `name` cannot be opened (ELOOP: it is a
+// link), 0 otherwise.
+int readHeld(HeldDocument& held, const std::shared_ptr<FolderHandle>& handle, const QByteArray& name)
+{
     const Descriptor file(
-        ::openat(folder.get(), held.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        ::openat(handle->folder.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen()) {
-        held.reason = "it cannot be opened: " + systemError(errno);
-        return held;
+        const int error = errno;
+        held.reason = "the file cannot be opened: " + systemError(error);
+        return error;
     }
     struct stat before {};
     if (::fstat(file.get(), &before) != 0) {
         held.reason = "it cannot be examined: " + systemError(errno);
-        return held;
+        return 0;
     }
     if (!S_ISREG(before.st_mode)) {
         held.reason = "it is not a regular file";
-        return held;
+        return 0;
     }
     if (before.st_size > oskaval::kLargestDocument) {
         held.reason = oskaval::tooLargeReason();
-        return held;
+        return 0;
     }
     // The catalogue's bounded read, on the file opened here.
     QFile device;
     if (!device.open(file.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         held.reason = "it cannot be read: " + device.errorString().toStdString();
-        return held;
+        return 0;
     }
     DocumentFile read = readOpenedDocument(device, before.st_size, DocumentReadMode::Bytes);
     device.close();
     if (!read.isRead()) {
         held.reason = read.reason;
-        return held;
+        return 0;
     }
     struct stat after {};
     if (::fstat(file.get(), &after) != 0 || stampOf(after) != stampOf(before)) {
         held.reason = "it changed while it was read";
-        return held;
+        return 0;
     }
     held.status = HeldDocument::HELD;
     held.bytes = std::move(read.content);
     held.stamp = stampOf(before);
+    held.name = name;
+    held.handle = handle;
+    return 0;
+}
+
+}  // namespace
+
+GivenFolder::GivenFolder(const QByteArray& systemFolder) : m_state(std::make_unique<State>())
+{
+    m_state->given = systemFolder;
+}
+
+GivenFolder::~GivenFolder() = default;
+
+HeldDocument GivenFolder::hold(const QByteArray& systemPath)
+{
+    HeldDocument held;
+    State& state = *m_state;
+    if (!state.resolve()) {
+        held.reason = "its folder cannot be resolved: " + systemError(state.rootError);
+        return held;
+    }
+    // The path as it is named, when no name on its way is a link.
+    QByteArray relative;
+    if (liesLexicallyBelow(systemPath, state.given, relative)) {
+        const int separator = relative.lastIndexOf('/');
+        int error = 0;
+        const std::shared_ptr<FolderHandle> handle = state.open(separator < 0 ? QByteArray() : relative.left(separator),
+                                                                error);
+        if (handle) {
+            if (readHeld(held, handle, relative.mid(separator + 1)) != ELOOP)
+                return held;
+        } else if (error != ELOOP && error != ENOTDIR) {
+            held.reason = "its folder cannot be opened: " + systemError(error);
+            return held;
+        }
+        held = HeldDocument();
+    }
+    // Through a link, or named otherwise: by its real path, which must lie
+    // below the folder's.
+    int error = 0;
+    const QByteArray real = realPathOf(systemPath, error);
+    if (real.isEmpty()) {
+        held.reason = "the file cannot be opened: " + systemError(error);
+        return held;
+    }
+    if (!liesLexicallyBelow(real, state.root, relative)) {
+        held.status = HeldDocument::OUTSIDE;
+        held.reason = "it is a link that leads outside the folder given";
+        return held;
+    }
+    const int separator = relative.lastIndexOf('/');
+    const std::shared_ptr<FolderHandle> handle = state.open(separator < 0 ? QByteArray() : relative.left(separator),
+                                                            error);
+    if (!handle) {
+        held.reason = "its folder cannot be opened: " + systemError(error);
+        return held;
+    }
+    readHeld(held, handle, relative.mid(separator + 1));
     return held;
+}
+
+HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder)
+{
+    return GivenFolder(systemFolder).hold(systemPath);
 }
 
 WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
                              const std::optional<QByteArray>& newName)
 {
     int error = 0;
-    const Descriptor folder = openFolderWithin(held.realRoot, held.realFolder, error);
-    if (!folder.isOpen())
-        return outcome(WriteOutcome::FAILED, "its folder cannot be opened: " + systemError(error));
+    if (!held.handle)
+        return outcome(WriteOutcome::FAILED, "its folder is not open");
+    const Descriptor& folder = held.handle->folder;
     const auto unchanged = [&]() {
         struct stat now {};
         return ::fstatat(folder.get(), held.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -282,7 +377,6 @@ WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
             return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
         if (failed != 0)
             return outcome(WriteOutcome::FAILED, "it cannot be renamed: " + systemError(failed));
-        ::fsync(folder.get());
         return outcome(WriteOutcome::WRITTEN, std::string());
     }
 
@@ -296,8 +390,6 @@ WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
     };
     if (const int failed = writeAll(file.get(), bytes))
         return giveUp(WriteOutcome::FAILED, "the new file cannot be written: " + systemError(failed));
-    if (::fsync(file.get()) != 0)
-        return giveUp(WriteOutcome::FAILED, "the new file cannot be written: " + systemError(errno));
     if (!unchanged())
         return giveUp(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
     if (!renamed) {
@@ -315,7 +407,6 @@ WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
             return outcome(WriteOutcome::FAILED, "the old name cannot be taken away: " + systemError(removing));
         }
     }
-    ::fsync(folder.get());
     return outcome(WriteOutcome::WRITTEN, std::string());
 }
 

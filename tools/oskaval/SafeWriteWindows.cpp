@@ -69,8 +69,25 @@ bool FileStamp::operator==(const FileStamp& other) const
            changedNs == other.changedNs && mode == other.mode;
 }
 
+struct GivenFolder::State {
+    QByteArray given;
+};
+
+GivenFolder::GivenFolder(const QByteArray& systemFolder) : m_state(std::make_unique<State>())
+{
+    m_state->given = systemFolder;
+}
+
+GivenFolder::~GivenFolder() = default;
+
 HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder)
 {
+    return GivenFolder(systemFolder).hold(systemPath);
+}
+
+HeldDocument GivenFolder::hold(const QByteArray& systemPath)
+{
+    const QByteArray& systemFolder = m_state->given;
     HeldDocument held;
     const QString real = QFileInfo(QFile::decodeName(systemPath)).canonicalFilePath();
     const QString root = QFileInfo(QFile::decodeName(systemFolder)).canonicalFilePath();
