@@ -199,10 +199,12 @@ void fixLarge(benchmark::State& state, std::size_t mebibytes, bool diff)
 void registerFixBenchmarks(const std::vector<std::size_t>& sizes)
 {
     for (const std::size_t size : sizes) {
+        // Five fresh copies: the median and the largest ratio say how far
+        // the machine's load moved it.
         benchmark::RegisterBenchmark(("tool/fix_beside_check/" + std::to_string(size)).c_str(), fixBesideCheck, size)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(2.0);
+            ->Iterations(5);
         benchmark::RegisterBenchmark(("tool/fix_clean_beside_check/" + std::to_string(size)).c_str(),
                                      cleanFixBesideCheck, size)
             ->UseManualTime()
