@@ -173,9 +173,13 @@ const char kFixSentence[] = "oskaval fix makes the repair where the fault has on
 
 std::string codeEntryText(const FaultEntry& entry)
 {
+    return std::string(entry.code) + " (" + entry.kind + ")\n" + faultExplanation(entry) + "\n";
+}
+
+std::string faultExplanation(const FaultEntry& entry)
+{
     // What can be repaired says so, in one sentence for every such code.
-    return std::string(entry.code) + " (" + entry.kind + ")\n" + entry.entry +
-           (entry.repairable ? " " + std::string(kFixSentence) : std::string()) + "\n";
+    return entry.entry + (entry.repairable ? " " + std::string(kFixSentence) : std::string());
 }
 
 const FaultEntry& faultEntry(const std::string& code)

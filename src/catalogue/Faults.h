@@ -62,6 +62,11 @@ const FaultEntry& faultEntry(const std::string& code);
 // paragraph, each ending with a line end. Throws std::bad_alloc.
 std::string codeEntryText(const FaultEntry& entry);
 
+// Returns the paragraph of `entry` that explain prints and SARIF's rules
+// describe: its entry, and for a repairable code the sentence that says
+// that oskaval fix makes the repair. Throws std::bad_alloc.
+std::string faultExplanation(const FaultEntry& entry);
+
 // Returns the code of a load that did not take its document, as far as its
 // status tells it (the text may tell a finer one: not-utf-8, a shape
 // fault); nullptr for LOADED. Throws nothing.

@@ -137,7 +137,7 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
         const QJsonObject rule = rules.at(static_cast<int>(i)).toObject();
         SCOPED_TRACE(entry.code);
         EXPECT_EQ(rule.value("id").toString().toStdString(), entry.code);
-        EXPECT_EQ(rule.value("fullDescription").toObject().value("text").toString().toStdString(), entry.entry);
+        EXPECT_EQ(rule.value("fullDescription").toObject().value("text").toString().toStdString(), faultExplanation(entry));
         EXPECT_EQ(rule.value("defaultConfiguration").toObject().value("level").toString(),
                   std::string(entry.kind) == "warning" ? "warning" : "error");
     }

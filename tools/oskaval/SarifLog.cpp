@@ -35,7 +35,7 @@ QJsonArray rules()
         rules.append(QJsonObject{
             {QStringLiteral("id"), QString::fromLatin1(entry.code)},
             {QStringLiteral("shortDescription"), textObject(firstSentence(entry.entry))},
-            {QStringLiteral("fullDescription"), textObject(entry.entry)},
+            {QStringLiteral("fullDescription"), textObject(faultExplanation(entry))},
             {QStringLiteral("help"), textObject(std::string("oskaval explain ") + entry.code + ": " + entry.entry)},
             {QStringLiteral("defaultConfiguration"),
              QJsonObject{{QStringLiteral("level"), QString::fromLatin1(levelOfKind(entry.kind))}}},
