@@ -24,6 +24,7 @@ DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule)
 {
     DocumentVerdict verdict = checkDocument(file);
     addDocumentWarnings(verdict, file, &walkRule);
+    placeWarnings(verdict);
     return verdict;
 }
 

@@ -26,7 +26,8 @@ namespace oskaval {
 void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule);
 
 // Returns the verdict on the document at `file` (standard input for "-"),
-// as checkDocument() gives it, with the warnings above under `walkRule`.
+// as checkDocument() gives it, with the warnings above under `walkRule`,
+// placed (placeWarnings()).
 // Throws what checkDocument() throws.
 DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule);
 

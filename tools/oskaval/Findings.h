@@ -35,10 +35,11 @@ struct Finding {
     std::string code;                // Codes.h
     std::string message;
     std::optional<FilePlace> place;  // where it is known
+    std::optional<Repair> repair;    // a mechanical fault's repair (catalogue/Repair.h)
 };
 
-// Returns the findings of `verdict`: the refusal of a document not taken,
-// then its warnings. Throws std::bad_alloc.
+// Returns the findings of `verdict`: each fault of a document not taken, in
+// document order, then its warnings. Throws std::bad_alloc.
 std::vector<Finding> findingsOf(const DocumentVerdict& verdict);
 
 // Returns the gcc line of `finding`, ending with a line end; the file and
