@@ -42,7 +42,7 @@ TEST(FindingFormatsTest, CommandsAndLinesCarryThePlaceWhereThereIsOne)
                            "50% off:\nnow", std::nullopt};
     EXPECT_EQ(gccLine(placed), "/w/a,b.xml:2:7: error: expected \"?>\" [shape-mismatch]\n");
     // Text from outside is escaped as text is before the command's escaping.
-    EXPECT_EQ(gccLine(unplaced), "/elsewhere/c.xml: warning: 50% off:\\nnow [misnamed-file]\n");
+    EXPECT_EQ(gccLine(unplaced), "/elsewhere/c.xml:1:1: warning: 50% off:\\nnow [misnamed-file]\n");
     EXPECT_EQ(githubCommand(unplaced), "::warning file=/elsewhere/c.xml,title=misnamed-file::50%25 off:\\nnow\n");
 }
 
@@ -104,17 +104,17 @@ TEST(FindingFormatsTest, WarningPlacesCountBytesAndUtf16CodeUnits)
 }
 
 // A log put together from its pieces is one SARIF 2.1.0 document: one run,
-// the driver with a rule per code in the table's order, and results that
-// name their rule by id and by index.
+// the driver with a rule per code in the table's order, results that name
+// their rule by id and by index, and the invocation that says how it ended.
 TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
 {
-    SarifLog log("9.8.7", QStringLiteral("/w"));
+    SarifLog log("9.8.7.6", QStringLiteral("/w"));
     std::string text = log.begin();
     text += log.result(Finding{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "shape-mismatch", "m1",
                                FilePlace{3, 9, 8}});
     text += log.result(Finding{QString::fromLatin1(kStandardInputName), Finding::Severity::Warning, "not-a-uuid", "m2",
                                std::nullopt});
-    text += log.end();
+    text += log.end(3, {RunFailure{"folder-not-read", "u/x: Permission denied"}, RunFailure{"", "no DIR"}});
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
@@ -128,7 +128,8 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
               "file:///w/");
     const QJsonObject driver = run.value("tool").toObject().value("driver").toObject();
     EXPECT_EQ(driver.value("name").toString(), "oskaval");
-    EXPECT_EQ(driver.value("version").toString(), "9.8.7");
+    EXPECT_EQ(driver.value("version").toString(), "9.8.7.6");
+    EXPECT_EQ(driver.value("semanticVersion").toString(), "9.8.7+6");
     const QJsonArray rules = driver.value("rules").toArray();
     ASSERT_EQ(static_cast<std::size_t>(rules.size()), codeTable().size());
     for (std::size_t i = 0; i < codeTable().size(); ++i) {
@@ -136,6 +137,9 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
         const QJsonObject rule = rules.at(static_cast<int>(i)).toObject();
         SCOPED_TRACE(entry.code);
         EXPECT_EQ(rule.value("id").toString().toStdString(), entry.code);
+        const QString name = rule.value("name").toString();
+        EXPECT_TRUE(!name.isEmpty() && name.at(0).isUpper() && !name.contains('-')) << name.toStdString();
+        EXPECT_TRUE(rule.value("helpUri").toString().endsWith(QString::fromLatin1("#") + entry.code));
         EXPECT_EQ(rule.value("fullDescription").toObject().value("text").toString().toStdString(), entry.entry);
         EXPECT_EQ(rule.value("defaultConfiguration").toObject().value("level").toString(),
                   std::string(entry.kind) == "warning" ? "warning" : "error");
@@ -163,4 +167,20 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
     EXPECT_FALSE(input.value("artifactLocation").toObject().contains("uri"));
     EXPECT_EQ(input.value("artifactLocation").toObject().value("description").toObject().value("text").toString(),
               "standard input");
+
+    const QJsonArray invocations = run.value("invocations").toArray();
+    ASSERT_EQ(invocations.size(), 1);
+    const QJsonObject invocation = invocations.at(0).toObject();
+    EXPECT_FALSE(invocation.value("executionSuccessful").toBool(true));
+    EXPECT_EQ(invocation.value("exitCode").toInt(), 3);
+    const QJsonArray notifications = invocation.value("toolExecutionNotifications").toArray();
+    ASSERT_EQ(notifications.size(), 2);
+    EXPECT_EQ(notifications.at(0).toObject().value("descriptor").toObject().value("id").toString(), "folder-not-read");
+    EXPECT_EQ(notifications.at(1).toObject().value("message").toObject().value("text").toString(), "no DIR");
+    EXPECT_FALSE(notifications.at(1).toObject().contains("descriptor"));
+
+    const QJsonObject clean = QJsonDocument::fromJson(QByteArray::fromStdString(log.begin() + log.end(0, {})))
+                                  .object().value("runs").toArray().at(0).toObject();
+    EXPECT_TRUE(clean.value("invocations").toArray().at(0).toObject().value("executionSuccessful").toBool());
+    EXPECT_FALSE(clean.value("invocations").toArray().at(0).toObject().contains("toolExecutionNotifications"));
 }

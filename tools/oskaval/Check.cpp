@@ -297,9 +297,8 @@ DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown = 
     return verdict;
 }
 
-DocumentVerdict checkStandardInput()
+DocumentVerdict checkStandardInput(const QString& name)
 {
-    const QString name = QString::fromLatin1(kStandardInputName);
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
         return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
@@ -350,7 +349,7 @@ bool isStandardInput(const QString& file) { return file == QLatin1String("-"); }
 DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder)
 {
     if (isStandardInput(file))
-        return checkStandardInput();
+        return checkStandardInput(QString::fromLatin1(kStandardInputName));
     const QByteArray systemPath = systemFileName(file);
     const QByteArray checked = folder ? *folder : folderNamedIn(systemPath);
     if (holdsUndecodableBytes(file))
@@ -359,6 +358,10 @@ DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArra
     ServiceOfferingEntity record;
     return verdictOn(file, systemPath, loadDocument(file, record), record, checked);
 }
+
+DocumentVerdict checkStandardInputAs(const QString& name) { return checkStandardInput(name); }
+
+DocumentVerdict checkText(const QString& name, std::string bytes) { return checkBytes(name, std::move(bytes)); }
 
 DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder)
 {

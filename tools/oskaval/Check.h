@@ -57,6 +57,9 @@ struct Warning {
     std::string code;
     std::string message;
     std::optional<FilePlace> place;
+    // A project file makes warnings of this code fail the check: shown as
+    // an error where a format tells the two apart.
+    bool error = false;
 };
 
 // What check says about one document.
@@ -98,6 +101,16 @@ bool isStandardInput(const QString& file);
 // the folder that `file` is named in. Throws std::bad_alloc, and what the
 // catalogue's shape check throws.
 DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder = std::nullopt);
+
+// Returns the catalogue's verdict on standard input, read as checkDocument()
+// reads it, named `name`: the text of the file `name` about to be saved (an
+// editor's buffer), judged in its place. Throws what checkDocument() throws.
+DocumentVerdict checkStandardInputAs(const QString& name);
+
+// Returns the catalogue's verdict on `bytes`, the text of a document named
+// `name` held in memory (an editor's buffer), with its explanation and no
+// warnings. Throws what checkDocument() throws.
+DocumentVerdict checkText(const QString& name, std::string bytes);
 
 // Returns the verdict on a document that the engine judged (`fate` is TAKEN
 // or REFUSED, its record `record`) in its walk of `walkedFolder` (bytes),
