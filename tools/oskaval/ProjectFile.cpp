@@ -71,7 +71,17 @@ std::string readSetting(const std::string& key, const std::string& value, const 
         if (name == "var-path") {
             if (value.empty())
                 return "[check] var-path is empty";
-            settings.varPath = QDir::cleanPath(QDir(folder).absoluteFilePath(argumentFromSystem(QByteArray::fromStdString(value))));
+            // Named from the working folder, as --var-path would name it, so
+            // that check names the documents as it does for --var-path.
+            const QString absolute =
+                QDir::cleanPath(QDir(folder).absoluteFilePath(argumentFromSystem(QByteArray::fromStdString(value))));
+            settings.varPath = QDir::current().relativeFilePath(absolute);
+            // QtCore names a folder above as "../": the catalogue adds its
+            // own "/".
+            while (settings.varPath->size() > 1 && settings.varPath->endsWith(QLatin1Char('/')))
+                settings.varPath->chop(1);
+            if (settings.varPath->isEmpty())
+                settings.varPath = QStringLiteral(".");
             return std::string();
         }
         if (name == "strict") {
