@@ -4,6 +4,7 @@
 #include "Codes.h"
 #include "DocumentText.h"
 #include "Findings.h"
+#include "GitlabReport.h"
 #include "SarifLog.h"
 #include "WarningPlaces.h"
 
@@ -183,4 +184,26 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
                                   .object().value("runs").toArray().at(0).toObject();
     EXPECT_TRUE(clean.value("invocations").toArray().at(0).toObject().value("executionSuccessful").toBool());
     EXPECT_FALSE(clean.value("invocations").toArray().at(0).toObject().contains("toolExecutionNotifications"));
+}
+
+// A GitLab issue names its file relative to the working folder, and two
+// findings that agree in path, code and message still get fingerprints of
+// their own, the same in every report.
+TEST(FindingFormatsTest, GitlabIssuesHaveFingerprintsOfTheirOwn)
+{
+    const Finding twice{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "missing-element", "m", FilePlace{2, 1, 1}};
+    const Finding walk{QStringLiteral("/w/u/closed"), Finding::Severity::Error, "folder-not-read", "m", std::nullopt};
+    GitlabReport report(QStringLiteral("/w"));
+    const std::string text = GitlabReport::begin() + report.issue(twice) + report.issue(twice) + report.issue(walk) +
+                             GitlabReport::end();
+    const QJsonArray issues = QJsonDocument::fromJson(QByteArray::fromStdString(text)).array();
+    ASSERT_EQ(issues.size(), 3) << text;
+    EXPECT_NE(issues.at(0).toObject().value("fingerprint"), issues.at(1).toObject().value("fingerprint"));
+    EXPECT_EQ(issues.at(0).toObject().value("fingerprint").toString().toStdString(),
+              GitlabReport::fingerprint("u/a.xml", "missing-element", "m", 0));
+    EXPECT_EQ(issues.at(1).toObject().value("location").toObject().value("path").toString(), "u/a.xml");
+    EXPECT_EQ(issues.at(1).toObject().value("location").toObject().value("lines").toObject().value("begin").toInt(), 2);
+    EXPECT_EQ(issues.at(2).toObject().value("severity").toString(), "critical");
+    EXPECT_EQ(issues.at(2).toObject().value("location").toObject().value("lines").toObject().value("begin").toInt(), 1);
+    EXPECT_NE(GitlabReport::fingerprint("a", "bc", "d", 0), GitlabReport::fingerprint("ab", "c", "d", 0));
 }
