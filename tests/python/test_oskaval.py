@@ -183,6 +183,13 @@ def as_tool_json(verdict):
         shown.update(code=verdict.code, message=verdict.message)
     if verdict.warnings:
         shown["warnings"] = [{"code": w.code, "message": w.message} for w in verdict.warnings]
+    if verdict.faults:
+        shown["faults"] = []
+        for fault in verdict.faults:
+            one = {"code": fault.code, "message": fault.message, "fixable": fault.fixable}
+            if fault.line is not None:
+                one.update(line=fault.line, column=fault.column)
+            shown["faults"].append(one)
     return shown
 
 

@@ -1,12 +1,12 @@
 // The findings' formats on their own: the GitHub commands' escaping, the
 // names of files and their URIs, the places of warnings in UTF-16 code
 // units, and the structure of a SARIF log.
-#include "Codes.h"
-#include "DocumentText.h"
+#include "catalogue/Faults.h"
+#include "catalogue/DocumentText.h"
 #include "Findings.h"
 #include "GitlabReport.h"
 #include "SarifLog.h"
-#include "WarningPlaces.h"
+#include "catalogue/Place.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace oskaval;
 using namespace oskaval::tool;
 
 TEST(FindingFormatsTest, GithubEscapesItsCommandCharacters)
@@ -194,8 +195,11 @@ TEST(FindingFormatsTest, GitlabIssuesHaveFingerprintsOfTheirOwn)
     const Finding twice{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "missing-element", "m", FilePlace{2, 1, 1}};
     const Finding walk{QStringLiteral("/w/u/closed"), Finding::Severity::Error, "folder-not-read", "m", std::nullopt};
     GitlabReport report(QStringLiteral("/w"));
-    const std::string text = GitlabReport::begin() + report.issue(twice) + report.issue(twice) + report.issue(walk) +
-                             GitlabReport::end();
+    std::string text = GitlabReport::begin();
+    text += report.issue(twice);
+    text += report.issue(twice);
+    text += report.issue(walk);
+    text += GitlabReport::end();
     const QJsonArray issues = QJsonDocument::fromJson(QByteArray::fromStdString(text)).array();
     ASSERT_EQ(issues.size(), 3) << text;
     EXPECT_NE(issues.at(0).toObject().value("fingerprint"), issues.at(1).toObject().value("fingerprint"));

@@ -501,7 +501,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     EXPECT_EQ(good.value("versionNumber").toInt(), 7);
 
     const QJsonObject shape = results[1].toObject();
-    EXPECT_EQ(keysOf(shape), (std::set<std::string>{"file", "result", "line", "column", "code", "message"}));
+    EXPECT_EQ(keysOf(shape), (std::set<std::string>{"file", "result", "line", "column", "code", "message", "faults"}));
     EXPECT_EQ(shape.value("result").toString(), "INVALID_CONTENT");
     EXPECT_EQ(shape.value("code").toString(), "missing-element");
     EXPECT_EQ(shape.value("line").toInt(), 3);
@@ -510,7 +510,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
               "expected \"<VersionNumber>\" here, before \"</serviceOffering>\": the tag is missing");
 
     const QJsonObject missing = results[2].toObject();
-    EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "code", "message"}));
+    EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "code", "message", "faults"}));
     EXPECT_EQ(missing.value("result").toString(), "LOAD_FAILED");
     EXPECT_EQ(missing.value("code").toString(), "cannot-open");
 #if defined(_WIN32)
@@ -521,7 +521,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
 #endif
 
     const QJsonObject malformed = results[3].toObject();
-    EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "code", "message"}));
+    EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "code", "message", "faults"}));
     EXPECT_EQ(malformed.value("file").toString(), "./malformed.xml");
     EXPECT_EQ(malformed.value("result").toString(), "LOAD_FAILED");
     EXPECT_EQ(malformed.value("code").toString(), "not-well-formed");

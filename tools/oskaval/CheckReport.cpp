@@ -3,7 +3,7 @@
 #include "CheckReport.h"
 
 #include "ExitStatus.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 #include "Printing.h"
 
 #include <QDir>

@@ -16,7 +16,7 @@
 // Threads: one thread.
 #pragma once
 
-#include "Check.h"
+#include "catalogue/Verdict.h"
 #include "CommandLine.h"
 #include "OutputFile.h"
 #include "ReportSink.h"

@@ -3,7 +3,7 @@
 #include "Findings.h"
 
 #include "Escaping.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 
 #include <QDir>
 
@@ -51,15 +51,12 @@ std::string escaped(const std::string& text, bool property)
 std::vector<Finding> findingsOf(const DocumentVerdict& verdict)
 {
     std::vector<Finding> findings;
-    if (verdict.result != Oskaval::SUCCESS) {
-        std::optional<FilePlace> place;
-        if (verdict.place)
-            place = FilePlace{verdict.place->line, verdict.place->column, verdict.utf16Column};
-        findings.push_back(Finding{verdict.file, Finding::Severity::Error, verdict.code, verdict.message, place});
-    }
+    for (const Fault& fault : verdict.faults)
+        findings.push_back(
+            Finding{verdict.file, Finding::Severity::Error, fault.code, fault.message, fault.place, fault.repair});
     for (const Warning& warning : verdict.warnings)
         findings.push_back(Finding{verdict.file, warning.error ? Finding::Severity::Error : Finding::Severity::Warning,
-                                   warning.code, warning.message, warning.place});
+                                   warning.code, warning.message, warning.place, warning.repair});
     return findings;
 }
 

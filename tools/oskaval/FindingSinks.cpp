@@ -1,6 +1,6 @@
 // check's reports for CI pipelines and editors, made of findings alone:
 // gcc lines, GitHub workflow commands, SARIF and GitLab Code Quality.
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 #include "Findings.h"
 #include "GitlabReport.h"
 #include "ReportSink.h"

@@ -22,7 +22,7 @@
 // writes it.
 #pragma once
 
-#include "Check.h"
+#include "catalogue/Verdict.h"
 
 #include <QString>
 
@@ -39,6 +39,7 @@ struct Finding {
     std::string code;                // Codes.h
     std::string message;
     std::optional<FilePlace> place;  // where it is known
+    std::optional<Repair> repair;    // a mechanical fault's repair (catalogue/Repair.h)
 };
 
 // Something that kept the run from doing all it was asked: a failure of the
@@ -50,8 +51,8 @@ struct RunFailure {
     std::string message;  // what failed, in words
 };
 
-// Returns the findings of `verdict`: the refusal of a document not taken,
-// then its warnings. Throws std::bad_alloc.
+// Returns the findings of `verdict`: each fault of a document not taken, in
+// document order, then its warnings. Throws std::bad_alloc.
 std::vector<Finding> findingsOf(const DocumentVerdict& verdict);
 
 // Returns the gcc line of `finding`, ending with a line end; the file and

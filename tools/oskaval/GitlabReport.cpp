@@ -1,7 +1,7 @@
 // Writing check's findings as a GitLab Code Quality report.
 #include "GitlabReport.h"
 
-#include "Codes.h"
+#include "catalogue/Faults.h"
 #include "Escaping.h"
 
 #include <QCryptographicHash>

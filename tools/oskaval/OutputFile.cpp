@@ -2,7 +2,7 @@
 #include "OutputFile.h"
 
 #include "Escaping.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 #include "Printing.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "Escaping.h"
 #include "ExitStatus.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 #include "Findings.h"
 #include "catalogue/ResultName.h"
 
@@ -234,6 +234,27 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     text += '\n';
     if (verdict.place && !verdict.textWithheld)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
+    // The faults after the first, each on a line of its own as the first.
+    for (std::size_t i = 1; i < verdict.faults.size(); ++i) {
+        const Fault& fault = verdict.faults[i];
+        text += indent;
+        text.append(text, indent.size(), fileLength);
+        if (fault.place) {
+            text += ':';
+            text += std::to_string(fault.place->line);
+            text += ':';
+            text += std::to_string(fault.place->column);
+        }
+        text += ": ";
+        text += resultName(verdict.result);
+        text += ": ";
+        appendEscapedText(text, fault.message);
+        text += " [";
+        text += fault.code;
+        text += "]\n";
+        if (fault.place && !verdict.textWithheld)
+            text += excerpt(fault.lineText, fault.lineColumn, indent);
+    }
     if (!verdict.warnings.empty()) {
         const std::string file = text.substr(indent.size(), fileLength);
         for (const Warning& warning : verdict.warnings) {
@@ -277,6 +298,20 @@ QJsonObject verdictObject(const DocumentVerdict& verdict)
         object.insert(QStringLiteral("code"), QString::fromStdString(verdict.code));
         object.insert(QStringLiteral("message"), jsonText(verdict.message));
     }
+    // Every fault of a refusal, the first repeating the keys above.
+    QJsonArray faults;
+    for (const Fault& fault : verdict.faults) {
+        QJsonObject one{{QStringLiteral("code"), QString::fromStdString(fault.code)},
+                        {QStringLiteral("message"), jsonText(fault.message)},
+                        {QStringLiteral("fixable"), fault.fixable()}};
+        if (fault.place) {
+            one.insert(QStringLiteral("line"), static_cast<qint64>(fault.place->line));
+            one.insert(QStringLiteral("column"), static_cast<qint64>(fault.place->column));
+        }
+        faults.append(one);
+    }
+    if (!faults.isEmpty())
+        object.insert(QStringLiteral("faults"), faults);
     if (!verdict.warnings.empty()) {
         QJsonArray warnings;
         for (const Warning& warning : verdict.warnings)

@@ -28,7 +28,7 @@
 // any thread.
 #pragma once
 
-#include "Check.h"
+#include "catalogue/Verdict.h"
 
 #include <Oskaval.h>
 #include <ServiceOfferingEntity.h>

@@ -1,9 +1,9 @@
 // Finding and reading a project's .oskaval file.
 #include "ProjectFile.h"
 
-#include "Codes.h"
+#include "catalogue/Faults.h"
 #include "Escaping.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 
 #include "ConfigurationFile.h"
 #include "IniText.h"

@@ -13,7 +13,7 @@
 // Threads: one thread per sink.
 #pragma once
 
-#include "Check.h"
+#include "catalogue/Verdict.h"
 #include "CommandLine.h"
 #include "Findings.h"
 

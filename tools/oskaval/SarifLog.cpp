@@ -1,7 +1,7 @@
 // Writing check's findings as a SARIF 2.1.0 log.
 #include "SarifLog.h"
 
-#include "Codes.h"
+#include "catalogue/Faults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +94,34 @@ int ruleIndex(const std::string& code)
     return -1;
 }
 
+// The SARIF fix of a repair's edits in the file at `artifact`: each edit a
+// replacement of a byte range. A rename has no form in SARIF's changes.
+QJsonObject fixOf(const Repair& repair, const QJsonObject& artifact)
+{
+    QJsonArray replacements;
+    for (const Edit& edit : repair.edits) {
+        QJsonObject replacement{{QStringLiteral("deletedRegion"),
+                                 QJsonObject{{QStringLiteral("byteOffset"), static_cast<qint64>(edit.offset)},
+                                             {QStringLiteral("byteLength"), static_cast<qint64>(edit.length)}}}};
+        if (!edit.replacement.empty()) {
+            const QByteArray bytes = QByteArray::fromStdString(edit.replacement);
+            // Text where it is UTF-8 (all but a conversion's bytes are ASCII).
+            if (QString::fromUtf8(bytes).toUtf8() == bytes)
+                replacement.insert(QStringLiteral("insertedContent"), textObject(edit.replacement));
+            else
+                replacement.insert(QStringLiteral("insertedContent"),
+                                   QJsonObject{{QStringLiteral("binary"), QString::fromLatin1(bytes.toBase64())}});
+        }
+        replacements.append(replacement);
+    }
+    return QJsonObject{
+        {QStringLiteral("description"), textObject(repair.description)},
+        {QStringLiteral("artifactChanges"),
+         QJsonArray{QJsonObject{{QStringLiteral("artifactLocation"), artifact},
+                                {QStringLiteral("replacements"), replacements}}}},
+    };
+}
+
 // The URI of the working folder, ending with "/" as a base URI must.
 QString baseUri(const QString& workingFolder)
 {
@@ -170,6 +198,9 @@ std::string SarifLog::result(const Finding& finding)
     };
     if (const int index = ruleIndex(finding.code); index >= 0)
         result.insert(QStringLiteral("ruleIndex"), index);
+    // Standard input has no file to change.
+    if (finding.repair && !finding.repair->edits.empty() && !path.path.empty())
+        result.insert(QStringLiteral("fixes"), QJsonArray{fixOf(*finding.repair, artifact)});
     const std::string text = QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString();
     return (m_results++ == 0 ? "" : ",\n") + text;
 }

@@ -1,14 +1,14 @@
 // One FILE's verdict and its own warnings, for the tool and the C interface.
 #include "FileVerdict.h"
 
+#include "DocumentWarnings.h"
 #include "FileNames.h"
-#include "Warnings.h"
 
 #include <QFileInfo>
 
 #include <utility>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule)
 {
@@ -29,6 +29,7 @@ DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule)
 {
     DocumentVerdict verdict = checkDocument(file);
     addDocumentWarnings(verdict, file, &walkRule);
+    placeWarnings(verdict);
     return verdict;
 }
 
@@ -49,7 +50,7 @@ DocumentVerdict withWarningsAsFile(DocumentVerdict verdict, const QString& path,
 
 DocumentVerdict judgeTextAsFile(std::string bytes, const QString& path, const WalkRule& walkRule)
 {
-    return withWarningsAsFile(checkText(path, std::move(bytes)), path, walkRule);
+    return withWarningsAsFile(checkBytes(path, std::move(bytes)), path, walkRule);
 }
 
 DocumentVerdict judgeStandardInputAsFile(const QString& path, const WalkRule& walkRule)
@@ -57,4 +58,4 @@ DocumentVerdict judgeStandardInputAsFile(const QString& path, const WalkRule& wa
     return withWarningsAsFile(checkStandardInputAs(path), path, walkRule);
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

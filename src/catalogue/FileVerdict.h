@@ -10,13 +10,13 @@
 // Threads: any thread; each call has its own state.
 #pragma once
 
-#include "Check.h"
+#include "Verdict.h"
 
-#include "catalogue/WalkRule.h"
+#include "WalkRule.h"
 
 #include <QString>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // Adds to `verdict` the warnings that the document checked from `file`
 // draws by itself: a misnamed file (not for standard input), an
@@ -26,7 +26,8 @@ namespace oskaval::tool {
 void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule);
 
 // Returns the verdict on the document at `file` (standard input for "-"),
-// as checkDocument() gives it, with the warnings above under `walkRule`.
+// as checkDocument() gives it, with the warnings above under `walkRule`,
+// placed (placeWarnings()).
 // Throws what checkDocument() throws.
 DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule);
 
@@ -41,4 +42,4 @@ DocumentVerdict judgeTextAsFile(std::string bytes, const QString& path, const Wa
 // checkDocument() reads "-"). Throws what checkDocument() throws.
 DocumentVerdict judgeStandardInputAsFile(const QString& path, const WalkRule& walkRule);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval
