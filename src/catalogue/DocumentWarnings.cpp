@@ -72,6 +72,11 @@ std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& fi
 {
     if (!namesRegularFile(file))
         return std::nullopt;
+    return passedOverNameWarning(rule, file);
+}
+
+std::optional<Warning> passedOverNameWarning(const WalkRule& rule, const QString& file)
+{
     if (holdsUndecodableBytes(file))
         return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: its "
                                               "name is not valid in the system's file-name encoding"};

@@ -331,6 +331,14 @@ TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
         EXPECT_NE(std::find(out.begin(), out.end(), failure), out.end()) << run.out;
         EXPECT_EQ(out.back(), "3 documents seen: 3 taken, 0 not taken; 1 failure of the walk") << run.out;
     }
+    // SARIF says that the run failed, and why.
+    const ToolRun sarif = oskaval({"check", "--var-path", m_var.path(), "--format", "sarif"}, unprivileged);
+    EXPECT_EQ(sarif.status, 3);
+    const QJsonObject invocation = json(sarif.out).object().value("runs").toArray().at(0).toObject()
+                                       .value("invocations").toArray().at(0).toObject();
+    EXPECT_FALSE(invocation.value("executionSuccessful").toBool(true)) << sarif.out;
+    EXPECT_EQ(invocation.value("toolExecutionNotifications").toArray().at(0).toObject().value("descriptor")
+                  .toObject().value("id").toString(), "folder-not-read") << sarif.out;
     const ToolRun list = oskaval({"list", "--var-path", m_var.path()}, unprivileged);
     EXPECT_EQ(list.status, 0);
     EXPECT_TRUE(contains(list.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder")) << list.err;
