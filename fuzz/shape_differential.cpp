@@ -9,8 +9,8 @@
 #include "OskavalTestPeer.h"
 #include "ReferenceShape.h"
 
-#include <DocumentText.h>
-#include <ShapeExplainer.h>
+#include <catalogue/DocumentText.h>
+#include <catalogue/ShapeExplainer.h>
 
 #include <cstdint>
 #include <cstdio>
