@@ -2,6 +2,7 @@
 // of the document or under a new name, never through a link out of the
 // folder, over a file changed since it was read, or onto another file.
 #include "DocumentEdits.h"
+#include "FixPlan.h"
 #include "SafeWrite.h"
 #include "TempFolder.h"
 #include "UnifiedDiff.h"
@@ -140,6 +141,40 @@ TEST(DocumentEditsTest, EditsAreOrderedAndAnOverlapWaits)
         {{6, 2, "Y"}, {0, 3, ""}, {1, 1, "overlaps"}, {3, 0, "+"}, {3, 0, "-"}});
     ASSERT_EQ(edits.size(), 4u);
     EXPECT_EQ(oskaval::tool::appliedEdits("abcdefghij", edits), "+-defYij");
+}
+
+// Edits of later rounds, made against the result of the one before, are
+// kept as edits of the original: applied to it they give the last result,
+// and a place in the result maps back to where it stood.
+TEST(DocumentEditsTest, ATrailOfRoundsIsOneSetOfEditsOfTheOriginal)
+{
+    const QByteArray original = "0123456789";
+    const struct {
+        const char* name;
+        std::vector<std::vector<Edit>> rounds;
+        std::string result;
+        std::size_t edits;  // how many edits of the original they make
+    } cases[] = {
+        {"one round", {{{1, 2, "ab"}, {7, 0, "+"}}}, "0ab3456+789", 2},
+        {"a later round inside an earlier replacement", {{{2, 3, "abcd"}}, {{3, 1, "X"}}}, "01aXcd56789", 1},
+        {"a later round beside it", {{{2, 3, ""}}, {{0, 1, "z"}, {5, 1, "Y"}}}, "z1567Y9", 3},
+        {"the whole text, then a part of the new one", {{{0, 10, "abc"}}, {{1, 1, ""}}}, "ac", 1},
+        {"an insertion, then an edit that spans it", {{{5, 0, "--"}}, {{4, 4, "#"}}}, "0123#6789", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        oskaval::tool::EditTrail trail(original);
+        for (const std::vector<Edit>& round : c.rounds)
+            trail.apply(round);
+        EXPECT_EQ(trail.current().toStdString(), c.result);
+        const std::vector<Edit> edits = trail.edits();
+        EXPECT_EQ(edits.size(), c.edits);
+        EXPECT_EQ(oskaval::tool::appliedEdits(original, edits).toStdString(), c.result);
+        // A byte no round touched maps back to itself.
+        const std::size_t last = c.result.size() - 1;
+        if (c.result.back() == '9')
+            EXPECT_EQ(trail.originalOffset(last), 9u);
+    }
 }
 
 #ifndef _WIN32
