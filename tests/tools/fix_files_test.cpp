@@ -172,8 +172,9 @@ TEST(DocumentEditsTest, ATrailOfRoundsIsOneSetOfEditsOfTheOriginal)
         EXPECT_EQ(oskaval::tool::appliedEdits(original, edits).toStdString(), c.result);
         // A byte no round touched maps back to itself.
         const std::size_t last = c.result.size() - 1;
-        if (c.result.back() == '9')
+        if (c.result.back() == '9') {
             EXPECT_EQ(trail.originalOffset(last), 9u);
+        }
     }
 }
 
