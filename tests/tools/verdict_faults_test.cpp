@@ -5,6 +5,7 @@
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "TempFolder.h"
+#include "catalogue/DocumentFaults.h"
 #include "catalogue/DocumentLoad.h"
 #include "catalogue/ShapeExplainer.h"
 #include "catalogue/Verdict.h"
@@ -193,4 +194,16 @@ TEST(VerdictFaultsTest, FaultsExactlyWhenTheCatalogueRefusesOnGeneratedVariants)
     // The mutations reach several faults and repairs that take.
     EXPECT_GT(several, 20);
     EXPECT_GT(repaired, 3);
+}
+
+// A document larger than the engine takes up again is told its first fault
+// only, with its repair, so that it costs one explanation; the same faults
+// in a small one are all told.
+TEST(VerdictFaultsTest, ALargeDocumentIsToldItsFirstFault)
+{
+    const std::string faults = "\xEF\xBB\xBF<?xml version='1.0'?>";
+    const std::string small = faults + body(kId, "7");
+    const std::string large = faults + std::string(oskaval::kLargestReadOn, '\n') + body(kId, "7");
+    EXPECT_EQ(codesOf(verdictOn(small)), "byte-order-mark+ declaration-quotes+");
+    EXPECT_EQ(codesOf(verdictOn(large)), "byte-order-mark+");
 }
