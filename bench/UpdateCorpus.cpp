@@ -187,6 +187,31 @@ const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes)
     return *slot;
 }
 
+const UpdateCorpus& UpdateCorpus::withWideFolder(std::size_t entries)
+{
+    std::unique_ptr<UpdateCorpus>& slot = corpora()["wide/" + std::to_string(entries)];
+    if (slot)
+        return *slot;
+    std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
+    const std::string id = generatedIdentifier(0);
+    const std::string text = offeringText(id, 1, 0);
+    corpus->write("wide/" + id + ".xml", text);
+    const fs::path folder = corpus->m_varPath + "/updateinfo/wide/";
+    for (std::size_t i = 1; i < entries; ++i) {
+        // Empty files: std::ofstream alone would make this corpus take
+        // minutes.
+        const std::string name = (folder / (std::to_string(i) + ".txt")).string();
+        std::FILE* const file = std::fopen(name.c_str(), "wb");
+        if (!file || std::fclose(file) != 0)
+            throw std::runtime_error("cannot write " + name);
+    }
+    corpus->m_documents = 1;
+    corpus->m_bytes = text.size();
+    corpus->settle();
+    slot = std::move(corpus);
+    return *slot;
+}
+
 void UpdateCorpus::settle()
 {
     // Fresh files are written back to the disk in the background for some

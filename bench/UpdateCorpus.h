@@ -33,6 +33,12 @@ public:
     // offering with blank lines and spaces before and after it.
     static const UpdateCorpus& withLargeDocument(std::size_t bytes);
 
+    // Returns a corpus whose update folder holds `entries` entries in one
+    // folder, one of them a document and the rest empty files the catalogue
+    // does not list ("<n>.txt"), making it on the first request. Throws
+    // std::runtime_error when it cannot be written.
+    static const UpdateCorpus& withWideFolder(std::size_t entries);
+
     // Removes every corpus made so far, files and folders.
     static void removeAll();
 
