@@ -212,6 +212,34 @@ const UpdateCorpus& UpdateCorpus::withWideFolder(std::size_t entries)
     return *slot;
 }
 
+const UpdateCorpus& UpdateCorpus::withHeldWarnings(std::size_t folders)
+{
+    std::unique_ptr<UpdateCorpus>& slot = corpora()["held/" + std::to_string(folders)];
+    if (slot)
+        return *slot;
+    std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
+    std::size_t next = 0;
+    for (std::size_t f = 0; f < folders; ++f) {
+        const std::string folder = "folder" + std::to_string(f) + "/";
+        const std::string bound = generatedIdentifier(next++);
+        for (unsigned copy = 0; copy < 2; ++copy) {
+            const std::string text = offeringText(bound, copy, copy);
+            corpus->write(folder + "copy" + std::to_string(copy) + ".xml", text);
+            corpus->m_bytes += text.size();
+        }
+        for (std::size_t i = 0; i < kDocumentsPerFolder; ++i, ++next) {
+            const std::string text = offeringText(generatedIdentifier(next), static_cast<unsigned>(i),
+                                                  static_cast<unsigned>(next));
+            corpus->write(folder + generatedIdentifier(next) + ".xml", text);
+            corpus->m_bytes += text.size();
+        }
+    }
+    corpus->m_documents = folders * (kDocumentsPerFolder + 2);
+    corpus->settle();
+    slot = std::move(corpus);
+    return *slot;
+}
+
 void UpdateCorpus::settle()
 {
     // Fresh files are written back to the disk in the background for some

@@ -39,6 +39,14 @@ public:
     // std::runtime_error when it cannot be written.
     static const UpdateCorpus& withWideFolder(std::size_t entries);
 
+    // Returns a corpus of `folders` folders, each holding a hundred documents
+    // named for their identifiers and two more that bind one identifier of
+    // their own and are named for none ("copy<n>.xml"): check's warning on
+    // the second of each pair waits for the end of the walk to say what a
+    // lookup returns. Made on the first request. Throws std::runtime_error
+    // when it cannot be written.
+    static const UpdateCorpus& withHeldWarnings(std::size_t folders);
+
     // Removes every corpus made so far, files and folders.
     static void removeAll();
 
