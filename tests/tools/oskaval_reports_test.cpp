@@ -36,13 +36,15 @@ std::string readFile(const std::string& path)
 }
 
 // A catalogue with a finding of each kind: a document refused with a
-// place, a misnamed one, one whose name the walk passes over, and one taken
-// cleanly.
+// place, a misnamed one, one whose name the walk passes over, one taken
+// cleanly, and one more that binds the misnamed one's ApplicationId, whose
+// warning waits for the end of the walk to say which a lookup returns.
 void writeCatalogue(const TempFolder& var)
 {
     var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
     var.write("updateinfo/" + kIdB + ".xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + offeringBody(kIdB, "2"));
     var.write("updateinfo/m.xml", offeringDocument(kIdC, 3));
+    var.write("updateinfo/z/copy.xml", offeringDocument(kIdC, 5));
     var.write("updateinfo/old/" + kIdC + ".xml.bak", offeringDocument(kIdC, 4));
 }
 
@@ -119,7 +121,7 @@ TEST_F(ToolReportTest, EveryGccLineIsOneAnEditorReads)
         EXPECT_TRUE(std::regex_match(line, match, matcher));
         codes.insert(line.substr(line.rfind('[')));
     }
-    EXPECT_EQ(codes, (std::set<std::string>{"[declaration-attribute]", "[misnamed-file]", "[passed-over-document]",
+    EXPECT_EQ(codes, (std::set<std::string>{"[declaration-attribute]", "[misnamed-file]", "[passed-over-document]", "[duplicate-application-id]",
                                             "[cannot-open]"}))
         << walk.out << files.out;
     EXPECT_TRUE(contains(files.out, "missing.xml:1:1: error: ")) << files.out;
@@ -170,7 +172,7 @@ TEST_F(ToolReportTest, GitlabReportIsStableAndUnique)
     EXPECT_EQ(first.out, second.out);
 
     const QJsonArray issues = json(first.out).array();
-    EXPECT_EQ(issues.size(), 3) << first.out;
+    EXPECT_EQ(issues.size(), 5) << first.out;
     std::set<QString> fingerprints;
     for (const QJsonValue& value : issues) {
         const QJsonObject issue = value.toObject();
