@@ -68,6 +68,15 @@ std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
                                             " ends the text the catalogue reads; what follows it is ignored"};
 }
 
+std::optional<Warning> notPortableXmlWarning(const DocumentVerdict& verdict)
+{
+    if (verdict.result != Oskaval::SUCCESS || !verdict.places || !verdict.places->notPortable)
+        return std::nullopt;
+    return Warning{code::kNotPortableXml, std::string(verdict.places->notPortableWhy) +
+                                              ", so XML tools and the document's schema refuse a document the "
+                                              "catalogue takes"};
+}
+
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
 {
     if (!namesRegularFile(file))
@@ -121,6 +130,8 @@ void placeWarnings(DocumentVerdict& verdict) noexcept
             warning.place = verdict.places->applicationId;
         else if (warning.code == code::kTextAfterNul)
             warning.place = verdict.places->nul;
+        else if (warning.code == code::kNotPortableXml)
+            warning.place = verdict.places->notPortable;
     }
 }
 
