@@ -60,12 +60,14 @@ std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 
 std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoredTail)
+    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoresTextAfterNul)
         return std::nullopt;
-    const DocumentLoad::IgnoredTail& tail = *verdict.ignoredTail;
-    return Warning{code::kTextAfterNul, "a NUL byte at line " + std::to_string(tail.line) + ", column " +
-                                            std::to_string(tail.column) +
-                                            " ends the text the catalogue reads; what follows it is ignored"};
+    // Where the NUL is, in the file's bytes, as the warning's place says.
+    const std::optional<Place> nul = verdict.places ? verdict.places->nul : std::nullopt;
+    const std::string where =
+        nul ? " at line " + std::to_string(nul->line) + ", column " + std::to_string(nul->column) : std::string();
+    return Warning{code::kTextAfterNul,
+                   "a NUL byte" + where + " ends the text the catalogue reads; what follows it is ignored", nul};
 }
 
 std::optional<Warning> notPortableXmlWarning(const DocumentVerdict& verdict)

@@ -136,7 +136,7 @@ DocumentVerdict taken(const QString& file, const DocumentLoad& load, const Servi
                       std::string_view bytes)
 {
     DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
-    verdict.ignoredTail = load.ignoredTail;
+    verdict.ignoresTextAfterNul = load.ignoresTextAfterNul;
     verdict.applicationId = record.getApplicationID().getValue();
     verdict.versionNumber = record.getVersionNumber();
     verdict.places = documentPlaces(bytes);
