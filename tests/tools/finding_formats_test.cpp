@@ -211,3 +211,68 @@ TEST(FindingFormatsTest, GitlabIssuesHaveFingerprintsOfTheirOwn)
     EXPECT_EQ(issues.at(2).toObject().value("location").toObject().value("lines").toObject().value("begin").toInt(), 1);
     EXPECT_NE(GitlabReport::fingerprint("a", "bc", "d", 0), GitlabReport::fingerprint("ab", "c", "d", 0));
 }
+
+// A repairable fault's SARIF result carries its repair as a fix: one change
+// of the file, each edit a replacement of a byte range; a repair that only
+// renames, or a fault of standard input, has none.
+TEST(FindingFormatsTest, SarifResultsCarryTheirRepairsAsFixes)
+{
+    SarifLog log("9.8.7", QStringLiteral("/w"));
+    const Repair quotes{{{14, 1, "\""}, {18, 1, "\""}}, "", "put the version in plain double quotes"};
+    const Repair conversion{{{0, 4, "\xC3\xA9"}, {4, 0, std::string("\xFF", 1)}}, "", "save as UTF-8"};
+    const Repair rename{{}, "x.xml", "rename"};
+    const struct {
+        QString file;
+        std::optional<Repair> repair;
+        std::vector<std::string> inserted;  // each replacement's text or, in brackets, its base64; empty: no fix
+    } cases[] = {
+        {QStringLiteral("/w/a.xml"), quotes, {"\"", "\""}},
+        {QStringLiteral("/w/b.xml"), conversion, {"\xC3\xA9", "[/w==]"}},
+        {QStringLiteral("/w/c.xml"), rename, {}},
+        {QString::fromLatin1(kStandardInputName), quotes, {}},
+        {QStringLiteral("/w/d.xml"), std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        std::string text = log.result(
+            Finding{c.file, Finding::Severity::Error, "declaration-quotes", "m", FilePlace{1, 15, 15}, c.repair});
+        if (text.rfind(",\n", 0) == 0)
+            text.erase(0, 2);
+        const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+        if (c.inserted.empty()) {
+            EXPECT_FALSE(result.contains("fixes")) << text;
+            continue;
+        }
+        const QJsonArray fixes = result.value("fixes").toArray();
+        ASSERT_EQ(fixes.size(), 1) << text;
+        const QJsonObject fix = fixes.at(0).toObject();
+        EXPECT_EQ(fix.value("description").toObject().value("text").toString().toStdString(), c.repair->description);
+        const QJsonArray changes = fix.value("artifactChanges").toArray();
+        ASSERT_EQ(changes.size(), 1);
+        const QJsonObject change = changes.at(0).toObject();
+        // The file the result is located in.
+        EXPECT_EQ(change.value("artifactLocation").toObject(), result.value("locations")
+                                                                   .toArray()
+                                                                   .at(0)
+                                                                   .toObject()
+                                                                   .value("physicalLocation")
+                                                                   .toObject()
+                                                                   .value("artifactLocation")
+                                                                   .toObject());
+        EXPECT_EQ(change.value("artifactLocation").toObject().value("uri").toString(), c.file.mid(3));
+        const QJsonArray replacements = change.value("replacements").toArray();
+        ASSERT_EQ(static_cast<std::size_t>(replacements.size()), c.repair->edits.size());
+        for (int i = 0; i < replacements.size(); ++i) {
+            const QJsonObject replacement = replacements.at(i).toObject();
+            const Edit& edit = c.repair->edits[static_cast<std::size_t>(i)];
+            const QJsonObject region = replacement.value("deletedRegion").toObject();
+            EXPECT_EQ(region.value("byteOffset").toInt(), static_cast<int>(edit.offset));
+            EXPECT_EQ(region.value("byteLength").toInt(), static_cast<int>(edit.length));
+            const QJsonObject content = replacement.value("insertedContent").toObject();
+            const std::string inserted = content.contains("binary")
+                                             ? "[" + content.value("binary").toString().toStdString() + "]"
+                                             : content.value("text").toString().toStdString();
+            EXPECT_EQ(inserted, c.inserted[static_cast<std::size_t>(i)]);
+        }
+    }
+}
