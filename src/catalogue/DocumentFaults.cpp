@@ -127,10 +127,10 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
             // document's next fault, if it says anything.
             ServiceOfferingEntity record;
             const std::string& bytes = current.bytes();
-            const DocumentLoad load =
+            const DocumentLoad parsed =
                 loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
-            if (!load.isLoaded() && !load.isReadFailure())
-                faults.push_back(parseFault(current, load, rounds, document.bytes()));
+            if (!parsed.isLoaded() && !parsed.isReadFailure())
+                faults.push_back(parseFault(current, parsed, rounds, document.bytes()));
             break;
         }
         FoundFault fault{finding.code, finding.message, originalOffset(rounds, finding.offset), std::nullopt};

@@ -34,6 +34,9 @@
 #include "CatalogueWalk.h"
 #include "DocumentLoad.h"
 #include "DocumentText.h"
+// Before the alias Warning below: the fault table's Severity::Warning is
+// then no declaration that shadows it.
+#include "Faults.h"
 #include "Place.h"
 #include "Repair.h"
 
@@ -55,12 +58,12 @@ namespace oskaval {
 struct Fault {
     std::string code;
     std::string message;
-    std::optional<Place> place;
-    std::optional<Repair> repair;
+    std::optional<Place> place{};
+    std::optional<Repair> repair{};
     // The file's line at `place` (or its part around the place, for a long
     // line), carriage returns dropped, and the place's 1-based byte column
     // in it; empty where the fault has no place or its text is withheld.
-    std::string lineText;
+    std::string lineText{};
     std::size_t lineColumn = 1;
     // A warning that its caller counts as an error (check's project file
     // names such codes); the engine itself never sets it.

@@ -181,8 +181,9 @@ TEST(VerdictFaultsTest, FaultsExactlyWhenTheCatalogueRefusesOnGeneratedVariants)
         }
         several += verdict.faults.size() > 1;
         for (const Fault& fault : verdict.faults)
-            if (fault.place)
+            if (fault.place) {
                 ASSERT_LE(fault.place->offset, variant.size());
+            }
         const std::optional<std::string> mended = oskaval::applyEdits(variant, allEdits(verdict));
         ASSERT_TRUE(mended);
         ServiceOfferingEntity record;

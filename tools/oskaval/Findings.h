@@ -38,8 +38,8 @@ struct Finding {
     Severity severity = Severity::Warning;
     std::string code;                // Codes.h
     std::string message;
-    std::optional<FilePlace> place;  // where it is known
-    std::optional<Repair> repair;    // a mechanical fault's repair (catalogue/Repair.h)
+    std::optional<FilePlace> place{};  // where it is known
+    std::optional<Repair> repair{};    // a mechanical fault's repair (catalogue/Repair.h)
 };
 
 // Something that kept the run from doing all it was asked: a failure of the
