@@ -1,7 +1,8 @@
 // SafeWrite.h - reading a document to repair it, and putting the repaired
 // document in its place without ever leaving it half-written.
 //
-// fix reads each document once, through holdDocument(), which opens it
+// fix reads each document once, through GivenFolder::hold() (or
+// holdDocument() for one), which opens it
 // inside the folder the user gave (the update folder, a DIR, or the folder a
 // FILE is named in) and notes what the file was when it was read. Its repair
 // then goes in with replaceDocument(): a new file in the same folder, which
@@ -25,8 +26,11 @@
 // at a time without following links, renameat2 with RENAME_NOREPLACE, or a
 // hard link where the system has none) and SafeWriteWindows.cpp.
 //
-// Ownership: a HeldDocument is the caller's value and holds no open file.
-// Threads: any thread; calls on different documents may run at once.
+// Ownership: a HeldDocument is the caller's value; it holds no open file,
+// but may share the open folder it lies in with the GivenFolder that held it
+// (closed with the last of them). Threads: any thread; a GivenFolder belongs
+// to one thread, and documents held by different ones may be written at
+// once.
 #pragma once
 
 #include <QByteArray>
