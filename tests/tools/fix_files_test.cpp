@@ -15,8 +15,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,81 @@ TEST(DocumentEditsTest, ATrailOfRoundsIsOneSetOfEditsOfTheOriginal)
         if (c.result.back() == '9') {
             EXPECT_EQ(trail.originalOffset(last), 9u);
         }
+    }
+}
+
+namespace {
+
+// Random edits of `bytes`: ordered, none overlapping, some insertions and
+// removals, replacements drawn from line ends, blanks and letters.
+std::vector<Edit> randomEdits(std::mt19937& random, std::size_t size)
+{
+    static const char* const kPieces[] = {"", "\n", "a", "bc\n", " ", "\r\n", "<x/>", "\n\n"};
+    std::vector<Edit> edits;
+    std::size_t at = 0;
+    while (at <= size && edits.size() < 6) {
+        at += random() % 12;
+        if (at > size)
+            break;
+        const std::size_t length = std::min<std::size_t>(random() % 4, size - at);
+        edits.push_back(Edit{at, length, kPieces[random() % 8]});
+        at += length + 1;
+    }
+    return edits;
+}
+
+std::string randomLines(std::mt19937& random)
+{
+    std::string text;
+    for (unsigned i = 0, n = random() % 30; i < n; ++i)
+        text += std::string(random() % 5, 'x') + (random() % 7 == 0 ? "\r\n" : "\n");
+    if (random() % 3 == 0)
+        text += "tail";
+    return text;
+}
+
+}  // namespace
+
+// Any rounds of random edits: the trail's edits of the original give the
+// last result, and every byte no round touched maps back to its place.
+TEST(DocumentEditsTest, RandomRoundsAreOneSetOfEditsOfTheOriginal)
+{
+    std::mt19937 random(36);
+    for (int run = 0; run < 500; ++run) {
+        const QByteArray original = QByteArray::fromStdString(randomLines(random));
+        oskaval::tool::EditTrail trail(original);
+        for (unsigned round = 0, rounds = 1 + random() % 3; round < rounds; ++round)
+            trail.apply(randomEdits(random, static_cast<std::size_t>(trail.current().size())));
+        const std::vector<Edit> edits = trail.edits();
+        ASSERT_EQ(oskaval::tool::appliedEdits(original, edits), trail.current()) << run;
+        for (std::size_t i = 1; i < edits.size(); ++i)
+            EXPECT_LE(edits[i - 1].offset + edits[i - 1].length, edits[i].offset) << run;
+    }
+}
+
+// Random edits of random lines, every patch held to git apply.
+TEST(UnifiedDiffTest, GitAppliesPatchesOfRandomEdits)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty())
+        GTEST_SKIP() << "git is not installed";
+    std::mt19937 random(5);
+    TempFolder repository;
+    ASSERT_EQ(git(repository.path(), {"init", "-q"}), 0);
+    for (int run = 0; run < 40; ++run) {
+        const std::string text = randomLines(random);
+        const std::vector<Edit> edits = randomEdits(random, text.size());
+        const QByteArray after = oskaval::tool::appliedEdits(QByteArray::fromStdString(text), edits);
+        const std::string patch = oskaval::tool::unifiedDiff("doc.xml", "doc.xml", QByteArray::fromStdString(text),
+                                                             edits);
+        repository.write("doc.xml", text);
+        repository.write("fix.patch", patch);
+        std::string said;
+        if (patch.empty()) {
+            EXPECT_EQ(after.toStdString(), text) << run;
+            continue;
+        }
+        EXPECT_EQ(git(repository.path(), {"apply", "fix.patch"}, &said), 0) << run << said << patch;
+        EXPECT_EQ(readWhole(repository.pathOf("doc.xml")), after.toStdString()) << run << patch;
     }
 }
 
