@@ -94,7 +94,8 @@ void Fixer::needsAuthor(const std::string& shown, const QByteArray& bytes, const
         std::string codes;
         for (const std::string& code : plan.repaired)
             codes += (codes.empty() ? "" : ", ") + code;
-        text += shown + ": nothing written; its repairs (" + codes + ") wait for the fault above\n";
+        text += shown + ": nothing written; its repairs (" + codes + ") wait for " +
+                (plan.remaining.size() > 1 ? "the faults above" : "the fault above") + "\n";
     }
     say(text);
 }
