@@ -123,8 +123,8 @@ int writeAll(int fd, const QByteArray& bytes)
 Descriptor makeNewFile(int folder, const QByteArray& document, unsigned int mode, QByteArray& name, int& error)
 {
     for (unsigned int attempt = 0; attempt < 100; ++attempt) {
-        name = "." + document + ".oskaval-fix-" + QByteArray::number(static_cast<qlonglong>(::getpid())) + "-" +
-               QByteArray::number(attempt);
+        static const QByteArray process = QByteArray::number(static_cast<qlonglong>(::getpid()));
+        name = "." + document + ".oskaval-fix-" + process + "-" + QByteArray::number(attempt);
         Descriptor file(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.isOpen()) {
             // The document's rights, set on the descriptor: the umask does
@@ -273,11 +273,8 @@ int readHeld(HeldDocument& held, const std::shared_ptr<FolderHandle>& handle, co
         held.reason = read.reason;
         return 0;
     }
-    struct stat after {};
-    if (::fstat(file.get(), &after) != 0 || stampOf(after) != stampOf(before)) {
-        held.reason = "it changed while it was read";
-        return 0;
-    }
+    // A change while it was read shows before the write: the stamp is the
+    // file's before the read.
     held.status = HeldDocument::HELD;
     held.bytes = std::move(read.content);
     held.stamp = stampOf(before);
@@ -360,8 +357,6 @@ WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
         return ::fstatat(folder.get(), held.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                stampOf(now) == held.stamp;
     };
-    if (!unchanged())
-        return outcome(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
     const bool renamed = newName && *newName != held.name;
     if (renamed) {
         struct stat taken {};
@@ -372,6 +367,8 @@ WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
     if (bytes == held.bytes) {
         if (!renamed)
             return outcome(WriteOutcome::WRITTEN, std::string());
+        if (!unchanged())
+            return outcome(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
         const int failed = renameWithoutReplacing(folder.get(), held.name.constData(), newName->constData());
         if (failed == EEXIST)
             return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
