@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,6 +167,33 @@ TEST(ToolFixTest, FixesTheConfiguredCatalogue)
                                                   {"updateinfo/b/" + kIdB + ".xml", offeringDocument(kIdB, 2)},
                                                   {"updateinfo/.hidden.xml", kBom + offeringDocument(kIdB, 3)}}));
     EXPECT_EQ(oskaval({"check", "--var-path", var.path()}).status, 0);
+}
+
+// Many documents in several folders, written by several writers: each is
+// fixed, and the reports come in the walk's order, as check gives it.
+TEST(ToolFixTest, ManyDocumentsAreReportedInTheWalksOrder)
+{
+    TempFolder var;
+    for (int folder = 0; folder < 6; ++folder)
+        for (int i = 0; i < 40; ++i) {
+            char id[37];
+            std::snprintf(id, sizeof id, "%08x-0000-4000-8000-%012x", folder, i);
+            var.write("updateinfo/f" + std::to_string(folder) + "/" + id + ".xml",
+                      kBom + offeringDocument(id, static_cast<unsigned>(i)));
+        }
+    const ToolRun run = oskaval({"fix", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> fixed;
+    for (const std::string& line : lines(run.out))
+        if (contains(line, ": fixed: byte-order-mark"))
+            fixed.push_back(line.substr(0, line.find(": fixed: ")));
+    std::vector<std::string> walked;
+    for (const QJsonValue& result : json(oskaval({"check", "--json", "--var-path", var.path()}).out).array()) {
+        EXPECT_EQ(result.toObject().value("result").toString(), "SUCCESS");
+        walked.push_back(result.toObject().value("file").toString().toStdString());
+    }
+    EXPECT_EQ(fixed.size(), 240u);
+    EXPECT_EQ(fixed, walked);
 }
 
 // --diff writes nothing; git apply takes its patch, renames included, and

@@ -6,6 +6,7 @@
 #include "Printing.h"
 #include "SafeWrite.h"
 #include "UnifiedDiff.h"
+#include "WriteQueue.h"
 #include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentText.h"
 #include "catalogue/EntryWalk.h"
@@ -16,7 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <deque>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace oskaval::tool {
@@ -54,9 +59,18 @@ std::string patchPath(const QByteArray& systemPath)
     return QFile::encodeName(QDir::fromNativeSeparators(shown)).toStdString();
 }
 
+// Writes run ahead of the reports by at most this many documents, and this
+// many bytes of them: enough for the writers of several folders at once.
+constexpr std::size_t kWritesAhead = 1024;
+constexpr std::size_t kBytesAhead = std::size_t(64) << 20;
+
 class Fixer {
 public:
-    explicit Fixer(const Invocation& invocation) : m_diff(invocation.diff) {}
+    explicit Fixer(const Invocation& invocation) : m_diff(invocation.diff)
+    {
+        if (!m_diff)
+            m_writes.emplace(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    }
 
     void fix(const Target& target);
     void walkFailed(const WalkEntry& entry)
@@ -70,13 +84,56 @@ public:
     int finish();
 
 private:
+    // A document's report: its text, or the write whose outcome words it.
+    struct Report {
+        std::string text;
+        std::optional<std::future<WriteOutcome>> write;
+        std::string shown;
+        std::string fixed;      // what a write that succeeds says
+        std::size_t bytes = 0;  // the bytes it writes
+    };
+
     // Reports go where the patch is not: standard error with --diff.
-    void say(const std::string& text) const { m_diff ? writeErr(text) : writeOut(text); }
+    void print(const std::string& text) const { m_diff ? writeErr(text) : writeOut(text); }
+    // Says `text` in the documents' order: after every write still waited for.
+    void say(const std::string& text)
+    {
+        if (m_reports.empty())
+            print(text);
+        else
+            m_reports.push_back(Report{text, std::nullopt, std::string(), std::string(), 0});
+    }
+    // Prints the reports in order until `keep` are left, waiting for their writes.
+    void settle(std::size_t keep);
     void needsAuthor(const std::string& shown, const QByteArray& bytes, const FixPlan& plan);
 
     bool m_diff;
     Tally m_tally;
+    std::deque<Report> m_reports;
+    std::size_t m_bytesAhead = 0;        // of the writes in m_reports
+    std::optional<WriteQueue> m_writes;  // declared last: its threads end before the reports go
 };
+
+void Fixer::settle(std::size_t keep)
+{
+    while (m_reports.size() > keep) {
+        Report report = std::move(m_reports.front());
+        m_reports.pop_front();
+        m_bytesAhead -= report.bytes;
+        if (!report.write) {
+            print(report.text);
+            continue;
+        }
+        const WriteOutcome written = report.write->get();
+        if (written.isWritten()) {
+            ++m_tally.fixed;
+            print(report.fixed);
+        } else {
+            ++m_tally.notWritten;
+            print(report.shown + ": not written: " + escapedSystemText(written.reason) + "\n");
+        }
+    }
+}
 
 void Fixer::needsAuthor(const std::string& shown, const QByteArray& bytes, const FixPlan& plan)
 {
@@ -158,18 +215,16 @@ void Fixer::fix(const Target& target)
         ++m_tally.fixed;
         return;
     }
-    const WriteOutcome written = replaceDocument(held, plan.fixed, plan.rename);
-    if (!written.isWritten()) {
-        ++m_tally.notWritten;
-        say(shown + ": not written: " + escapedSystemText(written.reason) + "\n");
-        return;
-    }
-    ++m_tally.fixed;
-    say(shown + ": fixed: " + codes + renamedTo + "\n");
+    m_bytesAhead += static_cast<std::size_t>(plan.fixed.size());
+    m_reports.push_back(Report{std::string(), m_writes->push(held, plan.fixed, plan.rename), shown,
+                               shown + ": fixed: " + codes + renamedTo + "\n",
+                               static_cast<std::size_t>(plan.fixed.size())});
+    settle(m_bytesAhead > kBytesAhead ? 0 : kWritesAhead);
 }
 
 int Fixer::finish()
 {
+    settle(0);
     const Tally& t = m_tally;
     const auto documents = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " document" : " documents"); };
     say(documents(t.seen) + " seen: " + std::to_string(t.fixed) + (m_diff ? " to fix" : " fixed") + ", " +
