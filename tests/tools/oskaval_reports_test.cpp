@@ -107,8 +107,9 @@ TEST_F(ToolReportTest, EachOutputIsWhatItsOwnRunWrites)
             const ToolRun own = run(alone);
             EXPECT_EQ(own.status, c.status);
             EXPECT_EQ(readFile(m_var.pathOf("report." + format)), own.out);
-            if (format == "gcc")
+            if (format == "gcc") {
                 EXPECT_EQ(together.out, own.out);
+            }
         }
     }
 }
@@ -225,10 +226,11 @@ TEST_F(ToolReportTest, SarifSaysHowTheRunEnded)
         EXPECT_EQ(invocation.value("exitCode").toInt(), c.status);
         const QJsonArray notifications = invocation.value("toolExecutionNotifications").toArray();
         EXPECT_EQ(notifications.isEmpty(), c.successful);
-        if (!notifications.isEmpty())
+        if (!notifications.isEmpty()) {
             EXPECT_TRUE(contains(notifications.at(0).toObject().value("message").toObject().value("text").toString().toStdString(),
                                  c.why))
                 << sarif.out;
+        }
     }
 }
 
@@ -261,8 +263,9 @@ TEST_F(ToolReportTest, StandardInputJudgedAsAFileTakesItsPlace)
         const ToolRun checked = run(c.arguments, c.input);
         EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
         EXPECT_TRUE(contains(checked.out, c.said)) << checked.out;
-        if (!c.unsaid.empty())
+        if (!c.unsaid.empty()) {
             EXPECT_FALSE(contains(checked.out, c.unsaid)) << checked.out;
+        }
     }
     const ToolRun sarif = run({"check", "-", "--stdin-filename", "updateinfo/m.xml", "--format", "sarif"},
                               offeringDocument(kIdC, 1));
@@ -321,8 +324,9 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
         EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
         EXPECT_TRUE(contains(c.status == 64 || c.status == 4 ? checked.err : checked.out, c.said))
             << checked.out << checked.err;
-        if (c.status == 64)
+        if (c.status == 64) {
             EXPECT_TRUE(contains(checked.err, m_var.pathOf(".oskaval") + ": ")) << checked.err;
+        }
     }
 }
 
