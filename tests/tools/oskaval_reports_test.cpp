@@ -324,8 +324,11 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
         EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
         EXPECT_TRUE(contains(c.status == 64 || c.status == 4 ? checked.err : checked.out, c.said))
             << checked.out << checked.err;
+        // The message names the file (on Windows with the system's spelling
+        // of the temporary folder).
         if (c.status == 64) {
-            EXPECT_TRUE(contains(checked.err, m_var.pathOf(".oskaval") + ": ")) << checked.err;
+            EXPECT_EQ(checked.err.rfind("oskaval: ", 0), 0u) << checked.err;
+            EXPECT_TRUE(contains(checked.err, "/.oskaval: ")) << checked.err;
         }
     }
 }
