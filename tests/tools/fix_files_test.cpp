@@ -1,11 +1,11 @@
 // fix's edits as a patch that git itself applies, and its writes: in place
 // of the document or under a new name, never through a link out of the
 // folder, over a file changed since it was read, or onto another file.
-#include "DocumentEdits.h"
-#include "FixPlan.h"
 #include "SafeWrite.h"
 #include "TempFolder.h"
 #include "UnifiedDiff.h"
+#include "catalogue/DocumentEdits.h"
+#include "catalogue/FixPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(UnifiedDiffTest, GitAppliesEveryPatchToTheBytesTheEditsMake)
         std::string said;
         EXPECT_EQ(git(repository.path(), {"apply", "--check", "fix.patch"}, &said), 0) << said << patch;
         EXPECT_EQ(git(repository.path(), {"apply", "fix.patch"}, &said), 0) << said;
-        EXPECT_EQ(readWhole(repository.pathOf(newPath)), oskaval::tool::appliedEdits(bytes, c.edits).toStdString());
+        EXPECT_EQ(readWhole(repository.pathOf(newPath)), oskaval::appliedEdits(bytes, c.edits).toStdString());
         EXPECT_EQ(exists(repository.pathOf(oldPath)), newPath == oldPath);
     }
 }
@@ -139,10 +139,10 @@ TEST(UnifiedDiffTest, NothingChangedIsNoPatch)
 
 TEST(DocumentEditsTest, EditsAreOrderedAndAnOverlapWaits)
 {
-    const std::vector<Edit> edits = oskaval::tool::orderedEdits(
+    const std::vector<Edit> edits = oskaval::orderedEdits(
         {{6, 2, "Y"}, {0, 3, ""}, {1, 1, "overlaps"}, {3, 0, "+"}, {3, 0, "-"}});
     ASSERT_EQ(edits.size(), 4u);
-    EXPECT_EQ(oskaval::tool::appliedEdits("abcdefghij", edits), "+-defYij");
+    EXPECT_EQ(oskaval::appliedEdits("abcdefghij", edits), "+-defYij");
 }
 
 // Edits of later rounds, made against the result of the one before, are
@@ -165,13 +165,13 @@ TEST(DocumentEditsTest, ATrailOfRoundsIsOneSetOfEditsOfTheOriginal)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        oskaval::tool::EditTrail trail(original);
+        oskaval::EditTrail trail(original);
         for (const std::vector<Edit>& round : c.rounds)
             trail.apply(round);
         EXPECT_EQ(trail.current().toStdString(), c.result);
         const std::vector<Edit> edits = trail.edits();
         EXPECT_EQ(edits.size(), c.edits);
-        EXPECT_EQ(oskaval::tool::appliedEdits(original, edits).toStdString(), c.result);
+        EXPECT_EQ(oskaval::appliedEdits(original, edits).toStdString(), c.result);
         // A byte no round touched maps back to itself.
         const std::size_t last = c.result.size() - 1;
         if (c.result.back() == '9') {
@@ -219,11 +219,11 @@ TEST(DocumentEditsTest, RandomRoundsAreOneSetOfEditsOfTheOriginal)
     std::mt19937 random(36);
     for (int run = 0; run < 500; ++run) {
         const QByteArray original = QByteArray::fromStdString(randomLines(random));
-        oskaval::tool::EditTrail trail(original);
+        oskaval::EditTrail trail(original);
         for (unsigned round = 0, rounds = 1 + random() % 3; round < rounds; ++round)
             trail.apply(randomEdits(random, static_cast<std::size_t>(trail.current().size())));
         const std::vector<Edit> edits = trail.edits();
-        ASSERT_EQ(oskaval::tool::appliedEdits(original, edits), trail.current()) << run;
+        ASSERT_EQ(oskaval::appliedEdits(original, edits), trail.current()) << run;
         for (std::size_t i = 1; i < edits.size(); ++i)
             EXPECT_LE(edits[i - 1].offset + edits[i - 1].length, edits[i].offset) << run;
     }
@@ -240,7 +240,7 @@ TEST(UnifiedDiffTest, GitAppliesPatchesOfRandomEdits)
     for (int run = 0; run < 40; ++run) {
         const std::string text = randomLines(random);
         const std::vector<Edit> edits = randomEdits(random, text.size());
-        const QByteArray after = oskaval::tool::appliedEdits(QByteArray::fromStdString(text), edits);
+        const QByteArray after = oskaval::appliedEdits(QByteArray::fromStdString(text), edits);
         const std::string patch = oskaval::tool::unifiedDiff("doc.xml", "doc.xml", QByteArray::fromStdString(text),
                                                              edits);
         repository.write("doc.xml", text);

@@ -2,7 +2,6 @@
 
 #include "Escaping.h"
 #include "ExitStatus.h"
-#include "FixPlan.h"
 #include "Printing.h"
 #include "SafeWrite.h"
 #include "UnifiedDiff.h"
@@ -12,6 +11,7 @@
 #include "catalogue/EntryWalk.h"
 #include "catalogue/Faults.h"
 #include "catalogue/FileNames.h"
+#include "catalogue/FixPlan.h"
 
 #include <QDir>
 #include <QFile>

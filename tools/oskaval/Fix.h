@@ -4,7 +4,7 @@
 // The documents are those check would judge: every document below the
 // configured update folder, or each FILE, and every document below each
 // DIR, walked as the update folder is. Each is read once (SafeWrite.h),
-// planned (FixPlan.h), and then either written in place (a new file renamed
+// planned (catalogue/FixPlan.h), and then either written in place (a new file renamed
 // over the old one, perhaps under a new name) or, with --diff, printed as a
 // patch that git apply takes, writing nothing. A document taken as it is,
 // is left as it is, so a second run changes nothing.

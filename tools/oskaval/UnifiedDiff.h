@@ -12,7 +12,7 @@
 // Threads: pure functions; any thread.
 #pragma once
 
-#include "DocumentEdits.h"
+#include "catalogue/DocumentEdits.h"
 
 #include <QByteArray>
 

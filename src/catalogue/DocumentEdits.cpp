@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 std::vector<Edit> orderedEdits(std::vector<Edit> edits)
 {
@@ -36,4 +36,4 @@ QByteArray appliedEdits(const QByteArray& bytes, const std::vector<Edit>& edits)
     return result;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

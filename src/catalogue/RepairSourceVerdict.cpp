@@ -3,11 +3,11 @@
 // document's ApplicationId.
 #include "RepairSource.h"
 
-#include "catalogue/DocumentWarnings.h"
-#include "catalogue/UuidText.h"
-#include "catalogue/Verdict.h"
+#include "DocumentWarnings.h"
+#include "UuidText.h"
+#include "Verdict.h"
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 RepairableFault repairableOf(const Fault& fault)
@@ -49,4 +49,4 @@ DocumentFaults faultsOf(const QByteArray& bytes, const QString& fileName)
     return faults;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

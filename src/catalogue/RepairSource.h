@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 struct RepairableFault {
     std::string code;                  // its code (oskaval explain CODE)
@@ -48,4 +48,4 @@ struct DocumentFaults {
 // std::bad_alloc, and what the catalogue's shape check throws.
 DocumentFaults faultsOf(const QByteArray& bytes, const QString& fileName);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

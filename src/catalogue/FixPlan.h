@@ -13,7 +13,9 @@
 // the faults that need the author.
 //
 // The edits are kept against the original bytes however many rounds made
-// them, so that the write and the diff (UnifiedDiff.h) show the same change.
+// them, so that a write and a diff of them show the same change. The plan
+// lives in the engine so that every consumer that applies repairs (oskaval
+// fix, an editor's "fix all") holds the result to the same rule.
 //
 // Threads: pure functions; any thread.
 #pragma once
@@ -28,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 struct FixPlan {
     enum Outcome {
@@ -86,4 +88,4 @@ private:
     QByteArray m_current;
 };
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

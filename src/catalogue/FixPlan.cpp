@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 // A repair that reveals a fault, which another repair reveals in turn, is
@@ -218,4 +218,4 @@ FixPlan planFix(const QByteArray& bytes, const QString& fileName)
     return plan;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -4,14 +4,14 @@
 // A repair is a set of byte ranges of the file, each with its replacement,
 // and perhaps a new file name (the engine's Repair, catalogue/Repair.h). fix
 // gathers the edits of every fault of a document, orders them, and applies
-// them in one pass over its bytes; the write (SafeWrite.h) and the diff
-// (UnifiedDiff.h) take the same edits, so what --diff shows is exactly what
+// them in one pass over its bytes; the tool's write and its diff
+// (tools/oskaval/SafeWrite.h, UnifiedDiff.h) take the same edits, so what --diff shows is exactly what
 // a write would do.
 //
 // Threads: values and pure functions; any thread.
 #pragma once
 
-#include "catalogue/Repair.h"
+#include "Repair.h"
 
 #include <QByteArray>
 
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // Returns `edits` in the order of their offsets, without those that overlap
 // one before them (of two repairs of the same bytes the first stays; the
@@ -31,4 +31,4 @@ std::vector<Edit> orderedEdits(std::vector<Edit> edits);
 // bytes) applied, in one pass. Throws std::bad_alloc.
 QByteArray appliedEdits(const QByteArray& bytes, const std::vector<Edit>& edits);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval
