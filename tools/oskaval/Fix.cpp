@@ -12,6 +12,7 @@
 #include "catalogue/Faults.h"
 #include "catalogue/FileNames.h"
 #include "catalogue/FixPlan.h"
+#include "catalogue/PathNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ struct Target {
     QByteArray systemPath;  // as the walk or the user named it
     GivenFolder& folder;    // the folder given: the update folder, a DIR, or the folder a FILE is named in
     bool given = false;     // a FILE of the command line
+    std::string name;       // as check names it: the walk's path, or the FILE as given (system bytes)
 };
 
 struct Tally {
@@ -76,7 +78,8 @@ public:
     void walkFailed(const WalkEntry& entry)
     {
         ++m_tally.needAuthor;
-        say(escapedSystemText(entry.systemPath.toStdString()) + ": not fixed: " +
+        say(escapedSystemText(entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString()) +
+            ": not fixed: " +
             (entry.why == PassedOver::NOT_READ ? "the folder cannot be read: " : "the entry cannot be examined: ") +
             escapedSystemText(entry.reason) + " [" +
             (entry.why == PassedOver::NOT_READ ? code::kFolderNotRead : code::kEntryNotExamined) + "]\n");
@@ -160,7 +163,7 @@ void Fixer::needsAuthor(const std::string& shown, const QByteArray& bytes, const
 void Fixer::fix(const Target& target)
 {
     ++m_tally.seen;
-    const std::string shown = escapedSystemText(target.systemPath.toStdString());
+    const std::string shown = escapedSystemText(target.name);
     const HeldDocument held = target.folder.hold(target.systemPath);
     if (held.status == HeldDocument::NOT_HELD) {
         if (target.given)
@@ -245,8 +248,11 @@ void fixBelow(Fixer& fixer, const QByteArray& folder)
     GivenFolder given(folder);
     WalkEntry entry;
     while (walk.next(entry)) {
+        // Named as check names it: as the queries' walk spells the path
+        // (on Windows with "/"), or by its bytes where that cannot hold it.
         if (entry.kind == WalkEntry::DOCUMENT)
-            fixer.fix(Target{entry.systemPath, given, false});
+            fixer.fix(Target{entry.systemPath, given, false,
+                             entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString()});
         else if (entry.isWalkFailure())
             fixer.walkFailed(entry);
     }
@@ -270,7 +276,7 @@ int runFix(const Invocation& invocation, const std::optional<std::string>& updat
             fixBelow(fixer, path);
         } else {
             GivenFolder folder(folderNamedIn(path));
-            fixer.fix(Target{path, folder, true});
+            fixer.fix(Target{path, folder, true, path.toStdString()});
         }
     }
     return fixer.finish();
