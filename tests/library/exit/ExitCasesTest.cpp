@@ -1,0 +1,87 @@
+// A query made while the process ends either runs or gives a clear result at
+// once, and never crashes or hangs: from an exit handler registered before
+// or after the first query, from a static object's destructor, on main
+// after a signal handler called exit() during a listing (with other threads
+// querying), and in children forked while threads log. One host of each
+// interface runs every case several times in a row (ExitCaseHost.cpp).
+#include "HostRun.h"
+#include "OfferingText.h"
+#include "SanitizerBuild.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Interface {
+    const char* name;
+    const char* program;
+};
+
+const Interface kInterfaces[] = {
+    {"C++ interface", OSKAVAL_EXIT_CASE_HOST},
+    {"C interface", OSKAVAL_C_EXIT_CASE_HOST},
+};
+
+struct ExitCase {
+    const char* mode;
+    // What the host's handler or destructor prints; null: nothing.
+    const char* printed;
+};
+
+const ExitCase kCases[] = {
+    // Past the gate's closing, the thread that ends the process finds
+    // nothing, at once: what the query would use may be gone.
+    {"handler-before", "exit query: listed 0, lookup 1\n"},
+    // Before the closing the query runs whole, with the thread's parser gone.
+    {"handler-after", "exit query: listed 40, lookup 0\n"},
+    {"static", "exit query: listed 0, lookup 1\n"},
+#ifndef _WIN32
+    {"signal", ""},
+    {"fork", ""},
+#endif
+};
+
+std::string idOf(int n)
+{
+    char id[37];
+    std::snprintf(id, sizeof id, "%08x-0000-4000-8000-%012x", n, n);
+    return id;
+}
+
+TEST(ExitCases, EachRunEndsAtOnceWithItsResult)
+{
+    const int runs = sanitizer_build::kThread || sanitizer_build::kAddress ? 3 : 6;
+    TempFolder folder;
+    for (int n = 0; n < 40; ++n)
+        folder.write("updateinfo/" + std::to_string(n % 4) + "/" + idOf(n) + ".xml", offeringDocument(idOf(n), n));
+    folder.write("updateinfo/" + idOf(99) + ".xml", "<serviceOffering>refused</serviceOffering>\n");
+
+    for (const Interface& host : kInterfaces) {
+        for (const ExitCase& exitCase : kCases) {
+            SCOPED_TRACE(std::string(host.name) + ", " + exitCase.mode);
+            // A sanitizer's own locks, held by another thread at the fork,
+            // stop the child in the sanitizer's allocator.
+            if (std::string(exitCase.mode) == "fork" && (sanitizer_build::kAddress || sanitizer_build::kThread))
+                continue;
+            int failed = 0;
+            std::string firstFailure;
+            for (int run = 0; run < runs; ++run) {
+                const HostRun result = runHost(
+                    host.program, {QString::fromUtf8(exitCase.mode), QString::fromStdString(folder.path()),
+                                   QString::fromStdString(idOf(0))});
+                if (result.clean() && result.out == exitCase.printed)
+                    continue;
+                if (failed++ == 0)
+                    firstFailure = "run " + std::to_string(run) + " " + result.how() + ", printed \"" + result.out +
+                                   "\"; the end of its standard error:\n" + result.errTail;
+            }
+            EXPECT_EQ(failed, 0) << failed << " of " << runs << " runs failed; the first: " << firstFailure;
+        }
+    }
+}
+
+}  // namespace
