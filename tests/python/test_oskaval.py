@@ -72,6 +72,11 @@ CALLS = [
      2, None),
     ("a folder with a NUL", lambda folder: oskaval.set_var_path(str(folder) + "\0x"), None, (ValueError, None, None)),
     ("a folder as bytes", lambda folder: oskaval.set_var_path(bytes(folder)), None, (TypeError, None, None)),
+    # A taken document has an offering and no code, message or place.
+    ("check of a taken document",
+     lambda folder: (lambda v: (v.result, v.code, v.message, v.line, v.column, v.offering))(
+         oskaval.check(folder / "updateinfo" / "a" / f"{FIRST}.xml")),
+     (oskaval.SUCCESS, None, None, None, None, oskaval.Offering(FIRST, 412)), None),
     ("check of a missing file",
      lambda folder: (lambda v: (v.result, v.code, v.offering))(oskaval.check(folder / "none.xml")),
      (oskaval.LOAD_FAILED, "cannot-open", None), None),
@@ -226,6 +231,8 @@ def test_several_threads_list_at_once(catalogue):
     assert found == [expected[turn % 4] for turn in range(400)]
 
 
+@pytest.mark.skipif(bool(os.environ.get("OSKAVAL_SANITIZED")),
+                    reason="a sanitizer's locks, held by another thread at the fork, stop the child")
 def test_children_forked_while_threads_log_query_and_end(catalogue):
     # A fresh interpreter: four threads look up an absent identifier over and
     # over (each lookup logs a line, through the package's handler, into
