@@ -250,6 +250,7 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
         {"..", "sub/deeper/up"},                       // back to the walked folder
         {"deeper", "sub/down"},                        // into a folder below
         {".cache", "visible"},                         // to a hidden folder
+        {".", ".cache/here"},                          // a loop inside a hidden folder
         {update + "/nowhere.xml", "dangling.xml"},     // to nothing
         {"loop.xml", "loop.xml"},                      // to itself
         {"/dev/null", "device.xml"},                   // to a device
