@@ -18,6 +18,15 @@
 //                 another; each child starts a thread that queries, lists
 //                 once and returns from main.
 //
+// walk-held       another thread lists a folder of many entries and no
+//                 document over and over; main stops it with SIGUSR1, whose
+//                 handler (on that thread, inside the folder walk but for a
+//                 moment between listings) holds it there for a fifth of a
+//                 second and then prints "step ended", and returns from main
+//                 meanwhile: the exit waits for the walk, so the line comes.
+// load-held       the same, held inside the loading of a document instead
+//                 (through the suite's test hook, AlarmInsideLoad.h), once;
+//
 // The handler and the destructor print "exit query: listed N, lookup R" (the
 // count of offerings and the lookup's result code). Exits 0 unless the exit
 // itself fails, which is what the test looks for; fork: 5 when a child did
@@ -35,6 +44,8 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <ctime>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -79,6 +90,61 @@ void lookUpAbsentForever()
 
 #ifndef _WIN32
 void exitOnAlarm(int) { std::exit(0); }
+
+std::atomic<bool> g_walkerHeld{false};
+std::atomic<bool> g_walkerReleased{false};
+
+void holdWalker(int)
+{
+    g_walkerHeld.store(true);
+    while (!g_walkerReleased.load()) {
+        const timespec pause{0, 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    static const char ended[] = "step ended\n";
+    const ssize_t written = write(1, ended, sizeof ended - 1);
+    static_cast<void>(written);
+}
+
+int exitWhileALoadIsHeld()
+{
+    static std::atomic<bool> held{false};
+    static std::atomic<bool> released{false};
+    holdFirstLoad(held, released);
+    std::thread(queryForever).detach();
+    while (!held.load())
+        std::this_thread::yield();
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        released.store(true);
+    }).detach();
+    return 0;
+}
+
+int exitWhileAWalkIsHeld()
+{
+    struct sigaction action {};
+    action.sa_handler = holdWalker;
+    sigaction(SIGUSR1, &action, nullptr);
+    std::atomic<bool> walking{false};
+    std::thread walker([&walking] {
+        for (;;) {
+            listOfferings();
+            walking.store(true);
+        }
+    });
+    while (!walking.load())
+        std::this_thread::yield();
+    pthread_kill(walker.native_handle(), SIGUSR1);
+    walker.detach();
+    while (!g_walkerHeld.load())
+        std::this_thread::yield();
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        g_walkerReleased.store(true);
+    }).detach();
+    return 0;
+}
 
 int listUntilAlarm()
 {
@@ -168,6 +234,10 @@ int main(int argc, char** argv)
         return listUntilAlarm();
     if (std::strcmp(mode, "fork") == 0)
         return forkWhileLogging();
+    if (std::strcmp(mode, "walk-held") == 0)
+        return exitWhileAWalkIsHeld();
+    if (std::strcmp(mode, "load-held") == 0)
+        return exitWhileALoadIsHeld();
 #endif
     std::fputs("exit_case_host: unknown case\n", stderr);
     return 2;

@@ -28,8 +28,12 @@ const Interface kInterfaces[] = {
 
 struct ExitCase {
     const char* mode;
-    // What the host's handler or destructor prints; null: nothing.
+    // What the host's handler or destructor prints.
     const char* printed;
+    // Over a folder of many entries and no document, where a signal may
+    // still land between two walks, now and then: the line must come in
+    // some of the runs, and every run must end cleanly.
+    bool sampled = false;
 };
 
 const ExitCase kCases[] = {
@@ -42,6 +46,9 @@ const ExitCase kCases[] = {
 #ifndef _WIN32
     {"signal", ""},
     {"fork", ""},
+    // The exit waits for a walk that another thread is inside, on any Qt.
+    {"walk-held", "step ended\n", true},
+    {"load-held", "step ended\n"},
 #endif
 };
 
@@ -59,6 +66,11 @@ TEST(ExitCases, EachRunEndsAtOnceWithItsResult)
     for (int n = 0; n < 40; ++n)
         folder.write("updateinfo/" + std::to_string(n % 4) + "/" + idOf(n) + ".xml", offeringDocument(idOf(n), n));
     folder.write("updateinfo/" + idOf(99) + ".xml", "<serviceOffering>refused</serviceOffering>\n");
+    // A walk of this folder lasts milliseconds, a listing's other work
+    // microseconds: a signal lands inside the walk nearly always.
+    TempFolder entries;
+    for (int n = 0; n < 20000; ++n)
+        entries.write("updateinfo/" + std::to_string(n % 10) + "/" + std::to_string(n) + ".txt", "");
 
     for (const Interface& host : kInterfaces) {
         for (const ExitCase& exitCase : kCases) {
@@ -68,18 +80,25 @@ TEST(ExitCases, EachRunEndsAtOnceWithItsResult)
             if (std::string(exitCase.mode) == "fork" && (sanitizer_build::kAddress || sanitizer_build::kThread))
                 continue;
             int failed = 0;
+            int printed = 0;
             std::string firstFailure;
             for (int run = 0; run < runs; ++run) {
                 const HostRun result = runHost(
-                    host.program, {QString::fromUtf8(exitCase.mode), QString::fromStdString(folder.path()),
+                    host.program, {QString::fromUtf8(exitCase.mode),
+                                   QString::fromStdString(exitCase.sampled ? entries.path() : folder.path()),
                                    QString::fromStdString(idOf(0))});
-                if (result.clean() && result.out == exitCase.printed)
+                if (result.clean() && result.out == exitCase.printed) {
+                    ++printed;
+                    continue;
+                }
+                if (exitCase.sampled && result.clean() && result.out.empty())
                     continue;
                 if (failed++ == 0)
                     firstFailure = "run " + std::to_string(run) + " " + result.how() + ", printed \"" + result.out +
                                    "\"; the end of its standard error:\n" + result.errTail;
             }
             EXPECT_EQ(failed, 0) << failed << " of " << runs << " runs failed; the first: " << firstFailure;
+            EXPECT_GT(printed, 0) << "no run printed \"" << exitCase.printed << "\"";
         }
     }
 }
