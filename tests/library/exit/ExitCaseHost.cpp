@@ -126,8 +126,9 @@ int exitWhileAWalkIsHeld()
     struct sigaction action {};
     action.sa_handler = holdWalker;
     sigaction(SIGUSR1, &action, nullptr);
-    std::atomic<bool> walking{false};
-    std::thread walker([&walking] {
+    // Static: the walker goes on after this function (and main) returned.
+    static std::atomic<bool> walking{false};
+    std::thread walker([] {
         for (;;) {
             listOfferings();
             walking.store(true);
