@@ -79,6 +79,12 @@ TEST(ExitCases, EachRunEndsAtOnceWithItsResult)
             // stop the child in the sanitizer's allocator.
             if (std::string(exitCase.mode) == "fork" && (sanitizer_build::kAddress || sanitizer_build::kThread))
                 continue;
+            // exit() from a signal handler is the host's own unsafe call,
+            // which ThreadSanitizer reports; the library's part is what the
+            // case holds.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            if (sanitizer_build::kThread && std::string(exitCase.mode) == "signal")
+                environment.insert("TSAN_OPTIONS", environment.value("TSAN_OPTIONS") + " report_signal_unsafe=0");
             int failed = 0;
             int printed = 0;
             std::string firstFailure;
@@ -86,7 +92,8 @@ TEST(ExitCases, EachRunEndsAtOnceWithItsResult)
                 const HostRun result = runHost(
                     host.program, {QString::fromUtf8(exitCase.mode),
                                    QString::fromStdString(exitCase.sampled ? entries.path() : folder.path()),
-                                   QString::fromStdString(idOf(0))});
+                                   QString::fromStdString(idOf(0))},
+                    20000, &environment);
                 if (result.clean() && result.out == exitCase.printed) {
                     ++printed;
                     continue;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -35,14 +36,17 @@ struct HostRun {
     }
 };
 
-// Runs `program` with `arguments` and waits at most `limitMs` for it to end.
-// Standard error is read as it comes (a host that logs fills the pipe) and
-// only its end kept.
-inline HostRun runHost(const char* program, const QStringList& arguments, int limitMs = 20000)
+// Runs `program` with `arguments` (in `environment`, when given) and waits
+// at most `limitMs` for it to end. Standard error is read as it comes (a
+// host that logs fills the pipe) and only its end kept.
+inline HostRun runHost(const char* program, const QStringList& arguments, int limitMs = 20000,
+                       const QProcessEnvironment* environment = nullptr)
 {
     HostRun run;
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (environment)
+        process.setProcessEnvironment(*environment);
     process.start(QString::fromUtf8(program), arguments);
     run.started = process.waitForStarted(30000);
     if (!run.started)
