@@ -97,7 +97,7 @@ public:
     // belong to threads that no longer run (Windows), or when the wait is
     // given up: a thread that exits from inside a step (a signal handler)
     // may hold what another thread's step waits for, so it waits a bounded
-    // time only.
+    // time only, once (the closing runs several times in an exit).
     bool closeAndDrain() noexcept
     {
         m_closed.store(true);
@@ -107,8 +107,12 @@ public:
         using Clock = std::chrono::steady_clock;
         const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(2);
         while (m_passes.load() > own) {
-            if (own != 0 && Clock::now() > giveUp)
+            if (m_gaveUp.load())
                 return false;
+            if (own != 0 && Clock::now() > giveUp) {
+                m_gaveUp.store(true);
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         return true;
@@ -156,6 +160,7 @@ private:
 
     std::atomic<long> m_passes{0};
     std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_gaveUp{false};  // a closing gave up waiting
     std::atomic<bool> m_ranOnce[kStepKinds] = {};
     // The passes this thread holds in this module, and whether it closed the
     // module's gate. Trivially destroyed: still there for the exit handlers.
