@@ -36,13 +36,22 @@ struct ExitCase {
     bool sampled = false;
 };
 
+#ifdef _WIN32
+// A DLL's statics, and the closing of its gate, go when Windows detaches it,
+// after the program's own exit handlers and static destructors: there every
+// such query runs whole.
+const char kRefusedOrRun[] = "exit query: listed 40, lookup 0\n";
+#else
+// Past the gate's closing, the thread that ends the process finds nothing,
+// at once: what the query would use may be gone.
+const char kRefusedOrRun[] = "exit query: listed 0, lookup 1\n";
+#endif
+
 const ExitCase kCases[] = {
-    // Past the gate's closing, the thread that ends the process finds
-    // nothing, at once: what the query would use may be gone.
-    {"handler-before", "exit query: listed 0, lookup 1\n"},
+    {"handler-before", kRefusedOrRun},
     // Before the closing the query runs whole, with the thread's parser gone.
     {"handler-after", "exit query: listed 40, lookup 0\n"},
-    {"static", "exit query: listed 0, lookup 1\n"},
+    {"static", kRefusedOrRun},
 #ifndef _WIN32
     {"signal", ""},
     {"fork", ""},

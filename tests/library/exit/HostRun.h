@@ -67,7 +67,8 @@ inline HostRun runHost(const char* program, const QStringList& arguments, int li
     err = (err + process.readAllStandardError()).right(4000);
     run.crashed = process.exitStatus() == QProcess::CrashExit;
     run.exitCode = process.exitCode();
-    run.out = out.toStdString();
+    // A Windows program's text output ends its lines with CR LF.
+    run.out = out.replace("\r\n", "\n").toStdString();
     run.errTail = err.toStdString();
     return run;
 }
