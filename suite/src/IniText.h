@@ -29,7 +29,7 @@
 //   keeps), "\" before any other character for nothing.
 // - Lines end in LF, CR LF or CR; a UTF-8 byte-order mark at the start is
 //   skipped. A later value of a key replaces an earlier one. A key with an
-//   empty part ("/V" after "[]", "a\\\\b=1"), which QSettings keeps where no
+//   empty part ("/V" after "[]", "a\\b=1"), which QSettings keeps where no
 //   lookup finds it, is left out.
 // - Of QSettings' marked values, "@Invalid()" (the empty text), "@ByteArray(x)"
 //   (x) and a leading "@@" (one "@").

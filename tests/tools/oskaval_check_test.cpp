@@ -444,6 +444,35 @@ TEST(ToolCheckWarningTest, AnApplicationIdThatIsNoUuid)
     }
 }
 
+// An ApplicationId that the shape admits but is no UUID is quoted in every
+// message that names it, so that none of its text reads as a place: each
+// line holds at most one place, the warning's own.
+TEST(ToolCheckWarningTest, AnApplicationIdIsQuotedSoThatItReadsAsNoPlace)
+{
+    const std::string id = "aaaaaaaa-aaaa-aaaa-aaaa-:1:1: error:";
+    ASSERT_EQ(id.size(), 36u);
+    TempFolder folder;
+    folder.write("updateinfo/a.xml", offeringDocument(id, 1));
+    folder.write("updateinfo/sub/b.xml", offeringDocument(id, 2));
+    const std::regex place(":[0-9]+:[0-9]+:");
+    for (const char* format : {"text", "gcc"}) {
+        SCOPED_TRACE(format);
+        const ToolRun run = oskaval({"check", "--format", format, folder.pathOf("updateinfo")});
+        std::set<std::string> codes;
+        for (const std::string& line : lines(run.out)) {
+            if (line.empty() || line.back() != ']')
+                continue;  // not a warning
+            const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), place), std::sregex_iterator());
+            EXPECT_LE(found, 1) << line;
+            EXPECT_EQ(line.find(":1:1: error:"), std::string::npos) << line;
+            EXPECT_NE(line.find("\"aaaaaaaa-aaaa-aaaa-aaaa-"), std::string::npos) << line;
+            codes.insert(line.substr(line.rfind('[')));
+        }
+        EXPECT_EQ(codes, (std::set<std::string>{"[duplicate-application-id]", "[misnamed-file]", "[not-a-uuid]"}))
+            << run.out;
+    }
+}
+
 // A NUL byte ends the text the catalogue reads: more after it draws a
 // warning with the NUL's place, on disk and from standard input alike.
 TEST(ToolCheckWarningTest, TextAfterANulByteIsIgnored)

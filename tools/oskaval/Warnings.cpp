@@ -66,6 +66,26 @@ std::string whyPassedOver(PassedOver why)
     }
 }
 
+// An ApplicationId as a message quotes it: a UUID as it is; any other text
+// (the shape admits much more) in double quotes, with the quote, the
+// backslash and the colon written \", \\ and \x3A, so that no part of it
+// reads as a place ("x:1:1: error:") or ends the quotes.
+std::string quotedId(const std::string& id)
+{
+    if (isUuidText(id))
+        return id;
+    std::string quoted = "\"";
+    for (const char c : id) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == ':')
+            quoted += "\\x3A";
+        else
+            quoted += c;
+    }
+    return quoted + '"';
+}
+
 }  // namespace
 
 std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
@@ -79,14 +99,14 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
     if (rule.isCandidate(verdict.file))
         return std::nullopt;
     return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
-                                            verdict.applicationId + "' does not find it"};
+                                            quotedId(verdict.applicationId) + "' does not find it"};
 }
 
 std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 {
     if (verdict.result != Oskaval::SUCCESS || isUuidText(verdict.applicationId))
         return std::nullopt;
-    return Warning{code::kNotAUuid, "ApplicationId " + verdict.applicationId +
+    return Warning{code::kNotAUuid, "ApplicationId " + quotedId(verdict.applicationId) +
                                         " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
 }
 
@@ -207,7 +227,7 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
     Binders& binders = m_binders[found - 1];
     ++binders.count;
     const std::size_t before = binders.count - 2;  // besides the first and this one
-    std::string message = "ApplicationId " + verdict.applicationId + " is also bound by " + nameOf(binders.first);
+    std::string message = "ApplicationId " + quotedId(verdict.applicationId) + " is also bound by " + nameOf(binders.first);
     if (before > 0)
         message += " and " + std::to_string(before) + (before == 1 ? " more document" : " more documents") +
                    " before this one";
@@ -270,7 +290,7 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
             ++lookup.next;
     }
     if (lookup.found)
-        return "'oskaval show " + idTextOf(binders) + "' returns " + nameOf(lookup.candidates[lookup.next]);
+        return "'oskaval show " + quotedId(idTextOf(binders)) + "' returns " + nameOf(lookup.candidates[lookup.next]);
     if (!m_allAdded)
         return std::nullopt;
     return answerAfter(binders, index);
@@ -280,7 +300,7 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
 // first that loads of the candidates after it, if any.
 std::string BoundIdentifiers::answerAfter(Binders& binders, std::size_t index)
 {
-    const std::string show = "'oskaval show " + idTextOf(binders) + "'";
+    const std::string show = "'oskaval show " + quotedId(idTextOf(binders)) + "'";
     const Lookup& lookup = lookupOf(binders);
     const auto after = std::upper_bound(lookup.candidates.begin(), lookup.candidates.end(), index);
     const auto later = static_cast<std::size_t>(lookup.candidates.end() - after);
