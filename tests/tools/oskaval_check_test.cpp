@@ -20,6 +20,7 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -940,6 +941,30 @@ TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
         EXPECT_EQ(watch.opens(parse), 2);
     }
 }
+
+#ifndef _WIN32
+// Standard input that the process cannot hold is refused as a document file
+// of that size is, LOAD_FAILED [out-of-memory], never an escaped
+// std::bad_alloc; here the address space is bounded below the file's size.
+TEST(ToolLargeFileTest, StandardInputThatCannotBeHeldIsOutOfMemory)
+{
+#ifdef OSKAVAL_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the bound";
+#endif
+    TempFolder folder;
+    const std::string large = folder.write("large.xml", offeringDocument(kIdA, 1));
+    ASSERT_EQ(::truncate(large.c_str(), 1ll << 30), 0);  // sparse: 1 GiB of NUL bytes after the document
+    for (const std::string& input : {"< " + large, "cat " + large + " |"}) {
+        SCOPED_TRACE(input);
+        const std::string script = input.back() == '|' ? "ulimit -v 400000; " + input + " \"$0\" check -"
+                                                        : "ulimit -v 400000; exec \"$0\" check - " + input;
+        const ToolRun run = shell(script);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_TRUE(contains(run.out, "LOAD_FAILED") && contains(run.out, "[out-of-memory]")) << run.out;
+        EXPECT_FALSE(contains(run.err, "bad_alloc")) << run.err;
+    }
+}
+#endif
 
 // check reads a large file once and holds about two copies of it at most:
 // while the catalogue reads its copy, and while the explanation reads it;

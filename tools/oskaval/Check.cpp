@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -101,13 +102,10 @@ std::int64_t standardInputFileSize()
     return -1;
 }
 
-StandardInput readStandardInput()
+// Reads standard input into `input`, or says in it why it cannot be a
+// document. Throws std::bad_alloc when it cannot be held.
+void readStandardInputInto(StandardInput& input)
 {
-#ifdef Q_OS_WIN
-    // The document's bytes as they come: no CR LF translation.
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
-    StandardInput input;
     // Read straight into the one string that holds the document from then
     // on; a file given as standard input is read into room of its size.
     const std::int64_t size = standardInputFileSize();
@@ -130,16 +128,35 @@ StandardInput readStandardInput()
             input.bytes = std::string();
             input.failure = tooLargeReason();
             input.failureCode = code::kTooLarge;
-            return input;
+            return;
         }
         if (got == 0) {
             if (std::ferror(stdin)) {
                 input.failure = std::string("reading it failed: ") + std::strerror(errno);
                 input.failureCode = code::kReadFailed;
             }
-            return input;
+            return;
         }
     }
+}
+
+// Returns standard input, read whole, or why it cannot be a document.
+StandardInput readStandardInput()
+{
+#ifdef Q_OS_WIN
+    // The document's bytes as they come: no CR LF translation.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    StandardInput input;
+    try {
+        readStandardInputInto(input);
+    } catch (const std::bad_alloc&) {
+        // As a document file that cannot be held is refused.
+        input.bytes = std::string();
+        input.failure = "there is not enough memory to read it whole";
+        input.failureCode = code::kOutOfMemory;
+    }
+    return input;
 }
 
 // The bytes of a long line kept on each side of the fault: more than an
