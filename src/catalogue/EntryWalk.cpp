@@ -236,8 +236,11 @@ void EntryWalk::start(const QByteArray& systemPath, const QString& path)
 #ifndef _WIN32
     m_folders.back()->decodable = isDecodableName(systemPath);
 #endif  // Windows names are UTF-16: QtCore holds every one
+    // Without the separator that ends the folder as the catalogue gives it
+    // ("updateinfo/"), which QtCore's absolute path keeps: a link back to the
+    // walked folder is then known for what it is.
     const QFileInfo root(path);
-    m_entered.insert(root.isSymLink() ? root.canonicalFilePath() : root.absoluteFilePath());
+    m_entered.insert(root.isSymLink() ? root.canonicalFilePath() : QDir::cleanPath(root.absoluteFilePath()));
 }
 
 void EntryWalk::enter(const QByteArray& systemPath, const QString& path, bool hidden, int depth)

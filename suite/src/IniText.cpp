@@ -62,8 +62,7 @@ struct Line {
 
 class LineReader {
 public:
-    explicit LineReader(const std::string& text)
-        : m_text(text), m_position(startsWithMark(text, 0) ? 3 : 0), m_counted(m_position)
+    explicit LineReader(const std::string& text) : m_text(text), m_position(markSkipped(text)), m_counted(m_position)
     {
     }
 
@@ -126,6 +125,21 @@ public:
     }
 
 private:
+    // Where the reading starts: after a byte-order mark that a section, a
+    // ";" comment or a line end follows. Before anything else QSettings reads
+    // the mark as the line's first character, which a key's decoding then
+    // drops (so a second mark, or blanks after it, stay in the key, and a
+    // "#" is the key's); the reader does the same.
+    static std::size_t markSkipped(const std::string& text)
+    {
+        if (!startsWithMark(text, 0))
+            return 0;
+        std::size_t i = 3;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        return i == text.size() || std::string("[;\n\r").find(text[i]) != std::string::npos ? 3 : 0;
+    }
+
     // The number of the physical line that `at` lies on (LF, CR LF and CR
     // each end one), counted on from the last line asked for.
     int lineNumber(std::size_t at)
@@ -252,7 +266,7 @@ private:
 bool decodedValue(const std::string& t, std::size_t from, std::size_t to, std::string& value, std::string& error)
 {
     ValueBuilder out;
-    bool quoted = false, metQuote = false;
+    bool quoted = false, metQuote = false;  // metQuote: trailing blanks stay
     std::size_t i = from;
     const auto skipBlanks = [&] {
         while (i < to && (t[i] == ' ' || t[i] == '\t'))
@@ -278,8 +292,12 @@ bool decodedValue(const std::string& t, std::size_t from, std::size_t to, std::s
             i = j;
             continue;
         }
-        if (++i >= to)
-            break;  // a "\" that ends the value stands for nothing
+        if (++i >= to) {
+            // A "\" that ends the value stands for nothing, and the blanks
+            // before it stay, as in QSettings.
+            metQuote = true;
+            break;
+        }
         const char e = t[i++];
         switch (e) {
         case 'a': out.appendEscaped(u'\a'); break;

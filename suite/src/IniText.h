@@ -27,8 +27,8 @@
 //   hexadecimal digit that follows and \ with every octal digit that follows
 //   stand for their character (the code's last sixteen bits, as QSettings
 //   keeps), "\" before any other character for nothing.
-// - Lines end in LF, CR LF or CR; a UTF-8 byte-order mark at the start is
-//   skipped. A later value of a key replaces an earlier one. A key with an
+// - Lines end in LF, CR LF or CR. A UTF-8 byte-order mark at the start is
+//   the first line's first character, which a key's decoding drops. A later value of a key replaces an earlier one. A key with an
 //   empty part ("/V" after "[]", "a\\b=1"), which QSettings keeps where no
 //   lookup finds it, is left out.
 // - Of QSettings' marked values, "@Invalid()" (the empty text), "@ByteArray(x)"
@@ -49,9 +49,10 @@
 //   into the value), "\x" without a digit (QSettings drops it; it is most
 //   likely a Windows path written with single backslashes, C:\xyz, which
 //   would name another folder) and an empty key.
-// - A file that begins with a byte-order mark and then a section: QSettings
-//   reads the same values but reports a format error (it takes the mark for
-//   a line of its own).
+// - A file that begins with a byte-order mark and then a section, a comment
+//   or a line end: QSettings reads the same values but reports a format
+//   error (it takes the mark for a line of its own); the reader skips the
+//   mark.
 // Threads: a pure function; any thread.
 #pragma once
 

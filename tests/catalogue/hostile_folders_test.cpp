@@ -247,7 +247,8 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
         {update + "/" + kA + ".xml", "alias.xml"},     // to a document
         {update + "/other", "linked"},                 // to a folder
         {update + "/other", "sub/again"},              // a second link to it
-        {"..", "sub/deeper/up"},                       // back to the walked folder
+        {"..", "sub/deeper/up"},                       // back to the folder above
+        {update, "sub/root"},                          // back to the walked folder
         {"deeper", "sub/down"},                        // into a folder below
         {".cache", "visible"},                         // to a hidden folder
         {update + "/nowhere.xml", "dangling.xml"},     // to nothing

@@ -41,6 +41,8 @@ const Case kCases[] = {
     {"[D]\nV=1 ; a comment \\\nW=2\n", "same"},
     {"[D]\r\nV=1\rW=2\r\n", "same"},
     {"\xEF\xBB\xBFV=1\n[D]\nW=2\n", "same"},
+    {"\xEF\xBB\xBF\xEF\xBB\xBFV=1\n", "same"},
+    {"\xEF\xBB\xBF  V=1\n", "same"},
     {"[a%20b]\nk%2Fj=1\nx\\y=2\nu%U00e9=3\n%Uzzzz=4\n%4=5\n", "same"},
     {"[D]\nI=@Invalid()\nB=@ByteArray(/srv)\nA=@@home\n", "same"},
     {"[D]\nV=1\nV=2\nv=3\n", "same"},
@@ -53,6 +55,7 @@ const Case kCases[] = {
     {"[D]\nV=\\x123456\nW=\\x41g\nX=\\1012\nY=\\0\n", "same"},
     {"[D]\nV=\\xD83D\\xDE00\nW=\\xD83D\n", "same"},
     {"[D]\nV=\\x41\\x\n", "\\x without hexadecimal digits"},
+    {"[D]\nV=a \\", "same"},
     // "[]" and other keys that no lookup finds.
     {"[D]\nV=1\n[]\nW=2\n", "same"},
     {"[D]\na\\\\b=1\nc\\=2\n", "same"},
@@ -85,6 +88,7 @@ const Case kCases[] = {
     {"[D]\nV=\\xg\n", "\\x without hexadecimal digits"},
     {"[D]\n=x\n", "the key is empty"},
     {"\xEF\xBB\xBF[D]\r\nV=1\r\n", "byte-order mark"},
+    {"\xEF\xBB\xBF; a comment\nV=1\n", "byte-order mark"},
 };
 
 std::string expectedOf(const IniComparison& c)

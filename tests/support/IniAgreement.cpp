@@ -48,11 +48,28 @@ bool isReachable(const QString& key)
            !key.contains(QLatin1String("//"));
 }
 
+// True when `text` is well-formed UTF-8 (no overlong form, no surrogate,
+// nothing above U+10FFFF).
 bool isUtf8(const std::string& text)
 {
-    const QString decoded = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-    const bool replaced = decoded.contains(QChar(0xFFFD));
-    return !replaced || text.find("\xEF\xBF\xBD") != std::string::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        char32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 // A physical line whose first character after blanks is "#".
