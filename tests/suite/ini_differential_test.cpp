@@ -1,11 +1,13 @@
-// The suite's INI reader against QtCore's own QSettings: the same values on
-// every text that QSettings reads, save the reader's documented deviations
-// (IniText.h), on a table of texts and on texts made from them by seeded
-// mutations.
+// The suite's INI reader against QtCore's own QSettings (Qt 6's, whose
+// reading of names the reader follows): the same values on every text that
+// QSettings reads, save the reader's documented deviations (IniText.h), on a
+// table of texts and on texts made from them by seeded mutations.
 #include "IniAgreement.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QtGlobal>
 
 #include <cstddef>
 #include <map>
@@ -123,6 +125,14 @@ std::string mutated(std::string text, std::mt19937& random)
 
 class IniDifferentialTest : public testing::Test {
 protected:
+    void SetUp() override
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+        GTEST_SKIP() << "the reader reads names as Qt 6's QSettings does; Qt 5's reads them as Latin-1 and "
+                        "trims only spaces and tabs around a key";
+#endif
+    }
+
     // Each text gets a file name of its own: QSettings caches by name.
     IniComparison compare(const std::string& text)
     {
