@@ -186,8 +186,9 @@ TEST_F(WalkFaultsTest, ALinkWhoseRealPathCannotBeFoundIsAFailureOfTheWalk)
         EXPECT_EQ(failure, g_unresolvable + ": its real path cannot be found: " + std::strerror(EIO));
     // The link is met after its target, or the target is the link's: the
     // fault shows as a failure when the link is entered.
-    if (documents == once)
+    if (documents == once) {
         EXPECT_EQ(failures.size(), 1u);
+    }
 }
 
 // A listing and a lookup leave hidden folders unread; check's walk reads
