@@ -177,18 +177,11 @@ TEST_F(WalkFaultsTest, ALinkWhoseRealPathCannotBeFoundIsAFailureOfTheWalk)
             failures.push_back(entry.systemPath.toStdString() + ": " + entry.reason);
     }
     std::sort(documents.begin(), documents.end());
-    const std::vector<std::string> once{"/other/c.xml", "/real/a.xml", "/real/b.xml"};
-    const std::vector<std::string> linkedOnly{"/linked/a.xml", "/linked/b.xml", "/other/c.xml"};
-    // Whichever of the two the folder lists first is walked, once.
-    EXPECT_TRUE(documents == once || documents == linkedOnly) << testing::PrintToString(documents);
-    EXPECT_LE(failures.size(), 1u) << testing::PrintToString(documents);
-    for (const std::string& failure : failures)
-        EXPECT_EQ(failure, g_unresolvable + ": its real path cannot be found: " + std::strerror(EIO));
-    // The link is met after its target, or the target is the link's: the
-    // fault shows as a failure when the link is entered.
-    if (documents == once) {
-        EXPECT_EQ(failures.size(), 1u);
-    }
+    // Whichever of the two the folder lists first, the real folder is walked
+    // once and the link is not entered.
+    EXPECT_EQ(documents, (std::vector<std::string>{"/other/c.xml", "/real/a.xml", "/real/b.xml"}));
+    EXPECT_EQ(failures, std::vector<std::string>{g_unresolvable + ": its real path cannot be found: " +
+                                                 std::strerror(EIO)});
 }
 
 // A listing and a lookup leave hidden folders unread; check's walk reads
