@@ -913,6 +913,32 @@ TEST(ToolCheckFootprintTest, ChecksCreateNoFileOrFolder)
     }
 }
 
+// list and show take nothing from a hidden folder and do not read it; check
+// reads it, to say what it holds.
+TEST(ToolCheckFootprintTest, OnlyCheckReadsHiddenFolders)
+{
+    if (!fileUseVisible())
+        GTEST_SKIP() << "opens cannot be watched here";
+    TempFolder var;
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/.git/objects/" + kIdB + ".xml", offeringDocument(kIdB, 1));
+    const std::string hidden = var.pathOf("updateinfo/.git");
+    const struct {
+        std::vector<std::string> arguments;
+        bool reads;
+    } cases[] = {
+        {{"list", "--var-path", var.path()}, false},
+        {{"show", kIdB, "--var-path", var.path()}, false},
+        {{"check", "--var-path", var.path()}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.at(0));
+        OpenWatch watch({hidden});
+        oskaval(c.arguments);
+        EXPECT_EQ(watch.opens(hidden) > 0, c.reads);
+    }
+}
+
 // check reads a document once; only a document that the catalogue refused
 // is read again, to explain why.
 TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
