@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string numbers = field(input, at);
     finding.severity = numbers.size() % 2 == 0 ? Finding::Severity::Error : Finding::Severity::Warning;
     if (numbers.size() >= 2)
-        finding.place = oskaval::tool::FilePlace{static_cast<unsigned char>(numbers[0]) + 1ul,
+        finding.place = oskaval::FilePlace{static_cast<unsigned char>(numbers[0]) + 1ul,
                                                  static_cast<unsigned char>(numbers[1]) + 1ul,
                                                  static_cast<unsigned char>(numbers[1]) / 2 + 1ul};
 

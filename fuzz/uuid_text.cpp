@@ -1,7 +1,7 @@
 // Fuzz target: the UUID text check on any text. Its two forms (QString and
 // narrow text) must agree with each other and with the 8-4-4-4-12 form in
 // hexadecimal digits written as a regular expression; a difference aborts.
-#include "UuidText.h"
+#include "catalogue/UuidText.h"
 
 #include <QString>
 
@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::regex form("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const bool narrow = oskaval::tool::isUuidText(text);
-    const bool wide = oskaval::tool::isUuidText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    const bool narrow = oskaval::isUuidText(text);
+    const bool wide = oskaval::isUuidText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     const bool expected = std::regex_match(text, form);
     // Text that is no UTF-8 decodes to other characters, never to a UUID's.
     if (narrow != expected || wide != expected) {
