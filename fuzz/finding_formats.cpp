@@ -1,10 +1,11 @@
 // Fuzz target: check's findings in the formats that CI pipelines and
 // editors read (Findings.h, SarifLog.h), for any file name, message and
-// place, and any of the tool's codes. A gcc line and a workflow command are one line each, with no
-// control character but its line end; a workflow command's escaping reads
-// back to the text; a file's URI holds only unreserved characters, "/",
-// ":" and escapes, and reads back to its path; a SARIF log is JSON and each
-// result one object of the finding's rule. Anything else aborts.
+// place, and any of the tool's codes. A gcc line and a workflow command are
+// one line each (a gcc line with no control character but its line end); a
+// workflow command's escaping reads back to the text; a file's URI holds
+// only unreserved characters, "/", ":" and escapes, and reads back to its
+// path; a SARIF log is JSON and each result one object of the finding's
+// rule. Anything else aborts.
 #include "Findings.h"
 #include "SarifLog.h"
 
@@ -37,13 +38,16 @@ std::string field(const std::string& input, std::size_t& at)
     return out;
 }
 
-void expectOneLine(const char* format, const std::string& line)
+// A line ends once, at its end; with `escaped`, it holds no control
+// character either (a workflow command names its file in the command's
+// own escapes alone, which leave other control characters as they are).
+void expectOneLine(const char* format, const std::string& line, bool escaped)
 {
     if (line.empty() || line.back() != '\n')
         unexpected(format, "no line end: " + line);
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c < 0x20 || c == 0x7F)
+        if (c == '\n' || c == '\r' || (escaped && (c < 0x20 || c == 0x7F)))
             unexpected(format, "a control character: " + line);
     }
 }
@@ -86,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  static_cast<unsigned char>(numbers[1]) + 1ul,
                                                  static_cast<unsigned char>(numbers[1]) / 2 + 1ul};
 
-    expectOneLine("gcc", oskaval::tool::gccLine(finding));
-    expectOneLine("github", oskaval::tool::githubCommand(finding));
+    expectOneLine("gcc", oskaval::tool::gccLine(finding), true);
+    expectOneLine("github", oskaval::tool::githubCommand(finding), false);
     for (const std::string& text : {finding.message, file}) {
         if (percentDecoded(oskaval::tool::githubEscapedProperty(text)) != text)
             unexpected("github property", text);
@@ -114,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // result, after its separator, is one JSON object of the finding's rule.
     static oskaval::tool::SarifLog log("1.0.0", workingFolder);
     static const bool whole = [&] {
-        const std::string text = log.begin() + log.result(finding) + log.end();
+        const std::string text = log.begin() + log.result(finding) + log.end(0, {});
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
         if (error.error != QJsonParseError::NoError || !document.isObject())
