@@ -317,11 +317,14 @@ void EntryWalk::start(const QByteArray& systemPath, const QString& path)
 #ifndef _WIN32
     m_folders.back()->decodable = isDecodableName(systemPath);
 #endif  // Windows names are UTF-16: QtCore holds every one
-    // Without the separator that ends the folder as the catalogue gives it
-    // ("updateinfo/"), which QtCore's absolute path keeps: a link back to the
-    // walked folder is then known for what it is.
+    // By its real path, as every folder entered: a link back to the walked
+    // folder is then known for what it is. (Where the system cannot tell
+    // it, the walk fails at the folder's reading anyway.)
     const QFileInfo root(path);
-    m_entered.insert(root.isSymLink() ? root.canonicalFilePath() : QDir::cleanPath(root.absoluteFilePath()));
+    QString canonical;
+    std::string failure;
+    m_entered.insert(findRealPath(root, systemPath, canonical, failure) ? canonical
+                                                                        : QDir::cleanPath(root.absoluteFilePath()));
 }
 
 void EntryWalk::enter(const QByteArray& systemPath, const QString& path, bool hidden, int depth)
@@ -392,8 +395,9 @@ bool EntryWalk::next(WalkEntry& entry)
               (m_hidden == HiddenFolders::REPORT && facts.type == EntryFacts::FOLDER &&
                (entry.why == PassedOver::HIDDEN || entry.why == PassedOver::BELOW_HIDDEN_FOLDER))))
             return true;
-        // Each real folder once, as QDirIterator tells: by the canonical
-        // path of what the entry leads to, against the folders entered. A
+        // Each real folder once, as QDirIterator tells: by the real path of
+        // what the entry leads to, against the real paths of the folders
+        // entered. A
         // path the system cannot resolve names no folder: entered, it would
         // be walked again wherever else it is met.
         const QFileInfo info(entry.path);
@@ -410,7 +414,9 @@ bool EntryWalk::next(WalkEntry& entry)
                 entry.why = PassedOver::WALKED_ALREADY;
             return true;
         }
-        (onlyToReport ? m_enteredToReport : m_entered).insert(listed.link ? canonical : info.absoluteFilePath());
+        // A real folder by its real path too: reached through a link higher
+        // up, its own path is not the one it is met by again.
+        (onlyToReport ? m_enteredToReport : m_entered).insert(canonical);
         if (!onlyToReport)
             entry.kind = WalkEntry::FOLDER;
         const int depth = folder.depth + 1;

@@ -96,8 +96,8 @@ private:
     WalkRule m_rule;
     HiddenFolders m_hidden;
     std::vector<std::unique_ptr<Folder>> m_folders;
-    // The folders entered, as QDirIterator remembers them: a link's target
-    // by its canonical path, a real folder by its absolute path.
+    // The folders entered, as QDirIterator remembers them: by their real
+    // (canonical) paths.
     QSet<QString> m_entered;
     // The folders entered only to say what a hidden folder holds.
     QSet<QString> m_enteredToReport;

@@ -258,6 +258,14 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
     };
     for (const auto& [target, name] : links)
         fs::create_symlink(target, update + "/" + name);
+    // A folder outside, reached only through a link, with a link inside it
+    // back to a folder below it: met by a path through the first link, that
+    // folder is known by its real path, so the second link is not entered.
+    const std::string outside = folder.varPath() + "/outside";
+    fs::create_directories(outside + "/sub");
+    std::ofstream(outside + "/sub/" + kB + ".xml") << offeringDocument(kB, 14);
+    fs::create_symlink(outside + "/sub", outside + "/sub/again");
+    fs::create_symlink(outside, update + "/elsewhere");
     ASSERT_EQ(::mkfifo((update + "/fifo.xml").c_str(), 0600), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
