@@ -26,7 +26,8 @@
 //   The escapes \\, \", \', \?, \a, \b, \f, \n, \r, \t, \v, \x with every
 //   hexadecimal digit that follows and \ with every octal digit that follows
 //   stand for their character (the code's last sixteen bits, as QSettings
-//   keeps), "\" before any other character for nothing.
+//   keeps), "\" before any other character for nothing (one that ends the
+//   text keeps the blanks before it).
 // - Lines end in LF, CR LF or CR. A UTF-8 byte-order mark at the start is
 //   the first line's first character, which a key's decoding drops. A later value of a key replaces an earlier one. A key with an
 //   empty part ("/V" after "[]", "a\\b=1"), which QSettings keeps where no
