@@ -446,8 +446,9 @@ TEST(ToolCheckWarningTest, AnApplicationIdThatIsNoUuid)
 }
 
 // An ApplicationId that the shape admits but is no UUID is quoted in every
-// message that names it, so that none of its text reads as a place: each
-// line holds at most one place, the warning's own.
+// message that names it, and in text's line of a document taken, so that
+// none of its text reads as a place: each line holds at most one place, the
+// warning's own.
 TEST(ToolCheckWarningTest, AnApplicationIdIsQuotedSoThatItReadsAsNoPlace)
 {
     const std::string id = "aaaaaaaa-aaaa-aaaa-aaaa-:1:1: error:";
@@ -461,13 +462,14 @@ TEST(ToolCheckWarningTest, AnApplicationIdIsQuotedSoThatItReadsAsNoPlace)
         const ToolRun run = oskaval({"check", "--format", format, folder.pathOf("updateinfo")});
         std::set<std::string> codes;
         for (const std::string& line : lines(run.out)) {
-            if (line.empty() || line.back() != ']')
-                continue;  // not a warning
+            if (line.find("ApplicationId") == std::string::npos)
+                continue;  // a summary
             const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), place), std::sregex_iterator());
             EXPECT_LE(found, 1) << line;
             EXPECT_EQ(line.find(":1:1: error:"), std::string::npos) << line;
             EXPECT_NE(line.find("\"aaaaaaaa-aaaa-aaaa-aaaa-"), std::string::npos) << line;
-            codes.insert(line.substr(line.rfind('[')));
+            if (line.back() == ']')  // a warning, not text's line of a document taken
+                codes.insert(line.substr(line.rfind('[')));
         }
         EXPECT_EQ(codes, (std::set<std::string>{"[duplicate-application-id]", "[misnamed-file]", "[not-a-uuid]"}))
             << run.out;
