@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,7 @@ struct QSettingsRead {
     bool formatError = false;
     std::map<std::string, std::string> values;
     std::string deviation;  // a value the reader is documented to read otherwise
+    std::vector<std::string> byteArrays;  // the keys whose values are marked byte arrays
 };
 
 QSettingsRead readWithQSettings(const std::string& text, const std::string& path)
@@ -122,6 +124,7 @@ QSettingsRead readWithQSettings(const std::string& text, const std::string& path
                 held = bytesOf(value.toString().toUtf8());
             } else if (type == QMetaType::QByteArray) {
                 held = bytesOf(value.toByteArray());
+                read.byteArrays.push_back(bytesOf(key.toUtf8()));
                 for (const unsigned char c : held)
                     if (c >= 0x80)
                         read.deviation = "byte array outside ASCII";
@@ -171,6 +174,13 @@ IniComparison compareWithQSettings(const std::string& text, const std::string& f
             return "byte-order mark";
         if (!theirs.deviation.empty())
             return theirs.deviation;
+        // A byte array's text outside Latin-1, which QSettings narrows to "?".
+        for (const std::string& key : theirs.byteArrays) {
+            const auto found = ours.values.find(key);
+            if (found != ours.values.end() &&
+                std::any_of(found->second.begin(), found->second.end(), [](char c) { return (c & 0x80) != 0; }))
+                return "byte array outside ASCII";
+        }
         if (!theirs.formatError && !ours.parsed) {
             for (const char* refusal : {"a quote is left open", "\\x without hexadecimal digits", "the key is empty"})
                 if (ours.error.find(refusal) != std::string::npos)
