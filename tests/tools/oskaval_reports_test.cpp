@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -321,8 +322,12 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
         EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
         EXPECT_TRUE(contains(c.status == 64 || c.status == 4 ? checked.err : checked.out, c.said))
             << checked.out << checked.err;
-        if (c.status == 64)
-            EXPECT_TRUE(contains(checked.err, m_var.pathOf(".oskaval") + ": ")) << checked.err;
+        if (c.status == 64) {
+            // The tool names files with "/" on Windows too.
+            std::string projectFile = m_var.pathOf(".oskaval");
+            std::replace(projectFile.begin(), projectFile.end(), '\\', '/');
+            EXPECT_TRUE(contains(checked.err, projectFile + ": ")) << checked.err;
+        }
     }
 }
 
