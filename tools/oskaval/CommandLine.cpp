@@ -89,7 +89,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption strict(QStringLiteral("strict"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, help, version});
+    const QCommandLineOption licenses(QStringLiteral("licenses"));
+    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, help, version, licenses});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -112,6 +113,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         invocation.command = Invocation::Command::Version;
+        return ParsedCommandLine{invocation, std::string()};
+    }
+    if (parser.isSet(licenses)) {
+        invocation.command = Invocation::Command::Licenses;
         return ParsedCommandLine{invocation, std::string()};
     }
 
@@ -232,6 +237,7 @@ std::string usageText()
            "  --strict        check: a warning fails the check (exit status 5)\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and exit\n"
+           "  --licenses      print the licenses of this program and of what it holds, and exit\n"
            "\n"
            "check prints SUCCESS with the ApplicationId and VersionNumber a document binds to,\n"
            "INVALID_CONTENT with the line and column where its text leaves the accepted shape,\n"

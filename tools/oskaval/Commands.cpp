@@ -7,6 +7,7 @@
 #include "Escaping.h"
 #include "FileNames.h"
 #include "FileVerdict.h"
+#include "Licenses.h"
 #include "Printing.h"
 #include "WarningPlaces.h"
 #include "Warnings.h"
@@ -574,6 +575,9 @@ int runOskaval(const QStringList& arguments)
         return 0;
     case Invocation::Command::Version:
         writeOut(OSKAVAL_TOOL_VERSION "\n");
+        return 0;
+    case Invocation::Command::Licenses:
+        writeOut(std::string(licenseTexts()));
         return 0;
     case Invocation::Command::List: return runList(invocation);
     case Invocation::Command::Show: return runShow(invocation);
