@@ -14,16 +14,21 @@ scripts/dist builds the wheel that carries everything instead, with
 OSKAVAL_WHEEL_LIBRARY (the self-contained build's liboskavalc.so.1, put
 beside the package's files), OSKAVAL_WHEEL_PROGRAM (the static program,
 installed as the command `oskaval`), OSKAVAL_WHEEL_PLATFORM (the wheel's
-platform tag) and OSKAVAL_WHEEL_LICENSES (a folder, relative to this file,
-of the license texts of what the two hold).
+platform tag) and OSKAVAL_WHEEL_LICENSES (the folder licenses/ beside this
+file, whose texts of what the two hold pyproject.toml names as license files).
 """
 import ctypes.util
 import os
 import shutil
 import sys
 
-from setuptools import setup
+from setuptools import Distribution, setup
 from setuptools.command.build_py import build_py
+
+try:
+    from setuptools.command.build_scripts import build_scripts
+except ImportError:  # setuptools before 69
+    from distutils.command.build_scripts import build_scripts
 
 try:
     from wheel.bdist_wheel import bdist_wheel
@@ -100,13 +105,31 @@ if SETTINGS:
         def get_tag(self):
             return "py3", "none", SETTINGS["OSKAVAL_WHEEL_PLATFORM"]
 
+    class CopyProgram(build_scripts):
+        """The static program as it is: build_scripts would read it as a Python script."""
+
+        def copy_scripts(self):
+            self.mkpath(self.build_dir)
+            copied = []
+            for script in self.scripts:
+                target = os.path.join(self.build_dir, os.path.basename(script))
+                shutil.copyfile(script, target)
+                os.chmod(target, 0o755)
+                copied.append(target)
+            return copied, copied
+
     commands["bdist_wheel"] = PlatformWheel
-    licenses = SETTINGS["OSKAVAL_WHEEL_LICENSES"]
+    commands["build_scripts"] = CopyProgram
+    class NativeDistribution(Distribution):
+        """Native files: the package goes to platlib, as a wheel's extension modules would."""
+
+        def has_ext_modules(self):
+            return True
+
     options = {
         # The static program, copied unchanged (it starts with no #! line).
         "scripts": [SETTINGS["OSKAVAL_WHEEL_PROGRAM"]],
-        "license_files": ["LICENSE"] + sorted(os.path.join(licenses, name)
-                                              for name in os.listdir(os.path.join(HERE, licenses))),
+        "distclass": NativeDistribution,
     }
 
 setup(cmdclass=commands, **options)
