@@ -36,4 +36,10 @@ void registerDepthBenchmarks();
 // with the tool.
 void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
 
+// The start-up a pre-commit hook pays: check of one document as a whole
+// process beside xmllint --noout of it, for this build's tool and the static
+// program that OSKAVAL_BENCH_STATIC_TOOL names; registered only in a build
+// with the tool.
+void registerStartupBenchmarks();
+
 }  // namespace bench

@@ -66,6 +66,7 @@ int main(int argc, char** argv)
 #endif
 #ifdef OSKAVAL_BENCH_TOOL
     bench::registerToolBenchmarks(sizes);
+    bench::registerStartupBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
