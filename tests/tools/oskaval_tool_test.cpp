@@ -81,6 +81,19 @@ TEST(ToolUsageTest, HelpAndVersion)
     }
 }
 
+TEST(ToolUsageTest, LicensesPrintsTheProjectsLicenseAndWhereTheLibrariesAreTold)
+{
+    // A build that loads QtCore, Boost and expat as shared libraries carries
+    // the project's own license and says where theirs are; a self-contained
+    // build's are held to its contents by its own test (tests/dist/).
+    const ToolRun licenses = oskaval({"--licenses"});
+    EXPECT_EQ(licenses.status, 0);
+    EXPECT_EQ(licenses.err, "");
+    EXPECT_EQ(licenses.out.rfind(std::string("Oskaval ") + OSKAVAL_VERSION_TEXT + "\n\nMIT License\n", 0), 0u)
+        << licenses.out;
+    EXPECT_NE(licenses.out.find("QtCore (LGPL-3)"), std::string::npos) << licenses.out;
+}
+
 TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
 {
     TempFolder folder;
