@@ -439,8 +439,49 @@ CheckReport::~CheckReport()
     }
 }
 
+void CheckReport::holdOutput()
+{
+    if (m_held)
+        return;
+    writePending();
+    m_held = std::make_unique<HeldOutput>();
+}
+
+std::string CheckReport::slotMarker(std::size_t index) const { return m_held ? m_held->slotMarker(index) : std::string(); }
+
+std::string CheckReport::messagePart(const std::string& text) const
+{
+    switch (m_format) {
+    case Invocation::Format::Text: return escapedSystemText(text);
+    case Invocation::Format::Gcc: return escapedText(text);
+    case Invocation::Format::Github: return githubEscapedData(escapedText(text));
+    default: {
+        // A JSON string's contents: the array ["..."] without its brackets and quotes.
+        const QByteArray array = QJsonDocument(QJsonArray{jsonText(text)}).toJson(QJsonDocument::Compact);
+        return array.mid(2, array.size() - 4).toStdString();
+    }
+    }
+}
+
+void CheckReport::releaseHeld(const std::vector<std::string>& answers)
+{
+    if (!m_held)
+        return;
+    std::vector<std::string> worded;
+    worded.reserve(answers.size());
+    for (const std::string& answer : answers)
+        worded.push_back(messagePart(answer));
+    const std::unique_ptr<HeldOutput> held = std::move(m_held);
+    held->drain(worded, [](const std::string& piece) { writeOut(piece); });
+    m_lastWrite = std::chrono::steady_clock::now();
+}
+
 void CheckReport::put(const std::string& text)
 {
+    if (m_held) {
+        m_held->append(text);
+        return;
+    }
     // Results go out together at most a tenth of a second after they are
     // made, or once 64 KiB have gathered: a long check still shows its
     // progress, and a large one makes one write per piece rather than one

@@ -31,6 +31,7 @@
 
 #include "Check.h"
 #include "CommandLine.h"
+#include "HeldOutput.h"
 #include "SarifLog.h"
 
 #include <Oskaval.h>
@@ -44,6 +45,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -163,6 +165,21 @@ public:
     // does. Throws OutputError.
     void walkFailed(const std::string& name, const Warning& failure);
 
+    // From now on holds the report's bytes back (HeldOutput.h), in order,
+    // until releaseHeld(): what is printed is worded and counted at once, but
+    // written at the end. Throws OutputError for what was printed before.
+    void holdOutput();
+
+    // Returns the marker that stands for the answer of slot `index` at the
+    // end of a message, while the output is held. Throws std::bad_alloc.
+    std::string slotMarker(std::size_t index) const;
+
+    // Writes everything held, each slot's marker replaced by `answers` of
+    // that slot worded as the format words a message, and holds no more.
+    // Throws OutputError, std::system_error when the held bytes cannot be
+    // read back.
+    void releaseHeld(const std::vector<std::string>& answers);
+
     // Ends the output with the summary line (in every format but text to
     // standard error, so that standard output holds only the format): the
     // documents seen, taken and not taken, the entries passed over, the
@@ -184,8 +201,11 @@ private:
     // Returns what finish() returns.
     int exitStatus() const;
     bool isIgnored(const Warning& warning) const;
+    // Returns `text` as the format writes it inside a message.
+    std::string messagePart(const std::string& text) const;
 
     std::string m_pending;
+    std::unique_ptr<HeldOutput> m_held;
     std::chrono::steady_clock::time_point m_lastWrite = std::chrono::steady_clock::now();
     Invocation::Format m_format;
     bool m_quiet;
