@@ -12,6 +12,10 @@ if [ $# -ne 2 ]; then
   echo "usage: tests/dist/static_tool_test.sh PROGRAM REFERENCE_TOOL" >&2
   exit 64
 fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "tests/dist/static_tool_test.sh needs root, for chroot" >&2
+  exit 1
+fi
 program="$(realpath "$1")"
 reference="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
