@@ -50,7 +50,7 @@ LOAD_FAILED = 3
 #: wheel's and the Debian package's metadata carry too.
 __version__ = "1.1.1.485"
 
-_lib = _library.load()
+_lib = _library.load(__version__)
 
 
 def library_version() -> str:

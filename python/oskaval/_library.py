@@ -58,11 +58,6 @@ LIBRARY_NAME = "OskavalC.dll" if sys.platform == "win32" else "liboskavalc.so.1"
 #: source tree was built against.
 BUILT_LIBRARY_FILE = "built-library.txt"
 
-#: The oskaval_version_number() of the oldest library that has every
-#: function above.
-REQUIRED_VERSION_NUMBER = 1001001
-
-
 def _candidates() -> List[Tuple[str, str]]:
     """Returns the libraries to try, in order, each with where it comes from.
 
@@ -109,7 +104,13 @@ def _load_failure(name: str, origin: str, error: OSError) -> str:
     return f"{origin}, {name}, cannot be loaded: {reason}"
 
 
-def _foreign(name: str, origin: str, library: ctypes.CDLL, function: str) -> ImportError:
+def _version_number(version: str) -> int:
+    """1.1.1.485 is 1001001, as oskaval_version_number() counts."""
+    major, minor, patch = (int(part) for part in version.split(".")[:3])
+    return major * 1000000 + minor * 1000 + patch
+
+
+def _foreign(name: str, origin: str, library: ctypes.CDLL, function: str, package_version: str) -> ImportError:
     """The error for a library that loads but lacks `function`: an older one, or not ours."""
     try:
         number_of = library.oskaval_version_number
@@ -118,22 +119,22 @@ def _foreign(name: str, origin: str, library: ctypes.CDLL, function: str) -> Imp
     number_of.restype = ctypes.c_int
     number_of.argtypes = []
     number = int(number_of())
-    if number < REQUIRED_VERSION_NUMBER:
+    if number < _version_number(package_version):
         return ImportError(f"oskaval: {origin}, {name}, is Oskaval's C interface {_number_text(number)}, "
-                           f"older than this package needs ({_number_text(REQUIRED_VERSION_NUMBER)} or later, "
-                           f"for {function})")
+                           f"older than this package ({package_version}), which calls {function}")
     return ImportError(f"oskaval: {origin}, {name}, says it is Oskaval's C interface {_number_text(number)}, "
                        f"but it has no {function}")
 
 
-def load() -> ctypes.CDLL:
+def load(package_version: str) -> ctypes.CDLL:
     """Returns the C interface's library with every prototype declared.
 
     Tries the package's own library, then OSKAVAL_C_LIBRARY's, then the
     system's, and takes the first that loads. Raises ImportError when none
     loads, saying for each why (the file is missing, or which library it
     needs is); or when the one that loads lacks a function of this package,
-    saying which, and whether the library is an older one or not Oskaval's.
+    saying which, and whether the library is older than `package_version`
+    (the package's) or not Oskaval's.
     """
     failures = []
     for name, origin in _candidates():
@@ -146,7 +147,7 @@ def load() -> ctypes.CDLL:
             try:
                 entry = getattr(library, function)
             except AttributeError:
-                raise _foreign(name, origin, library, function) from None
+                raise _foreign(name, origin, library, function, package_version) from None
             entry.restype = result
             entry.argtypes = arguments
         return library

@@ -110,7 +110,7 @@ FAILURES = [
      "the file OSKAVAL_C_LIBRARY names, {library}, is not Oskaval's C interface: it has no oskaval_set_var_path"),
     ("an older Oskaval", lambda made, tmp: made["older"],
      "the file OSKAVAL_C_LIBRARY names, {library}, is Oskaval's C interface 1.0.0, older than this package "
-     "needs (1.1.1 or later, for oskaval_set_var_path)"),
+     f"({oskaval.__version__}), which calls oskaval_set_var_path"),
 ]
 
 
