@@ -13,9 +13,9 @@ which it must be able to load. Built from the source tree (`pip install
 scripts/dist builds the wheel that carries everything instead, with
 OSKAVAL_WHEEL_LIBRARY (the self-contained build's liboskavalc.so.1, put
 beside the package's files), OSKAVAL_WHEEL_PROGRAM (the static program,
-installed as the command `oskaval`), OSKAVAL_WHEEL_PLATFORM (the wheel's
-platform tag) and OSKAVAL_WHEEL_LICENSES (the folder licenses/ beside this
-file, whose texts of what the two hold pyproject.toml names as license files).
+installed as the command `oskaval`) and OSKAVAL_WHEEL_PLATFORM (the wheel's
+platform tag); it puts the license texts of what the two hold into licenses/
+beside this file, which pyproject.toml names as license files.
 """
 import ctypes.util
 import os
@@ -35,15 +35,13 @@ try:
 except ImportError:  # no wheel module: no wheel to tag
     bdist_wheel = None
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-WHEEL_SETTINGS = ("OSKAVAL_WHEEL_LIBRARY", "OSKAVAL_WHEEL_PROGRAM", "OSKAVAL_WHEEL_PLATFORM",
-                  "OSKAVAL_WHEEL_LICENSES")
+WHEEL_SETTINGS = ("OSKAVAL_WHEEL_LIBRARY", "OSKAVAL_WHEEL_PROGRAM", "OSKAVAL_WHEEL_PLATFORM")
 # The file in the built package that names the library it was built against.
 BUILT_LIBRARY_FILE = "built-library.txt"
 
 
 def wheel_settings():
-    """Returns the four settings of the self-contained wheel, or None for the pure package."""
+    """Returns the settings of the self-contained wheel, or None for the pure package."""
     given = {name: os.environ.get(name) for name in WHEEL_SETTINGS}
     if not any(given.values()):
         return None
