@@ -48,6 +48,14 @@ _PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
     "oskaval_verdict_warning_code": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
     "oskaval_verdict_warning_message": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
     "oskaval_verdict_free": (None, [_c_verdict]),
+    "oskaval_verdict_warning_line": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_warning_column": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_faults_count": (ctypes.c_size_t, [_c_verdict]),
+    "oskaval_verdict_fault_code": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_line": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_column": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_message": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_fixable": (ctypes.c_int, [_c_verdict, ctypes.c_size_t]),
 }
 
 
@@ -57,6 +65,7 @@ LIBRARY_NAME = "OskavalC.dll" if sys.platform == "win32" else "liboskavalc.so.1"
 #: The file beside this one that names the library a package built from the
 #: source tree was built against.
 BUILT_LIBRARY_FILE = "built-library.txt"
+
 
 def _candidates() -> List[Tuple[str, str]]:
     """Returns the libraries to try, in order, each with where it comes from.

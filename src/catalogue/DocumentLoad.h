@@ -51,15 +51,10 @@ struct DocumentLoad {
     std::string description;            // otherwise: why, in words for a person
     std::optional<std::size_t> offset;  // NOT_WELL_FORMED: the fault's byte offset in the document text
 
-    // Where the document text ended at a NUL byte that more than NUL bytes
-    // follow, which the catalogue ignores: that NUL's 1-based line and byte
-    // column in the text-mode content (carriage returns dropped). Set
-    // whenever the reading succeeded.
-    struct IgnoredTail {
-        std::size_t line = 1;
-        std::size_t column = 1;
-    };
-    std::optional<IgnoredTail> ignoredTail;
+    // The document text ended at a NUL byte that more than NUL bytes
+    // follow, which the catalogue ignores. Set whenever the reading
+    // succeeded; where the NUL lies is the verdict's to find (Place.h).
+    bool ignoresTextAfterNul = false;
 
     // True when the document loaded.
     bool isLoaded() const { return status == LOADED; }
@@ -77,6 +72,10 @@ struct DocumentLoad {
 
 // Returns the status of a reading that failed (`status` is not READ).
 DocumentLoad::Status loadStatusOf(DocumentFile::Status status);
+
+// Returns the load of a document whose reading `file` failed: its status
+// and reason. Throws std::bad_alloc.
+DocumentLoad unreadDocument(const DocumentFile& file);
 
 // Loads the document file at `path` into `record`: reads it in text mode
 // (regular files only, whole or not at all), keeps its text up to the first

@@ -78,7 +78,7 @@ TEST_F(ToolFormatTest, EachFindingInTheLineFormats)
         {{"updateinfo", "--format", "github"}, "", "::error file=" + refused + ",line=2,col=21,title=", ""},
         {{"updateinfo"}, "", "updateinfo/" + kNotUuid + ".xml:3:3: warning: ApplicationId " + kNotUuid, "[not-a-uuid]"},
         {{"updateinfo", "--format", "gcc"}, "", "updateinfo/" + kIdA + ".xml:6:1: warning: a NUL byte", "[text-after-nul]"},
-        {{"updateinfo", "--format", "gcc"}, "", "updateinfo/m.xml: warning: ", "[misnamed-file]"},
+        {{"updateinfo", "--format", "gcc"}, "", "updateinfo/m.xml:1:1: warning: ", "[misnamed-file]"},
         {{"updateinfo", "--format", "github"}, "", "::warning file=updateinfo/h.xml.txt,title=passed-over-document::", ""},
         {{"-", "--format", "github"}, offeringDocument(kNotUuid, 5), "::warning line=3,col=3,title=not-a-uuid::", ""},
         {{"-", "--format", "gcc"}, "<?xml version=\"1.0\"?>\n<serviceOffering/>\n", "<stdin>:2:17: error: ", "]"},
@@ -243,7 +243,7 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"check", "--format", "xml"}, "unknown format 'xml'; the formats are text, json, gcc, github and sarif"},
+        {{"check", "--format", "xml"}, "unknown format 'xml'; the formats are text, json, gcc, github, sarif and gitlab"},
         {{"check", "--format", "gcc", "--format", "gcc"}, "--format is given more than once"},
         {{"check", "--json", "--format", "sarif"}, "--json is --format json"},
         {{"list", "--format", "sarif"}, "--format sarif is a format of check only; list writes text or json"},
@@ -254,6 +254,12 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         {{"check", "--ignore", "shape-mismatch"}, "'shape-mismatch' is the code of a document not taken (INVALID_CONTENT)"},
         {{"check", "--ignore", "folder-not-read"}, "is the code of a failure of the walk; only warnings can be ignored"},
         {{"list", "--ignore", "misnamed-file"}, "--ignore is an option of check only"},
+        {{"check", "--output", "sarif"}, "--output takes FORMAT=FILE, not 'sarif'"},
+        {{"check", "--output", "xml=a.xml"}, "unknown format 'xml' in --output; the formats are"},
+        {{"check", "--output", "sarif=-"}, "names no file; standard output's report is --format's"},
+        {{"check", "--output", "gcc=r", "--output", "sarif=./r"}, "--output names './r' more than once"},
+        {{"show", kIdA, "--output", "gcc=r"}, "--output is an option of check only"},
+        {{"list", "--no-config"}, "--no-config is an option of check only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -265,6 +271,17 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(contains(run.err, c.message)) << run.err;
     }
+}
+
+// A report that cannot be written ends the run before the check, as
+// standard output that cannot be written does.
+TEST(ToolFormatUsageTest, AnOutputFileThatCannotBeWrittenExits74)
+{
+    TempFolder var;
+    const ToolRun run = oskaval({"check", "--var-path", var.path(), "--output", "sarif=" + var.pathOf("no/such/r")});
+    EXPECT_EQ(run.status, 74);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, "oskaval: cannot write the report " + var.pathOf("no/such/r") + ": ")) << run.err;
 }
 
 // The README's table of codes lists every code that 'oskaval explain'

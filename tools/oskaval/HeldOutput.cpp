@@ -15,8 +15,12 @@ constexpr std::size_t kSlotDigits = 10;
 
 }  // namespace
 
-HeldOutput::HeldOutput(std::size_t inMemory) : m_inMemory(inMemory)
+HeldOutput::HeldOutput(std::size_t inMemory, const HeldOutput* sameMarkersAs) : m_inMemory(inMemory)
 {
+    if (sameMarkersAs) {
+        m_prefix = sameMarkersAs->m_prefix;
+        return;
+    }
     std::random_device random;
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     m_prefix = "OskavalSlot";
@@ -26,6 +30,8 @@ HeldOutput::HeldOutput(std::size_t inMemory) : m_inMemory(inMemory)
 }
 
 HeldOutput::~HeldOutput() = default;
+
+std::size_t HeldOutput::markerSize() const { return m_prefix.size() + kSlotDigits; }
 
 std::string HeldOutput::slotMarker(std::size_t index) const
 {

@@ -34,7 +34,9 @@ namespace oskaval::tool {
 class HeldOutput {
 public:
     // Holds nothing yet; bytes beyond `inMemory` go to a temporary file.
-    explicit HeldOutput(std::size_t inMemory = std::size_t{1} << 20);
+    // The markers are new, or those of `sameMarkersAs` (one check's reports
+    // in several formats hold the same messages).
+    explicit HeldOutput(std::size_t inMemory = std::size_t{1} << 20, const HeldOutput* sameMarkersAs = nullptr);
     HeldOutput(const HeldOutput&) = delete;
     HeldOutput& operator=(const HeldOutput&) = delete;
     ~HeldOutput();
@@ -42,6 +44,12 @@ public:
     // Returns the marker of slot `index`, to be written where its answer
     // goes. Throws std::bad_alloc.
     std::string slotMarker(std::size_t index) const;
+
+    // Returns what every marker of this object begins with.
+    const std::string& markerPrefix() const { return m_prefix; }
+
+    // Returns the length of a marker.
+    std::size_t markerSize() const;
 
     // Holds `text` after what is held. Throws std::bad_alloc, or
     // std::system_error when the temporary file cannot be written.
