@@ -31,7 +31,10 @@ def loaded_library():
     raise AssertionError("liboskavalc.so.1 is not loaded")
 
 
-GOOD = os.path.abspath(os.environ.get("OSKAVAL_C_LIBRARY") or loaded_library())
+@pytest.fixture(scope="session")
+def good():
+    """The library the package loads here, which stands for a good one."""
+    return os.path.abspath(os.environ.get("OSKAVAL_C_LIBRARY") or loaded_library())
 
 STAND_INS = {
     # Needs libgone.so, which is removed once it is linked.
@@ -92,8 +95,8 @@ LOOKUP_ABSENT = ("import oskaval\n"
 
 @pytest.mark.parametrize("configure, shown", [("", False), ("import logging; logging.basicConfig()\n", True)],
                          ids=["logging unconfigured", "logging configured"])
-def test_the_catalogues_lines_show_only_where_logging_sends_them(tmp_path, configure, shown):
-    run = run_python(package_copy(tmp_path), configure + LOOKUP_ABSENT, library=GOOD)
+def test_the_catalogues_lines_show_only_where_logging_sends_them(tmp_path, good, configure, shown):
+    run = run_python(package_copy(tmp_path), configure + LOOKUP_ABSENT, library=good)
     assert run.returncode == 0 and run.stdout == "caught\n", run.stderr
     assert ("[131]" in run.stderr) == shown, run.stderr
     if not shown:
@@ -126,19 +129,19 @@ def test_an_import_that_fails_says_which_file_and_why(tmp_path, stand_ins, name,
     assert "set OSKAVAL_C_LIBRARY" not in last
 
 
-def test_the_packages_own_library_comes_before_the_variable(tmp_path, stand_ins):
+def test_the_packages_own_library_comes_before_the_variable(tmp_path, good, stand_ins):
     # Its own library is taken even where OSKAVAL_C_LIBRARY names another...
-    own_good = run_python(package_copy(tmp_path / "a", beside=GOOD), "import oskaval; print(len(oskaval.offerings()))",
+    own_good = run_python(package_copy(tmp_path / "a", beside=good), "import oskaval; print(len(oskaval.offerings()))",
                           library=stand_ins["foreign"])
     assert own_good.returncode == 0, own_good.stderr
     # ...and its failure is its own, not the variable's library's.
     own_foreign = run_python(package_copy(tmp_path / "b", beside=stand_ins["foreign"]), "import oskaval",
-                             library=GOOD)
+                             library=good)
     assert "the package's own library" in own_foreign.stderr and "is not Oskaval's C interface" in own_foreign.stderr
 
 
-def test_a_package_built_against_a_library_loads_that_one(tmp_path):
-    site = package_copy(tmp_path, built_against=GOOD)
+def test_a_package_built_against_a_library_loads_that_one(tmp_path, good):
+    site = package_copy(tmp_path, built_against=good)
     run = run_python(site, f"import oskaval; oskaval.set_var_path({str(EXAMPLES_VAR)!r}); "
                            "print(len(oskaval.offerings()), oskaval.library_version())")
     assert run.returncode == 0, run.stderr
