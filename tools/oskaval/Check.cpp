@@ -360,6 +360,8 @@ DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArra
     return verdictOn(file, systemPath, loadDocument(file, record), record, checked);
 }
 
+DocumentVerdict checkText(const QString& name, std::string bytes) { return checkBytes(name, std::move(bytes)); }
+
 DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder)
 {
     const WalkEntry& entry = fate.entry;

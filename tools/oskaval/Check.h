@@ -99,6 +99,13 @@ bool isStandardInput(const QString& file);
 // catalogue's shape check throws.
 DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder = std::nullopt);
 
+// Returns the catalogue's verdict on a document that holds `bytes` (an
+// editor's buffer, say), named `name` in the verdict, as checkDocument()
+// gives it for a file holding them: no file is read, and a taken
+// document's warning places are kept (DocumentVerdict::places). Throws
+// std::bad_alloc, and what the catalogue's shape check throws.
+DocumentVerdict checkText(const QString& name, std::string bytes);
+
 // Returns the verdict on a document that the engine judged (`fate` is TAKEN
 // or REFUSED, its record `record`) in its walk of `walkedFolder` (bytes),
 // explained as checkDocument() explains, the file named as the tool names

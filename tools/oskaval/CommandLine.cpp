@@ -134,7 +134,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return failure("no command given; the commands are list, show, check, new and explain (try 'oskaval --help')");
+        return failure("no command given; the commands are list, show, check, new, explain and lsp (try 'oskaval --help')");
     const QString command = positional.takeFirst();
     invocation.arguments = positional;
 
@@ -179,8 +179,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         if (!positional.isEmpty() && !findCode(positional.first().toStdString()))
             return failure(quoted(positional.first()) +
                            " is not a code of oskaval; 'oskaval explain' lists every code");
+    } else if (command == QLatin1String("lsp")) {
+        invocation.command = Invocation::Command::Lsp;
+        if (invocation.varPath || invocation.config || formatGiven)
+            return failure("lsp serves on standard input and output and takes no --var-path, --config, --json or "
+                           "--format: it finds each buffer's catalogue from the buffer's file");
+        if (!positional.isEmpty())
+            return failure("lsp takes no arguments, but " + quoted(positional.first()) + " was given");
     } else {
-        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, new and explain");
+        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, new, explain and lsp");
     }
     if (invocation.quiet && invocation.command != Invocation::Command::Check)
         return failure("--quiet is an option of check only");
@@ -202,6 +209,7 @@ std::string usageText()
            "                     [--ignore CODE[,CODE...]] [--quiet] [--strict]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
+           "       oskaval lsp\n"
            "\n"
            "Shows what the service offering catalogue sees, and why a document is not taken.\n"
            "\n"
@@ -217,6 +225,8 @@ std::string usageText()
            "                a valid document for UUID (a new one when left out) and VERSION\n"
            "  explain [CODE]\n"
            "                what the code of an explanation or warning means (all codes without CODE)\n"
+           "  lsp           a language server on standard input and output: an editor's buffers\n"
+           "                judged as check judges their files, with quick fixes\n"
            "\n"
            "Options (before or after the arguments):\n"
            "  --var-path DIR  take DIR as \"Directories/VarPath\": the catalogue reads DIR/updateinfo/\n"

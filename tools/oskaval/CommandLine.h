@@ -22,7 +22,7 @@
 namespace oskaval::tool {
 
 struct Invocation {
-    enum class Command { List, Show, Check, New, Explain, Help, Version };
+    enum class Command { List, Show, Check, New, Explain, Lsp, Help, Version };
     Command command = Command::Help;
     QStringList arguments;          // the positional arguments after the command
     std::optional<QString> varPath; // --var-path DIR

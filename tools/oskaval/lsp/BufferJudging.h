@@ -1,0 +1,66 @@
+// BufferJudging.h - what the catalogue says of an editor's buffer: the
+// verdict that 'oskaval check' gives the same text, as findings with byte
+// ranges, each with its repair where it has one.
+//
+// A buffer whose file lies below a folder named "updateinfo" is judged as a
+// document of that catalogue would be: it stands in the place of its file
+// in the catalogue's walk (or after the walk's documents when the file is
+// not there yet), so that its name, an ApplicationId that another document
+// binds and a place the walk passes over are told as check tells them. A
+// buffer without a file (or outside any update folder) is judged alone.
+//
+// Threads: any thread; each call has its own state. The walk of a
+// catalogue reads the folder as it is at the call.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oskaval::tool::lsp {
+
+// What a finding's quick fix does: replace the bytes [from, to) of the
+// buffer with `replacement`, or give the file the name `renameTo` (a path
+// in the same folder).
+struct Repair {
+    std::string title;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string replacement;
+    std::optional<QString> renameTo;
+};
+
+// One finding: a refusal (error) or a warning, on the bytes [from, to) of
+// the buffer it was judged on.
+struct Finding {
+    std::string code;
+    bool error = false;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string message;
+    std::optional<Repair> repair;
+};
+
+struct BufferVerdict {
+    bool taken = false;              // the catalogue takes the buffer (warnings aside)
+    std::vector<Finding> findings;   // in the buffer's order, the refusal first where it has no place
+    bool cancelled = false;          // `cancel` was seen: the findings are incomplete
+};
+
+// Returns the update folder (a path ending in "/updateinfo") that the file
+// `path` lies below, the nearest above it; nothing when there is none.
+// Throws std::bad_alloc.
+std::optional<QString> updateFolderAbove(const QString& path);
+
+// Judges `text`, the buffer of the file `path` (nothing for a buffer with
+// no file), as check judges that file; reads `cancel` between the
+// catalogue's documents and stops when it is set. Returns the verdict.
+// Throws std::bad_alloc, and what the catalogue's shape check throws.
+BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path,
+                          const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace oskaval::tool::lsp

@@ -1,0 +1,459 @@
+// The language server's session: the lifecycle, the buffers and the
+// requests, one message at a time.
+#include "Server.h"
+
+#include "Answers.h"
+#include "Buffers.h"
+#include "BufferJudging.h"
+#include "Codes.h"
+#include "DocumentText.h"
+#include "JudgingQueue.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace oskaval::tool::lsp {
+
+namespace {
+
+// JSON-RPC's and the protocol's error codes.
+constexpr int kParseError = -32700;
+constexpr int kInvalidRequest = -32600;
+constexpr int kMethodNotFound = -32601;
+constexpr int kInvalidParams = -32602;
+constexpr int kServerNotInitialized = -32002;
+
+QString text(const char* latin1) { return QString::fromLatin1(latin1); }
+
+QJsonValue member(const QJsonObject& object, const char* path)
+{
+    // "a.b.c": a member of members, undefined where one is missing.
+    QJsonValue value = object;
+    for (const QByteArray& name : QByteArray(path).split('.')) {
+        if (!value.isObject())
+            return QJsonValue(QJsonValue::Undefined);
+        value = value.toObject().value(QString::fromLatin1(name));
+    }
+    return value;
+}
+
+std::int64_t integerOf(const QJsonValue& value)
+{
+    const double number = value.toDouble(0);
+    if (!std::isfinite(number))
+        return 0;
+    return number > 9.0e15 ? std::int64_t(9e15) : number < -9.0e15 ? std::int64_t(-9e15) : static_cast<std::int64_t>(number);
+}
+
+bool arrayHolds(const QJsonValue& array, const char* wanted)
+{
+    for (const QJsonValue& value : array.toArray())
+        if (value.toString() == QLatin1String(wanted))
+            return true;
+    return false;
+}
+
+// Returns true when `bytes` are UTF-8 throughout.
+bool isUtf8(const QByteArray& bytes)
+{
+    const std::string text = bytes.toStdString();
+    return firstNonUtf8Byte(text) == std::string::npos;
+}
+
+// The finding that the client sent bytes of the buffer that are not UTF-8.
+Finding notUtf8Finding(const std::string& text)
+{
+    Finding finding;
+    finding.code = code::kNotUtf8;
+    finding.error = true;
+    finding.from = std::min(text.find("\xEF\xBF\xBD"), text.size());
+    finding.to = std::min(finding.from + 3, text.size());
+    finding.message = "the editor sent text that is not UTF-8 (shown here as U+FFFD); the catalogue reads UTF-8 "
+                      "only: save the file as UTF-8";
+    return finding;
+}
+
+class Session {
+public:
+    explicit Session(MessageWriter& writer)
+        : m_writer(writer),
+          m_queue([this](const BufferText& buffer, BufferVerdict verdict) { publish(buffer, std::move(verdict)); },
+                  [](const BufferText& buffer, const std::atomic<bool>& cancel) { return judge(buffer, &cancel); })
+    {
+    }
+
+    // Handles one message's body. Returns false once the session is over.
+    bool handle(const QByteArray& body);
+
+    bool shutDown() const { return m_shutDown; }
+
+private:
+    static BufferVerdict judge(const BufferText& buffer, const std::atomic<bool>* cancel);
+
+    void send(const QJsonObject& message) { m_writer.write(QJsonDocument(message).toJson(QJsonDocument::Compact)); }
+    void answer(const QJsonValue& id, const QJsonValue& result);
+    void fail(const QJsonValue& id, int code, const QString& message);
+    void request(const QJsonValue& id, const QString& method, const QJsonObject& params);
+    void notification(const QString& method, const QJsonObject& params, bool sentNotUtf8);
+
+    QJsonObject initialize(const QJsonObject& params);
+    std::optional<QJsonValue> codeAction(const QJsonObject& params);
+    std::optional<QJsonValue> hover(const QJsonObject& params);
+    // The verdict on the current text of `uri`: the one published for it,
+    // or judged now when none is yet. Nothing when `uri` is not open.
+    std::optional<std::pair<BufferText, BufferVerdict>> currentVerdict(const QString& uri);
+
+    void publish(const BufferText& buffer, BufferVerdict verdict);
+    void clear(const QString& uri);
+
+    MessageWriter& m_writer;
+    bool m_initialized = false;
+    bool m_shutDown = false;
+    bool m_over = false;
+    PositionEncoding m_encoding = PositionEncoding::Utf16;
+    EditSupport m_edits;
+    Buffers m_buffers;
+
+    // The verdicts published, by URI; the worker writes them.
+    std::mutex m_publishedLock;
+    std::map<QString, std::pair<BufferText, BufferVerdict>> m_published;
+
+    // Last, so that the worker stops before anything it uses goes.
+    JudgingQueue m_queue;
+};
+
+BufferVerdict Session::judge(const BufferText& buffer, const std::atomic<bool>* cancel)
+{
+    BufferVerdict verdict = judgeBuffer(*buffer.text, buffer.path, cancel);
+    if (buffer.sentNotUtf8) {
+        verdict.taken = false;
+        verdict.findings.insert(verdict.findings.begin(), notUtf8Finding(*buffer.text));
+    }
+    return verdict;
+}
+
+void Session::answer(const QJsonValue& id, const QJsonValue& result)
+{
+    send(QJsonObject{{text("jsonrpc"), text("2.0")}, {text("id"), id}, {text("result"), result}});
+}
+
+void Session::fail(const QJsonValue& id, int code, const QString& message)
+{
+    send(QJsonObject{{text("jsonrpc"), text("2.0")},
+                     {text("id"), id},
+                     {text("error"), QJsonObject{{text("code"), code}, {text("message"), message}}}});
+}
+
+bool Session::handle(const QByteArray& body)
+{
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    bool sentNotUtf8 = false;
+    if (error.error != QJsonParseError::NoError && !isUtf8(body)) {
+        // A text in bytes that are not UTF-8: read with U+FFFD in their
+        // place, and said so in the buffer's diagnostics.
+        document = QJsonDocument::fromJson(QString::fromUtf8(body).toUtf8(), &error);
+        sentNotUtf8 = error.error == QJsonParseError::NoError;
+    }
+    if (error.error != QJsonParseError::NoError) {
+        fail(QJsonValue::Null, kParseError, text("the message is not JSON: ") + error.errorString());
+        return !m_over;
+    }
+    const QJsonObject message = document.object();
+    const QJsonValue method = message.value(text("method"));
+    const QJsonValue id = message.value(text("id"));
+    const bool hasId = message.contains(text("id"));
+    const QJsonValue params = message.value(text("params"));
+    if (!document.isObject() || !method.isString() ||
+        (hasId && !id.isString() && !(id.isDouble() && std::isfinite(id.toDouble()))) ||
+        (!params.isUndefined() && !params.isObject() && !params.isArray())) {
+        // A response from the client (to nothing the server asked) is left
+        // alone; anything else is no message of the protocol.
+        if (!(document.isObject() && !message.contains(text("method")) &&
+              (message.contains(text("result")) || message.contains(text("error")))))
+            fail(hasId && (id.isString() || id.isDouble()) ? id : QJsonValue(QJsonValue::Null), kInvalidRequest,
+                 text("not a request or notification of JSON-RPC 2.0"));
+        return !m_over;
+    }
+    if (hasId)
+        request(id, method.toString(), params.toObject());
+    else
+        notification(method.toString(), params.toObject(), sentNotUtf8);
+    return !m_over;
+}
+
+void Session::request(const QJsonValue& id, const QString& method, const QJsonObject& params)
+{
+    if (method == QLatin1String("initialize")) {
+        if (m_initialized)
+            return fail(id, kInvalidRequest, text("initialize came twice"));
+        m_initialized = true;
+        return answer(id, initialize(params));
+    }
+    if (!m_initialized)
+        return fail(id, kServerNotInitialized, text("the server is not initialized"));
+    if (m_shutDown)
+        return fail(id, kInvalidRequest, text("the server is shut down"));
+    if (method == QLatin1String("shutdown")) {
+        m_shutDown = true;
+        return answer(id, QJsonValue::Null);
+    }
+    std::optional<QJsonValue> result;
+    if (method == QLatin1String("textDocument/codeAction"))
+        result = codeAction(params);
+    else if (method == QLatin1String("textDocument/hover"))
+        result = hover(params);
+    else
+        return fail(id, kMethodNotFound, text("unknown method: ") + method);
+    if (!result)
+        return fail(id, kInvalidParams, text("the parameters are not those of ") + method);
+    answer(id, *result);
+}
+
+QJsonObject Session::initialize(const QJsonObject& params)
+{
+    if (arrayHolds(member(params, "capabilities.general.positionEncodings"), "utf-8"))
+        m_encoding = PositionEncoding::Utf8;
+    m_edits.documentChanges = member(params, "capabilities.workspace.workspaceEdit.documentChanges").toBool();
+    m_edits.renames = arrayHolds(member(params, "capabilities.workspace.workspaceEdit.resourceOperations"), "rename");
+    const QJsonObject capabilities{
+        {text("positionEncoding"), m_encoding == PositionEncoding::Utf8 ? text("utf-8") : text("utf-16")},
+        {text("textDocumentSync"), QJsonObject{{text("openClose"), true},
+                                               {text("change"), 2},  // incremental
+                                               {text("save"), QJsonObject{{text("includeText"), false}}}}},
+        {text("codeActionProvider"), QJsonObject{{text("codeActionKinds"), QJsonArray{text("quickfix")}}}},
+        {text("hoverProvider"), true},
+    };
+    return QJsonObject{{text("capabilities"), capabilities},
+                       {text("serverInfo"), QJsonObject{{text("name"), text("oskaval")}}}};
+}
+
+void Session::notification(const QString& method, const QJsonObject& params, bool sentNotUtf8)
+{
+    if (method == QLatin1String("exit")) {
+        m_over = true;
+        return;
+    }
+    if (!m_initialized || m_shutDown)
+        return;  // dropped, as the protocol says
+    const QString uri = member(params, "textDocument.uri").toString();
+    if (uri.isEmpty())
+        return;
+    if (method == QLatin1String("textDocument/didOpen")) {
+        const QJsonValue content = member(params, "textDocument.text");
+        if (!content.isString())
+            return;
+        m_queue.submit(m_buffers.open(uri, integerOf(member(params, "textDocument.version")),
+                                      content.toString().toStdString(), sentNotUtf8));
+    } else if (method == QLatin1String("textDocument/didChange")) {
+        if (const BufferText* buffer = m_buffers.change(uri, integerOf(member(params, "textDocument.version")),
+                                                        params.value(text("contentChanges")).toArray(), m_encoding,
+                                                        sentNotUtf8))
+            m_queue.submit(*buffer);
+    } else if (method == QLatin1String("textDocument/didSave")) {
+        // Judged again: its name, or the catalogue around it, may have
+        // changed with the save.
+        const QJsonValue content = params.value(text("text"));
+        const BufferText* buffer = content.isString()
+                                       ? m_buffers.replace(uri, content.toString().toStdString(), sentNotUtf8)
+                                       : m_buffers.find(uri);
+        if (buffer)
+            m_queue.submit(*buffer);
+    } else if (method == QLatin1String("textDocument/didClose")) {
+        if (m_buffers.find(uri)) {
+            m_buffers.close(uri);
+            clear(uri);
+        }
+    }
+}
+
+void Session::publish(const BufferText& buffer, BufferVerdict verdict)
+{
+    const QJsonArray diagnostics = diagnosticsOf(verdict, *buffer.text, m_encoding);
+    {
+        const std::lock_guard<std::mutex> hold(m_publishedLock);
+        m_published[buffer.uri] = std::make_pair(buffer, std::move(verdict));
+    }
+    send(QJsonObject{{text("jsonrpc"), text("2.0")},
+                     {text("method"), text("textDocument/publishDiagnostics")},
+                     {text("params"), QJsonObject{{text("uri"), buffer.uri},
+                                                  {text("version"), static_cast<double>(buffer.version)},
+                                                  {text("diagnostics"), diagnostics}}}});
+}
+
+void Session::clear(const QString& uri)
+{
+    m_queue.withdraw(uri);
+    {
+        const std::lock_guard<std::mutex> hold(m_publishedLock);
+        m_published.erase(uri);
+    }
+    send(QJsonObject{{text("jsonrpc"), text("2.0")},
+                     {text("method"), text("textDocument/publishDiagnostics")},
+                     {text("params"), QJsonObject{{text("uri"), uri}, {text("diagnostics"), QJsonArray()}}}});
+}
+
+std::optional<std::pair<BufferText, BufferVerdict>> Session::currentVerdict(const QString& uri)
+{
+    const BufferText* buffer = m_buffers.find(uri);
+    if (!buffer)
+        return std::nullopt;
+    {
+        const std::lock_guard<std::mutex> hold(m_publishedLock);
+        const auto found = m_published.find(uri);
+        if (found != m_published.end() && found->second.first.text == buffer->text)
+            return found->second;
+    }
+    return std::make_pair(*buffer, judge(*buffer, nullptr));
+}
+
+std::optional<QJsonValue> Session::codeAction(const QJsonObject& params)
+{
+    const QJsonValue uri = member(params, "textDocument.uri");
+    const QJsonValue range = params.value(text("range"));
+    if (!uri.isString() || !range.isObject())
+        return std::nullopt;
+    const QJsonValue only = member(params, "context.only");
+    if (only.isArray()) {
+        bool wanted = false;
+        for (const QJsonValue& kind : only.toArray())
+            wanted = wanted || kind.toString() == QLatin1String("quickfix") || kind.toString().isEmpty();
+        if (!wanted)
+            return QJsonValue(QJsonArray());
+    }
+    const auto current = currentVerdict(uri.toString());
+    if (!current)
+        return QJsonValue(QJsonArray());
+    const LineIndex index(*current->first.text);
+    const auto offsetOf = [&](const char* name) {
+        const QJsonObject position = member(params, name).toObject();
+        return index.offsetOf(Position{integerOf(position.value(text("line"))),
+                                       integerOf(position.value(text("character")))},
+                              m_encoding);
+    };
+    const std::size_t from = offsetOf("range.start");
+    const std::size_t to = std::max(from, offsetOf("range.end"));
+    return QJsonValue(quickFixesOf(current->second, current->first, from, to, m_encoding, m_edits));
+}
+
+std::optional<QJsonValue> Session::hover(const QJsonObject& params)
+{
+    const QJsonValue uri = member(params, "textDocument.uri");
+    const QJsonValue position = params.value(text("position"));
+    if (!uri.isString() || !position.isObject())
+        return std::nullopt;
+    const auto current = currentVerdict(uri.toString());
+    if (!current)
+        return QJsonValue(QJsonValue::Null);
+    const LineIndex index(*current->first.text);
+    const std::size_t offset = index.offsetOf(Position{integerOf(position.toObject().value(text("line"))),
+                                                       integerOf(position.toObject().value(text("character")))},
+                                              m_encoding);
+    const std::optional<QJsonObject> shown = hoverOf(current->second, *current->first.text, offset, m_encoding);
+    return shown ? QJsonValue(*shown) : QJsonValue(QJsonValue::Null);
+}
+
+void say(const char* why) { std::fprintf(stderr, "oskaval lsp: %s\n", why); }
+
+}  // namespace
+
+LanguageServer::LanguageServer(ByteSource input, ByteSink output, std::int64_t largestMessage)
+    : m_input(std::move(input)), m_output(std::move(output)), m_largest(largestMessage)
+{
+}
+
+int LanguageServer::run()
+{
+    MessageReader reader(m_input, m_largest);
+    MessageWriter writer(m_output);
+    Session session(writer);
+    QByteArray body;
+    for (;;) {
+        const MessageReader::Outcome outcome = reader.next(body);
+        switch (outcome) {
+        case MessageReader::Outcome::Message:
+            break;
+        case MessageReader::Outcome::End:
+            return 1;
+        case MessageReader::Outcome::Truncated:
+            say("the input ended inside a message");
+            return 1;
+        case MessageReader::Outcome::BadHeader:
+            say("a message's header has no valid Content-Length");
+            return 1;
+        case MessageReader::Outcome::TooLarge:
+            say("a message declares more than the largest message the server takes (256 MiB)");
+            return 1;
+        case MessageReader::Outcome::ReadFailed:
+            say("reading the input failed");
+            return 1;
+        }
+        if (!session.handle(body))
+            return session.shutDown() ? 0 : 1;
+    }
+}
+
+int runLanguageServerOnStandardStreams()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    const auto input = [](char* buffer, std::size_t size) -> std::ptrdiff_t {
+        return _read(_fileno(stdin), buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 20)));
+    };
+    const auto output = [](const char* data, std::size_t size) {
+        while (size > 0) {
+            const int wrote = _write(_fileno(stdout), data, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 20)));
+            if (wrote <= 0)
+                return false;
+            data += wrote;
+            size -= static_cast<std::size_t>(wrote);
+        }
+        return true;
+    };
+#else
+    const auto input = [](char* buffer, std::size_t size) -> std::ptrdiff_t {
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    };
+    const auto output = [](const char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t wrote = ::write(STDOUT_FILENO, data, size);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return false;
+            data += wrote;
+            size -= static_cast<std::size_t>(wrote);
+        }
+        return true;
+    };
+#endif
+    return LanguageServer(input, output).run();
+}
+
+}  // namespace oskaval::tool::lsp
