@@ -395,7 +395,7 @@ int LanguageServer::run()
         case MessageReader::Outcome::Message:
             break;
         case MessageReader::Outcome::End:
-            return 1;
+            return session.shutDown() ? 0 : 1;
         case MessageReader::Outcome::Truncated:
             say("the input ended inside a message");
             return 1;

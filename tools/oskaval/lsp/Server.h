@@ -33,8 +33,9 @@ public:
     LanguageServer(ByteSource input, ByteSink output, std::int64_t largestMessage = kLargestMessage);
 
     // Serves until "exit" or the end of the input. Returns 0 after
-    // "shutdown" then "exit", 1 when the input ended or "exit" came without
-    // "shutdown" (as the protocol says). Throws std::bad_alloc.
+    // "shutdown" then "exit" (or the input's end), 1 when "exit" or the
+    // end came without "shutdown" (as the protocol says), or the input
+    // could not be cut into messages. Throws std::bad_alloc.
     int run();
 
 private:

@@ -1,0 +1,505 @@
+// oskaval lsp spoken to over pipes, as an editor speaks to it: a table of
+// requests and what each must answer, hostile messages that each get their
+// answer while the server goes on, and the diagnostics, quick fixes and
+// hovers of buffers in and outside an update folder.
+#include "LspClient.h"
+#include "TempFolder.h"
+#include "ToolRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kId[] = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
+const char kOtherId[] = "5b0d7e2f-98c4-4a3e-b6d1-2f8a4c9e7b10";
+
+std::string documentOf(const std::string& id, const std::string& declaration = "<?xml version=\"1.0\"?>")
+{
+    return declaration + "\n<serviceOffering>\n    <ApplicationId>" + id +
+           "</ApplicationId>\n    <VersionNumber>7</VersionNumber>\n</serviceOffering>\n";
+}
+
+QString q(const char* text) { return QString::fromUtf8(text); }
+
+// The value at `path` ("a.b.0.c": members and array indices) in `value`.
+QJsonValue at(const QJsonValue& value, const std::string& path)
+{
+    QJsonValue here = value;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        const std::size_t dot = std::min(path.find('.', from), path.size());
+        const QString name = QString::fromStdString(path.substr(from, dot - from));
+        bool isIndex = false;
+        const int index = name.toInt(&isIndex);
+        here = isIndex && here.isArray() ? here.toArray().at(index) : here.toObject().value(name);
+        from = dot + 1;
+    }
+    return here;
+}
+
+std::string jsonText(const QJsonValue& value)
+{
+    if (value.isUndefined())
+        return "undefined";
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2).toStdString();
+}
+
+QJsonObject textDocument(const QString& uri) { return QJsonObject{{q("uri"), uri}}; }
+
+QJsonObject opened(const QString& uri, const std::string& text, int version = 1)
+{
+    return QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri},
+                                                       {q("languageId"), q("xml")},
+                                                       {q("version"), version},
+                                                       {q("text"), QString::fromStdString(text)}}}};
+}
+
+QJsonObject position(int line, int character) { return QJsonObject{{q("line"), line}, {q("character"), character}}; }
+
+QJsonObject range(int fromLine, int fromCharacter, int toLine, int toCharacter)
+{
+    return QJsonObject{{q("start"), position(fromLine, fromCharacter)}, {q("end"), position(toLine, toCharacter)}};
+}
+
+// A request (or a raw body) and what its answer must hold at each path.
+struct Exchange {
+    const char* name;
+    QByteArray body;  // a whole message; "$ID" stands for the request's id
+    std::vector<std::pair<std::string, std::string>> expected;  // path, JSON text (or "undefined")
+};
+
+// Each exchange on a server that has opened one broken buffer; after it,
+// the server must still answer a request.
+TEST(LspProtocolTest, EachRequestGetsItsAnswerAndTheServerGoesOn)
+{
+    const std::string broken = documentOf(kId, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const std::vector<Exchange> table = {
+        {"unknown method", R"({"jsonrpc":"2.0","id":$ID,"method":"workspace/nothing","params":{}})",
+         {{"error.code", "-32601"}, {"id", "$ID"}}},
+        {"a body that is not JSON", "this is not JSON", {{"error.code", "-32700"}, {"id", "null"}}},
+        {"a JSON array (no batches)", "[1,2,3]", {{"error.code", "-32600"}, {"id", "null"}}},
+        {"no method", R"({"jsonrpc":"2.0","id":$ID})", {{"error.code", "-32600"}}},
+        {"a string id is answered as given",
+         R"({"jsonrpc":"2.0","id":"r-$ID","method":"workspace/nothing"})", {{"id", "\"r-$ID\""}, {"error.code", "-32601"}}},
+        {"hover without a position",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:a"}}})",
+         {{"error.code", "-32602"}}},
+        {"hover outside the buffer",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:a"},"position":{"line":900,"character":-5}}})",
+         {{"result", "null"}}},
+        {"hover of a buffer not open",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///nowhere/x.xml"},"position":{"line":0,"character":0}}})",
+         {{"result", "null"}}},
+        {"hover on the fault explains its code",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:a"},"position":{"line":0,"character":22}}})",
+         {{"result.contents.kind", "\"markdown\""}, {"result.range.start.character", "20"},
+          {"result.range.end.character", "28"}}},
+        {"hover beside the fault",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:a"},"position":{"line":3,"character":2}}})",
+         {{"result", "null"}}},
+        {"code actions of a range beyond the buffer",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/codeAction","params":{"textDocument":{"uri":"untitled:a"},"range":{"start":{"line":1e9,"character":0},"end":{"line":1e9,"character":1e9}},"context":{"diagnostics":[]}}})",
+         {{"result", "[]"}}},
+        {"code actions without a range",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/codeAction","params":{"textDocument":{"uri":"untitled:a"}}})",
+         {{"error.code", "-32602"}}},
+        {"a second initialize", R"({"jsonrpc":"2.0","id":$ID,"method":"initialize","params":{"capabilities":{}}})",
+         {{"error.code", "-32600"}}},
+        {"a notification of no method is left alone",
+         R"({"jsonrpc":"2.0","method":"$/nothing","params":{}})", {}},
+        {"a change to a buffer not open is left alone",
+         R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"untitled:zz","version":2},"contentChanges":[{"text":"x"}]}})",
+         {}},
+    };
+    for (const Exchange& exchange : table) {
+        SCOPED_TRACE(exchange.name);
+        LspClient client;
+        client.initialize();
+        client.notify(q("textDocument/didOpen"), opened(q("untitled:a"), broken));
+        ASSERT_TRUE(client.diagnostics(q("untitled:a")));
+        const QByteArray id = "4242";
+        QByteArray body = exchange.body;
+        body.replace("$ID", id);
+        client.sendBody(body);
+        if (!exchange.expected.empty()) {
+            // The answer is the first message that is not a notification.
+            const std::optional<QJsonObject> answer = client.nextAnswer();
+            ASSERT_TRUE(answer) << "no answer";
+            for (const auto& [path, expected] : exchange.expected) {
+                std::string wanted = expected;
+                for (std::size_t found; (found = wanted.find("$ID")) != std::string::npos;)
+                    wanted.replace(found, 3, "4242");
+                EXPECT_EQ(jsonText(at(*answer, path)), wanted) << path;
+            }
+        }
+        const int shutdown = client.request(q("shutdown"), QJsonObject());
+        const std::optional<QJsonObject> answered = client.answer(shutdown);
+        ASSERT_TRUE(answered) << "the server did not go on";
+        EXPECT_EQ(jsonText(at(*answered, "result")), "null");
+        client.notify(q("exit"), QJsonObject());
+        EXPECT_EQ(client.finish(), 0);
+    }
+}
+
+TEST(LspProtocolTest, InitializeNegotiatesThePositionEncoding)
+{
+    const struct {
+        const char* name;
+        QJsonObject capabilities;
+        const char* encoding;
+    } table[] = {
+        {"nothing offered", QJsonObject(), "\"utf-16\""},
+        {"UTF-8 offered", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8"), q("utf-16")}}}}}, "\"utf-8\""},
+        {"UTF-32 only", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-32")}}}}}, "\"utf-16\""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        LspClient client;
+        const QJsonObject result = client.initialize(row.capabilities);
+        EXPECT_EQ(jsonText(at(result, "capabilities.positionEncoding")), row.encoding);
+        EXPECT_EQ(jsonText(at(result, "capabilities.textDocumentSync.change")), "2");
+        EXPECT_EQ(jsonText(at(result, "capabilities.textDocumentSync.openClose")), "true");
+        EXPECT_EQ(jsonText(at(result, "capabilities.codeActionProvider.codeActionKinds")), "[\"quickfix\"]");
+        EXPECT_EQ(jsonText(at(result, "capabilities.hoverProvider")), "true");
+    }
+}
+
+// How a session ends: the exit status the protocol asks for.
+TEST(LspProtocolTest, ExitStatusFollowsShutdown)
+{
+    const struct {
+        const char* name;
+        bool initialize;
+        bool shutdown;
+        bool exit;
+        int status;
+    } table[] = {
+        {"shutdown, then exit", true, true, true, 0},
+        {"exit without shutdown", true, false, true, 1},
+        {"input closed after shutdown", true, true, false, 0},
+        {"input closed without shutdown", true, false, false, 1},
+        {"exit before initialize", false, false, true, 1},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        LspClient client;
+        if (row.initialize)
+            client.initialize();
+        if (row.shutdown)
+            ASSERT_TRUE(client.answer(client.request(q("shutdown"), QJsonObject())));
+        if (row.exit)
+            client.notify(q("exit"), QJsonObject());
+        EXPECT_EQ(client.finish(), row.status);
+    }
+}
+
+TEST(LspProtocolTest, RequestsBeforeInitializeAndAfterShutdownAreRefused)
+{
+    LspClient client;
+    const std::optional<QJsonObject> early = client.answer(client.request(q("textDocument/hover"), QJsonObject()));
+    ASSERT_TRUE(early);
+    EXPECT_EQ(jsonText(at(*early, "error.code")), "-32002");
+    client.initialize();
+    ASSERT_TRUE(client.answer(client.request(q("shutdown"), QJsonObject())));
+    const std::optional<QJsonObject> late = client.answer(client.request(q("textDocument/hover"), QJsonObject()));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(jsonText(at(*late, "error.code")), "-32600");
+    client.notify(q("exit"), QJsonObject());
+    EXPECT_EQ(client.finish(), 0);
+}
+
+// Opening, changing (whole and in part) and closing a buffer, each followed
+// by the diagnostics of its text.
+TEST(LspProtocolTest, DiagnosticsFollowEveryChangeOfTheBuffer)
+{
+    LspClient client;
+    client.initialize();
+    const QString uri = q("untitled:offering");
+    const std::string good = documentOf(kId);
+    client.notify(q("textDocument/didOpen"), opened(uri, good));
+    std::optional<QJsonObject> published = client.diagnostics(uri);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics")), "[]");
+    EXPECT_EQ(jsonText(at(*published, "version")), "1");
+
+    // Braces around the identifier, typed in part.
+    const auto change = [&](int version, QJsonArray changes) {
+        client.notify(q("textDocument/didChange"),
+                      QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri}, {q("version"), version}}},
+                                  {q("contentChanges"), changes}});
+    };
+    change(2, QJsonArray{QJsonObject{{q("range"), range(2, 19, 2, 19)}, {q("text"), q("{")}}});
+    published = client.diagnostics(uri);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "version")), "2");
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"text-around-application-id\"");
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.severity")), "1");
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.source")), "\"oskaval\"");
+    EXPECT_EQ(positionOf(at(*published, "diagnostics.0.range.start")), std::make_pair(2, 19));
+    EXPECT_FALSE(at(*published, "diagnostics.0.message").toString().isEmpty());
+
+    // Taken out again, then the whole text replaced by one that is refused.
+    change(3, QJsonArray{QJsonObject{{q("range"), range(2, 19, 2, 20)}, {q("text"), q("")}}});
+    published = client.diagnostics(uri);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics")), "[]");
+    change(4, QJsonArray{QJsonObject{{q("text"), q("<serviceOffering/>")}}});
+    published = client.diagnostics(uri);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"shape-mismatch\"");
+
+    client.notify(q("textDocument/didClose"), QJsonObject{{q("textDocument"), textDocument(uri)}});
+    published = client.diagnostics(uri);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics")), "[]");
+    client.notify(q("exit"), QJsonObject());
+    EXPECT_EQ(client.finish(), 1);
+}
+
+// A fault after a character outside the Basic Multilingual Plane: its
+// column in the unit agreed on.
+TEST(LspProtocolTest, RangesAreInTheNegotiatedUnit)
+{
+    const std::string text = std::string("<?xml version=\"1.0\"?>\n<serviceOffering>\xF0\x9F\x98\x80<ApplicationId>{") + kId +
+                             "}</ApplicationId>\n    <VersionNumber>1</VersionNumber>\n</serviceOffering>\n";
+    const struct {
+        const char* name;
+        QJsonObject capabilities;
+        int column;
+    } table[] = {
+        {"UTF-16", QJsonObject(), 17 + 2 + 15},
+        {"UTF-8", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8")}}}}}, 17 + 4 + 15},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        LspClient client;
+        client.initialize(row.capabilities);
+        client.notify(q("textDocument/didOpen"), opened(q("untitled:u"), text));
+        const std::optional<QJsonObject> published = client.diagnostics(q("untitled:u"));
+        ASSERT_TRUE(published);
+        EXPECT_EQ(positionOf(at(*published, "diagnostics.0.range.start")), std::make_pair(1, row.column));
+        // The hover at that place names the same code.
+        const int id = client.request(q("textDocument/hover"),
+                                      QJsonObject{{q("textDocument"), textDocument(q("untitled:u"))},
+                                                  {q("position"), position(1, row.column)}});
+        const std::optional<QJsonObject> hover = client.answer(id);
+        ASSERT_TRUE(hover);
+        EXPECT_TRUE(at(*hover, "result.contents.value").toString().startsWith(q("**text-around-application-id**")));
+        client.notify(q("exit"), QJsonObject());
+        client.finish();
+    }
+}
+
+// The hover is explain's entry: the same words, as Markdown.
+TEST(LspProtocolTest, HoverShowsWhatExplainPrints)
+{
+    LspClient client;
+    client.initialize();
+    // U+FEFF given as a character: QtCore drops a byte-order mark it
+    // decodes at the start of bytes.
+    QJsonObject open = opened(q("untitled:h"), documentOf(kId));
+    QJsonObject document = open.value(q("textDocument")).toObject();
+    document.insert(q("text"), QString(QChar(0xFEFF)) + document.value(q("text")).toString());
+    open.insert(q("textDocument"), document);
+    client.notify(q("textDocument/didOpen"), open);
+    const std::optional<QJsonObject> published = client.diagnostics(q("untitled:h"));
+    ASSERT_TRUE(published);
+    ASSERT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"byte-order-mark\"");
+    const std::optional<QJsonObject> hover = client.answer(client.request(
+        q("textDocument/hover"), QJsonObject{{q("textDocument"), textDocument(q("untitled:h"))}, {q("position"), position(0, 0)}}));
+    ASSERT_TRUE(hover);
+    const ToolRun explained = oskaval({"explain", "byte-order-mark"});
+    ASSERT_EQ(explained.status, 0);
+    const std::string paragraph = lines(explained.out).at(1);
+    QString shown = at(*hover, "result.contents.value").toString();
+    shown.remove(QLatin1Char('\\'));  // Markdown's escapes
+    EXPECT_TRUE(shown.contains(QString::fromStdString(paragraph))) << shown.toStdString();
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
+// Text that reached the server in bytes that are not UTF-8 is said to be
+// so, and the server goes on.
+TEST(LspProtocolTest, ABufferSentNotInUtf8GetsADiagnostic)
+{
+    LspClient client;
+    client.initialize();
+    QByteArray body = QJsonDocument(QJsonObject{{q("jsonrpc"), q("2.0")},
+                                                {q("method"), q("textDocument/didOpen")},
+                                                {q("params"), opened(q("untitled:latin"), documentOf("XXXX"))}})
+                          .toJson(QJsonDocument::Compact);
+    body.replace("XXXX", "caf\xE9");
+    client.sendBody(body);
+    const std::optional<QJsonObject> published = client.diagnostics(q("untitled:latin"));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"not-utf-8\"");
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.severity")), "1");
+    ASSERT_TRUE(client.answer(client.request(q("shutdown"), QJsonObject())));
+    client.notify(q("exit"), QJsonObject());
+    EXPECT_EQ(client.finish(), 0);
+}
+
+// Many changes in a row: diagnostics may skip texts that a newer one
+// superseded, but never go back to an older one, and the last text's come.
+TEST(LspProtocolTest, ANewerChangeSupersedesAnOlderOne)
+{
+    LspClient client;
+    client.initialize();
+    const QString uri = q("untitled:fast");
+    client.notify(q("textDocument/didOpen"), opened(uri, documentOf(kId)));
+    constexpr int kChanges = 200;
+    for (int version = 2; version <= kChanges; ++version)
+        client.notify(q("textDocument/didChange"),
+                      QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri}, {q("version"), version}}},
+                                  {q("contentChanges"),
+                                   QJsonArray{QJsonObject{{q("text"), QString::fromStdString(
+                                                                          documentOf(version % 2 ? "{x}" : kId))}}}}});
+    int last = 0;
+    int published = 0;
+    while (last < kChanges) {
+        const std::optional<QJsonObject> diagnostics = client.diagnostics(uri);
+        ASSERT_TRUE(diagnostics) << "after version " << last;
+        const int version = at(*diagnostics, "version").toInt();
+        EXPECT_GT(version, last);
+        EXPECT_EQ(at(*diagnostics, "diagnostics").toArray().isEmpty(), version % 2 == 0) << version;
+        last = version;
+        ++published;
+    }
+    EXPECT_EQ(last, kChanges);
+    RecordProperty("published", published);
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
+QString uriOf(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)).toString(); }
+
+QJsonObject renamingClient()
+{
+    return QJsonObject{{q("workspace"), QJsonObject{{q("workspaceEdit"),
+                                                     QJsonObject{{q("documentChanges"), true},
+                                                                 {q("resourceOperations"), QJsonArray{q("rename")}}}}}}};
+}
+
+// The codes of the warnings that check's JSON `checked` gives the file
+// `path`; nothing when it does not name the file.
+std::optional<std::vector<std::string>> warningCodes(const ToolRun& checked, const std::string& path)
+{
+    for (const QJsonValue document : json(checked.out).array()) {
+        if (QFileInfo(at(document, "file").toString()) != QFileInfo(QString::fromStdString(path)))
+            continue;
+        std::vector<std::string> codes;
+        for (const QJsonValue warning : at(document, "warnings").toArray())
+            codes.push_back(at(warning, "code").toString().toStdString());
+        return codes;
+    }
+    return std::nullopt;
+}
+
+// The diagnostics' codes and messages of one buffer opened with its file's
+// text.
+std::pair<std::vector<std::string>, std::vector<QString>> openFile(LspClient& client, const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    client.notify(q("textDocument/didOpen"), opened(uriOf(path), file.readAll().toStdString()));
+    const std::optional<QJsonObject> published = client.diagnostics(uriOf(path));
+    EXPECT_TRUE(published);
+    std::pair<std::vector<std::string>, std::vector<QString>> said;
+    for (const QJsonValue diagnostic : at(published.value_or(QJsonObject()), "diagnostics").toArray()) {
+        said.first.push_back(at(diagnostic, "code").toString().toStdString());
+        said.second.push_back(at(diagnostic, "message").toString());
+        EXPECT_EQ(jsonText(at(diagnostic, "severity")), "2");
+    }
+    return said;
+}
+
+// A buffer below an update folder is judged against the catalogue on disk,
+// as check judges its file there: in the walk's place of its file (as a
+// check of the whole catalogue), or, for a file the walk passes over, as a
+// document about to join (check --var-path FILE); outside any update
+// folder, alone.
+TEST(LspProtocolTest, ABufferBelowAnUpdateFolderIsJudgedInItsCatalogue)
+{
+    TempFolder root;
+    const std::string first = root.write("var/updateinfo/a/" + std::string(kOtherId) + ".xml", documentOf(kOtherId));
+    const std::string second = root.write("var/updateinfo/b/" + std::string(kOtherId) + ".2.xml", documentOf(kOtherId));
+    const std::string misnamed = root.write("var/updateinfo/b/offering.xml", documentOf(kId));
+    const std::string hidden = root.write("var/updateinfo/.drafts/" + std::string(kId) + ".xml", documentOf(kId));
+    const std::string alone = root.write("elsewhere/offering.xml", documentOf(kId));
+    const ToolRun catalogue = oskaval({"check", "--json", "--var-path", root.pathOf("var")});
+    const struct {
+        const char* name;
+        std::string path;
+        std::vector<std::string> codes;
+        ToolRun checked;
+    } table[] = {
+        {"a name without its identifier", misnamed, {"misnamed-file"}, catalogue},
+        // b/offering.xml binds its identifier.
+        {"a hidden folder", hidden, {"passed-over-name", "duplicate-application-id"},
+         oskaval({"check", "--json", "--var-path", root.pathOf("var"), hidden})},
+        {"outside any update folder", alone, {"misnamed-file"}, oskaval({"check", "--json", alone})},
+    };
+    LspClient client;
+    client.initialize(renamingClient());
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> codes = openFile(client, row.path).first;
+        EXPECT_EQ(codes, row.codes);
+        EXPECT_EQ(std::optional<std::vector<std::string>>(codes), warningCodes(row.checked, row.path)) << row.checked.out;
+    }
+    // Of two documents that bind one identifier, the one the walk meets
+    // second is told, and told the other's name, as check tells it.
+    const auto [firstCodes, firstMessages] = openFile(client, first);
+    const auto [secondCodes, secondMessages] = openFile(client, second);
+    EXPECT_EQ(warningCodes(catalogue, first), std::optional<std::vector<std::string>>(firstCodes));
+    EXPECT_EQ(warningCodes(catalogue, second), std::optional<std::vector<std::string>>(secondCodes));
+    ASSERT_EQ(firstCodes.size() + secondCodes.size(), 1u);
+    const QString told = firstCodes.empty() ? secondMessages.front() : firstMessages.front();
+    EXPECT_TRUE(told.contains(QFileInfo(QString::fromStdString(firstCodes.empty() ? first : second)).fileName())) << told.toStdString();
+
+    // The misnamed file's quick fix renames it to its identifier.
+    const std::optional<QJsonObject> fixes = client.answer(client.request(
+        q("textDocument/codeAction"), QJsonObject{{q("textDocument"), textDocument(uriOf(misnamed))},
+                                                  {q("range"), range(0, 0, 0, 0)},
+                                                  {q("context"), QJsonObject{{q("diagnostics"), QJsonArray()}}}}));
+    ASSERT_TRUE(fixes);
+    EXPECT_EQ(jsonText(at(*fixes, "result.0.kind")), "\"quickfix\"");
+    EXPECT_EQ(jsonText(at(*fixes, "result.0.edit.documentChanges.0.kind")), "\"rename\"");
+    EXPECT_EQ(at(*fixes, "result.0.edit.documentChanges.0.oldUri").toString(), uriOf(misnamed));
+    EXPECT_EQ(at(*fixes, "result.0.edit.documentChanges.0.newUri").toString(),
+              uriOf(root.pathOf("var/updateinfo/b/" + std::string(kId) + ".xml")));
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
+// A client that cannot rename files is offered no rename.
+TEST(LspProtocolTest, NoRenameForAClientWithoutResourceOperations)
+{
+    TempFolder root;
+    const std::string misnamed = root.write("var/updateinfo/offering.xml", documentOf(kId));
+    LspClient client;
+    client.initialize();
+    client.notify(q("textDocument/didOpen"), opened(uriOf(misnamed), documentOf(kId)));
+    ASSERT_TRUE(client.diagnostics(uriOf(misnamed)));
+    const std::optional<QJsonObject> fixes = client.answer(client.request(
+        q("textDocument/codeAction"), QJsonObject{{q("textDocument"), textDocument(uriOf(misnamed))},
+                                                  {q("range"), range(0, 0, 9, 0)},
+                                                  {q("context"), QJsonObject{{q("diagnostics"), QJsonArray()}}}}));
+    ASSERT_TRUE(fixes);
+    EXPECT_EQ(jsonText(at(*fixes, "result")), "[]");
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
+}  // namespace
