@@ -8,7 +8,7 @@
 #include "HardShapeTexts.h"
 #include "OskavalTestPeer.h"
 
-#include <ShapeExplainer.h>
+#include "catalogue/ShapeExplainer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,7 @@ void explain(benchmark::State& state, const hard_shape_texts::HardText& hard)
 {
     const std::string text = hard.make(static_cast<std::size_t>(state.range(0)) << 10);
     for (auto _ : state) {
-        const oskaval::tool::ShapeFinding finding = oskaval::tool::explainText(text);
+        const oskaval::ShapeFinding finding = oskaval::explainText(text);
         if (finding.fits) {
             state.SkipWithError("a hard text fits the shape");
             break;

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unexpected(std::string("exception: ") + error.what());
     }
 
-    const bool fits = OskavalTestPeer::isValid(oskaval::tool::DocumentText(bytes).catalogueText());
+    const bool fits = OskavalTestPeer::isValid(oskaval::DocumentText(bytes).catalogueText());
     if (fits ? (result != Oskaval::SUCCESS && result != Oskaval::LOAD_FAILED) : result != Oskaval::INVALID_CONTENT)
         unexpected("result " + std::to_string(result) + " for a text that " + (fits ? "fits" : "does not fit") +
                    " the shape");

@@ -41,7 +41,7 @@ int referenceVerdict(const std::string& text)
     }
 }
 
-void compare(const char* what, int checked, const oskaval::tool::ShapeFinding& found, std::size_t inputSize,
+void compare(const char* what, int checked, const oskaval::ShapeFinding& found, std::size_t inputSize,
              const std::string& input)
 {
     if (checked != (found.fits ? 1 : 0))
@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const int checked = checkVerdict(input);
-    compare("text", checked, oskaval::tool::explainText(input), input.size(), input);
+    compare("text", checked, oskaval::explainText(input), input.size(), input);
     const int reference = referenceVerdict(input);
     if (reference >= 0 && reference != checked)
         mismatch("the check against the shape as first written", input);
 
-    const oskaval::tool::DocumentText document(input);
+    const oskaval::DocumentText document(input);
     const int checkedFile = checkVerdict(document.catalogueText());
-    compare("document file", checkedFile, oskaval::tool::explainDocument(document), input.size(), input);
+    compare("document file", checkedFile, oskaval::explainDocument(document), input.size(), input);
     return 0;
 }

@@ -1,12 +1,12 @@
-// The C interface's check of one document: the tool's verdict on a FILE
-// (tools/oskaval/FileVerdict.h), copied into plain texts and numbers. The
+// The C interface's check of one document: the engine's verdict on a FILE
+// (catalogue/FileVerdict.h), copied into plain texts and numbers. The
 // judgement is made there and only there; this file converts.
 #include "oskaval_c.h"
 
 #include "NarrowText.h"
 #include "ResultGuard.h"
 
-#include <FileVerdict.h>
+#include <catalogue/FileVerdict.h>
 #include <catalogue/WalkRule.h>
 
 #include <QFile>
@@ -56,9 +56,9 @@ int OSKAVAL_C_CALL oskaval_check_file(const char* path_utf8, oskaval_verdict** o
             return OSKAVAL_UNSPELLABLE_FOLDER;
         QString file = QFile::decodeName(QByteArray::fromStdString(narrow));
         // The tool reads standard input for "-"; a library must not.
-        if (oskaval::tool::isStandardInput(file))
+        if (oskaval::isStandardInput(file))
             file = QStringLiteral("./-");
-        const oskaval::tool::DocumentVerdict found = oskaval::tool::checkFileAlone(file, oskaval::WalkRule());
+        const oskaval::DocumentVerdict found = oskaval::checkFileAlone(file, oskaval::WalkRule());
 
         auto verdict = std::make_unique<oskaval_verdict>();
         verdict->result = static_cast<int>(found.result);
@@ -74,7 +74,7 @@ int OSKAVAL_C_CALL oskaval_check_file(const char* path_utf8, oskaval_verdict** o
             verdict->code = found.code;
             verdict->message = utf8Of(found.message);
         }
-        for (const oskaval::tool::Warning& warning : found.warnings)
+        for (const oskaval::Warning& warning : found.warnings)
             verdict->warnings.push_back({warning.code, utf8Of(warning.message)});
         *out = verdict.release();
         return OSKAVAL_SUCCESS;

@@ -11,12 +11,20 @@ EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record)
     EntryFate fate;
     if (entry.kind == WalkEntry::DOCUMENT) {
         // By the bytes the walk met: the same file that the path names, also
-        // where QtCore cannot name it; on Windows by QtCore's name.
+        // where QtCore cannot name it; on Windows by QtCore's (wide) name.
 #ifdef _WIN32
-        fate.load = loadDocument(entry.path, record);
+        DocumentFile file = readDocumentFile(entry.path, DocumentReadMode::Bytes);
 #else
-        fate.load = loadDocument(entry.systemPath, record);
+        DocumentFile file = readDocumentFile(entry.systemPath, DocumentReadMode::Bytes);
 #endif
+        if (file.isRead()) {
+            fate.bytes = file.content.toStdString();
+            file.content = QByteArray();
+            fate.load = loadDocumentBytes(
+                QByteArray::fromRawData(fate.bytes.data(), static_cast<int>(fate.bytes.size())), record);
+        } else {
+            fate.load = unreadDocument(file);
+        }
         fate.fate = fate.load.isLoaded() ? EntryFate::TAKEN : EntryFate::REFUSED;
     } else {
         fate.fate = entry.kind == WalkEntry::FOLDER ? EntryFate::ENTERED : EntryFate::PASSED_OVER;

@@ -33,11 +33,16 @@ struct EntryFate {
     Fate fate = PASSED_OVER;
     WalkEntry entry;
     DocumentLoad load;  // TAKEN, REFUSED: the load's status
+    // TAKEN, REFUSED: the file's bytes as the walk read them (carriage
+    // returns and all), from which its verdict is made (Verdict.h): a
+    // document is read once.
+    std::string bytes;
 };
 
-// Returns the fate of `entry`, met by an EntryWalk: a document is loaded
-// into `record` (which a refused document may leave as far as the binding
-// got). Throws what loadDocument() throws.
+// Returns the fate of `entry`, met by an EntryWalk: a document is read
+// once, unchanged, and loaded from those bytes into `record` (which a
+// refused document may leave as far as the binding got), as the queries'
+// loading would load the file. Throws what loadDocument() throws.
 EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record);
 
 class CatalogueWalk {

@@ -124,6 +124,8 @@ DocumentLoad::Status loadStatusOf(DocumentFile::Status status)
     return DocumentLoad::NOT_OPENED;
 }
 
+DocumentLoad unreadDocument(const DocumentFile& file) { return refused(loadStatusOf(file.status), file.reason); }
+
 DocumentLoad loadDocument(const QString& path, ServiceOfferingEntity& record) { return loadDocumentAt(path, record); }
 
 DocumentLoad loadDocument(const QByteArray& systemPath, ServiceOfferingEntity& record)

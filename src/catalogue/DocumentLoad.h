@@ -78,6 +78,10 @@ struct DocumentLoad {
 // Returns the status of a reading that failed (`status` is not READ).
 DocumentLoad::Status loadStatusOf(DocumentFile::Status status);
 
+// Returns the load of a document whose reading `file` failed: its status
+// and reason. Throws std::bad_alloc.
+DocumentLoad unreadDocument(const DocumentFile& file);
+
 // Loads the document file at `path` into `record`: reads it in text mode
 // (regular files only, whole or not at all), keeps its text up to the first
 // NUL byte, checks the text's shape and binds it. Returns LOADED with the

@@ -2,8 +2,8 @@
 // at a time: each says what a lookup returns exactly as it would if every
 // document's name had been known from the start, also where that answer
 // lies in documents the walk has not met yet.
-#include "Check.h"
-#include "Warnings.h"
+#include "catalogue/Verdict.h"
+#include "BoundIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 using oskaval::tool::BoundIdentifiers;
-using oskaval::tool::DocumentVerdict;
+using oskaval::DocumentVerdict;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // check's verdict on one document as the tool and the C interface give it,
 // where the document changes between the engine's judgement and the
 // explanation: the catalogue's verdict stands.
-#include "Check.h"
+#include "catalogue/Verdict.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
 #include "catalogue/CatalogueWalk.h"
@@ -14,23 +14,25 @@
 #include <cstdio>
 #include <string>
 
-using oskaval::tool::DocumentVerdict;
+using oskaval::DocumentVerdict;
 
 // A refused document that is gone when check reads it again to explain
 // keeps the result and code the catalogue gave it; the message says what
 // the refusal itself tells and why no place is given.
-TEST(CheckVerdictTest, ARefusalThatCannotBeReadAgainKeepsTheCataloguesVerdict)
+// A refusal is explained from the bytes the walk read: the file is not read
+// again, so one rewritten since is explained as the walk met it.
+TEST(CheckVerdictTest, ARefusalIsExplainedFromTheBytesTheWalkRead)
 {
     const struct {
         std::string text;
         Oskaval::Error result;
         std::string code;
         std::string said;  // the message's beginning
+        unsigned long line;
     } cases[] = {
-        {"<serviceOffering/>\n", Oskaval::INVALID_CONTENT, "shape-mismatch",
-         "the text leaves the shape the catalogue accepts; "},
+        {"<serviceOffering/>\n", Oskaval::INVALID_CONTENT, "shape-mismatch", "expected \"<serviceOffering>\"", 1},
         {offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"), Oskaval::LOAD_FAILED, "not-well-formed",
-         "the XML parser says: "},
+         "the XML parser says: ", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -42,16 +44,14 @@ TEST(CheckVerdictTest, ARefusalThatCannotBeReadAgainKeepsTheCataloguesVerdict)
         while (walk.next(fate, record) && fate.fate != oskaval::EntryFate::REFUSED) {
         }
         EXPECT_EQ(fate.fate, oskaval::EntryFate::REFUSED);
-        EXPECT_EQ(std::remove(path.c_str()), 0);
+        folder.write("gone.xml", "rewritten since the walk read it");
 
         const DocumentVerdict verdict =
-            oskaval::tool::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));
+            oskaval::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));
         EXPECT_EQ(verdict.result, c.result);
         EXPECT_EQ(verdict.code, c.code);
         EXPECT_EQ(verdict.message.rfind(c.said, 0), 0u) << verdict.message;
-        EXPECT_NE(verdict.message.find("; the file cannot be read again to say where: the file cannot be opened: "),
-                  std::string::npos)
-            << verdict.message;
-        EXPECT_FALSE(verdict.place);
+        ASSERT_TRUE(verdict.place);
+        EXPECT_EQ(verdict.place->line, c.line);
     }
 }

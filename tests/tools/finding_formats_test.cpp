@@ -1,11 +1,11 @@
 // The findings' formats on their own: the GitHub commands' escaping, the
 // names of files and their URIs, the places of warnings in UTF-16 code
 // units, and the structure of a SARIF log.
-#include "Codes.h"
-#include "DocumentText.h"
+#include "catalogue/Faults.h"
+#include "catalogue/DocumentText.h"
 #include "Findings.h"
 #include "SarifLog.h"
-#include "WarningPlaces.h"
+#include "catalogue/Place.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace oskaval;
 using namespace oskaval::tool;
 
 TEST(FindingFormatsTest, GithubEscapesItsCommandCharacters)

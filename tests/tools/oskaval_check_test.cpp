@@ -885,7 +885,7 @@ TEST(ToolCheckFootprintTest, ChecksCreateNoFileOrFolder)
 
 // check reads a document once; only a document that the catalogue refused
 // is read again, to explain why.
-TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
+TEST(ToolCheckFootprintTest, ReadsEveryDocumentOnceAndExplainsARefusalFromThoseBytes)
 {
     if (!fileUseVisible())
         GTEST_SKIP() << "opens cannot be watched here";
@@ -907,8 +907,8 @@ TEST(ToolCheckFootprintTest, ReadsADocumentOnceAndARefusedOneAgainToExplainIt)
         EXPECT_EQ(oskaval(c.arguments).status, c.status);
         EXPECT_EQ(watch.opens(taken), 1);
         EXPECT_EQ(watch.opens(misnamed), 1);
-        EXPECT_EQ(watch.opens(shape), 2);
-        EXPECT_EQ(watch.opens(parse), 2);
+        EXPECT_EQ(watch.opens(shape), 1);
+        EXPECT_EQ(watch.opens(parse), 1);
     }
 }
 

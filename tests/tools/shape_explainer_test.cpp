@@ -3,19 +3,19 @@
 #include "OskavalTestPeer.h"
 #include "TempFolder.h"
 
-#include "DocumentText.h"
-#include "ShapeExplainer.h"
-#include "ShapePieces.h"
+#include "catalogue/DocumentText.h"
+#include "catalogue/ShapeExplainer.h"
+#include "catalogue/ShapePieces.h"
 #include "catalogue/OfferingShape.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-using oskaval::tool::DocumentText;
-using oskaval::tool::explainDocument;
-using oskaval::tool::explainText;
-using oskaval::tool::ShapeFinding;
+using oskaval::DocumentText;
+using oskaval::explainDocument;
+using oskaval::explainText;
+using oskaval::ShapeFinding;
 
 namespace {
 
@@ -175,7 +175,7 @@ const std::vector<ExplainCase>& explainCases()
 
 TEST(ShapeExplainerTest, PiecesMakeUpTheCataloguesPattern)
 {
-    EXPECT_EQ(oskaval::tool::shapePatternFromPieces(), oskaval::kOfferingShapePattern);
+    EXPECT_EQ(oskaval::shapePatternFromPieces(), oskaval::kOfferingShapePattern);
 }
 
 // The reading's automaton and the catalogue's expression agree on which

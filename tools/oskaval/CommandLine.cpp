@@ -1,9 +1,9 @@
 #include "CommandLine.h"
 
-#include "Codes.h"
+#include "catalogue/Faults.h"
 #include "Escaping.h"
-#include "FileNames.h"
-#include "UuidText.h"
+#include "catalogue/FileNames.h"
+#include "catalogue/UuidText.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -10,7 +10,7 @@
 // Threads: pure functions; any thread.
 #pragma once
 
-#include "UuidText.h"
+#include "catalogue/UuidText.h"
 
 #include <QString>
 #include <QStringList>

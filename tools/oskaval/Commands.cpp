@@ -1,16 +1,17 @@
 // The commands: list, show, check, new, explain and lsp, and the one dispatch.
 #include "Commands.h"
 
-#include "Check.h"
-#include "Codes.h"
+#include "catalogue/Verdict.h"
+#include "catalogue/Faults.h"
 #include "lsp/Server.h"
 #include "CommandLine.h"
 #include "Escaping.h"
-#include "FileNames.h"
-#include "FileVerdict.h"
+#include "catalogue/FileNames.h"
+#include "catalogue/FileVerdict.h"
 #include "Printing.h"
-#include "WarningPlaces.h"
-#include "Warnings.h"
+#include "catalogue/Place.h"
+#include "BoundIdentifiers.h"
+#include "catalogue/DocumentWarnings.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/ErrorLine.h"
 #include "catalogue/PathNames.h"
@@ -283,7 +284,7 @@ void putHeld(HeldFinding& held, BoundIdentifiers& bound, CheckReport& report)
 }
 
 // Checks one entry met by the walk (checkWalk()).
-void checkEntry(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
+void checkEntry(EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
                 BoundIdentifiers& bound, std::vector<HeldFinding>& held, CheckReport& report)
 {
     if (fate.fate == EntryFate::ENTERED)
@@ -305,7 +306,7 @@ void checkEntry(const EntryFate& fate, const ServiceOfferingEntity& record, cons
 #else
     const std::size_t index = bound.add(fate.entry.systemPath);
 #endif
-    DocumentVerdict verdict = verdictOf(fate, record, walkedFolder);
+    DocumentVerdict verdict = verdictOf(std::move(fate), record, walkedFolder);
     addDocumentWarnings(verdict, verdict.file, nullptr);
     std::optional<BoundIdentifiers::Pending> pending;
     if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(index, verdict)) {

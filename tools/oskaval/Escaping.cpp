@@ -1,8 +1,8 @@
 // Escaping control characters and quoting for a shell.
 #include "Escaping.h"
 
-#include "DocumentText.h"
-#include "FileNames.h"
+#include "catalogue/DocumentText.h"
+#include "catalogue/FileNames.h"
 
 #include "catalogue/Identifier.h"
 

@@ -3,7 +3,7 @@
 #include "Findings.h"
 
 #include "Escaping.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 
 #include <QDir>
 
@@ -54,7 +54,7 @@ std::vector<Finding> findingsOf(const DocumentVerdict& verdict)
     if (verdict.result != Oskaval::SUCCESS) {
         std::optional<FilePlace> place;
         if (verdict.place)
-            place = FilePlace{verdict.place->line, verdict.place->column, verdict.utf16Column};
+            place = *verdict.place;
         findings.push_back(Finding{verdict.file, Finding::Severity::Error, verdict.code, verdict.message, place});
     }
     for (const Warning& warning : verdict.warnings)

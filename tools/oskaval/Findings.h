@@ -18,7 +18,7 @@
 // writes it.
 #pragma once
 
-#include "Check.h"
+#include "catalogue/Verdict.h"
 
 #include <QString>
 

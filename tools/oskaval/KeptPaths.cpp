@@ -1,6 +1,6 @@
 #include "KeptPaths.h"
 
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 
 #include <QFile>
 

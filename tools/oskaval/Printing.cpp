@@ -2,7 +2,7 @@
 
 #include "Escaping.h"
 #include "ExitStatus.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 #include "Findings.h"
 #include "catalogue/ResultName.h"
 

@@ -29,7 +29,7 @@
 // any thread.
 #pragma once
 
-#include "Check.h"
+#include "catalogue/Verdict.h"
 #include "CommandLine.h"
 #include "SarifLog.h"
 

@@ -1,7 +1,7 @@
 // Writing check's findings as a SARIF 2.1.0 log.
 #include "SarifLog.h"
 
-#include "Codes.h"
+#include "catalogue/Faults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

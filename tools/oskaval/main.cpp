@@ -6,7 +6,7 @@
 // 70.
 #include "Commands.h"
 #include "Escaping.h"
-#include "FileNames.h"
+#include "catalogue/FileNames.h"
 #include "Printing.h"
 
 #include <QString>
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     if (arguments.isEmpty())
 #endif
         for (int i = 0; i < argc; ++i)
-            arguments.append(oskaval::tool::argumentFromSystem(QByteArray(argv[i])));
+            arguments.append(oskaval::argumentFromSystem(QByteArray(argv[i])));
 
     try {
         return oskaval::tool::runOskaval(arguments);

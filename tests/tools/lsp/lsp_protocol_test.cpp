@@ -372,7 +372,8 @@ TEST(LspProtocolTest, ANewerChangeSupersedesAnOlderOne)
         ASSERT_TRUE(diagnostics) << "after version " << last;
         const int version = at(*diagnostics, "version").toInt();
         EXPECT_GT(version, last);
-        EXPECT_EQ(at(*diagnostics, "diagnostics").toArray().isEmpty(), version % 2 == 0) << version;
+        // The text opened (version 1) and every even one are taken.
+        EXPECT_EQ(at(*diagnostics, "diagnostics").toArray().isEmpty(), version == 1 || version % 2 == 0) << version;
         last = version;
         ++published;
     }

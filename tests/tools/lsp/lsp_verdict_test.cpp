@@ -76,19 +76,21 @@ void compare(LspClient& client, const QJsonArray& checked, Compared& compared)
                                                                   {q("version"), 1},
                                                                   {q("text"), QString::fromStdString(bytes)}}}});
         const std::optional<QJsonObject> published = client.diagnostics(uri);
-        ASSERT_TRUE(published);
         client.notify(q("textDocument/didClose"), QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri}}}});
-        ASSERT_TRUE(client.diagnostics(uri));
+        const std::optional<QJsonObject> cleared = client.diagnostics(uri);
+        EXPECT_TRUE(published && cleared);
+        if (!published || !cleared)
+            continue;
 
         std::vector<std::string> errors, warnings;
-        std::optional<std::size_t> errorAt;
+        std::vector<std::size_t> errorsAt;
         for (const QJsonValue diagnostic : published->value(q("diagnostics")).toArray()) {
             const QJsonObject one = diagnostic.toObject();
             const std::string code = one.value(q("code")).toString().toStdString();
             if (one.value(q("severity")).toInt() == 1) {
                 errors.push_back(code);
                 const QJsonObject start = one.value(q("range")).toObject().value(q("start")).toObject();
-                errorAt = offsetOfPosition(bytes, start.value(q("line")).toInt(), start.value(q("character")).toInt());
+                errorsAt.push_back(offsetOfPosition(bytes, start.value(q("line")).toInt(), start.value(q("character")).toInt()));
             } else {
                 warnings.push_back(code);
             }
@@ -100,11 +102,26 @@ void compare(LspClient& client, const QJsonArray& checked, Compared& compared)
             EXPECT_TRUE(errors.empty());
         } else {
             ++compared.refused;
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors.front(), verdict.value(q("code")).toString().toStdString());
-            if (verdict.contains(q("line")))
-                EXPECT_EQ(errorAt, offsetOfCheckPlace(bytes, verdict.value(q("line")).toInt(),
-                                                      verdict.value(q("column")).toInt()));
+            // Every fault in check's order, the first the library's verdict.
+            std::vector<std::string> checkErrors;
+            std::vector<std::size_t> checkErrorsAt;
+            const QJsonArray faults = verdict.contains(q("faults")) ? verdict.value(q("faults")).toArray()
+                                                                      : QJsonArray{verdict};
+            for (const QJsonValue fault : faults) {
+                checkErrors.push_back(fault.toObject().value(q("code")).toString().toStdString());
+                if (fault.toObject().contains(q("line")))
+                    checkErrorsAt.push_back(offsetOfCheckPlace(bytes, fault.toObject().value(q("line")).toInt(),
+                                                               fault.toObject().value(q("column")).toInt()));
+            }
+            EXPECT_FALSE(errors.empty());
+            if (!verdict.contains(q("faults"))) {
+                // Until check's JSON lists every fault: its first.
+                errors.resize(std::min<std::size_t>(errors.size(), 1));
+                errorsAt.resize(std::min<std::size_t>(errorsAt.size(), checkErrorsAt.size()));
+            }
+            EXPECT_EQ(errors, checkErrors);
+            if (checkErrorsAt.size() == checkErrors.size())
+                EXPECT_EQ(errorsAt, checkErrorsAt);
         }
         std::vector<std::string> checkWarnings;
         for (const QJsonValue warning : verdict.value(q("warnings")).toArray())

@@ -2,7 +2,10 @@
 #include "Answers.h"
 
 #include "Buffers.h"
-#include "Codes.h"
+#include "catalogue/Faults.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QJsonValue>
 
@@ -68,36 +71,47 @@ QJsonArray quickFixesOf(const BufferVerdict& verdict, const BufferText& buffer, 
         if (!finding.repair || finding.to < from || finding.from > to)
             continue;
         const Repair& repair = *finding.repair;
-        QJsonObject edit;
-        if (repair.renameTo) {
-            if (!support.renames || !support.documentChanges)
+        const bool renames = !repair.renameTo.empty();
+        if (renames && !(support.renames && support.documentChanges))
+            continue;
+        QJsonArray textEdits;
+        for (const Edit& edit : repair.edits)
+            textEdits.append(QJsonObject{
+                {QStringLiteral("range"), rangeJson(index, edit.offset, edit.offset + edit.length, encoding)},
+                {QStringLiteral("newText"), QString::fromStdString(edit.replacement)}});
+        QJsonObject workspaceEdit;
+        if (support.documentChanges) {
+            QJsonArray changes;
+            if (!textEdits.isEmpty())
+                changes.append(QJsonObject{
+                    {QStringLiteral("textDocument"),
+                     QJsonObject{{QStringLiteral("uri"), buffer.uri},
+                                 {QStringLiteral("version"), static_cast<double>(buffer.version)}}},
+                    {QStringLiteral("edits"), textEdits}});
+            if (renames && buffer.path)
+                changes.append(QJsonObject{
+                    {QStringLiteral("kind"), QStringLiteral("rename")},
+                    {QStringLiteral("oldUri"), buffer.uri},
+                    {QStringLiteral("newUri"),
+                     uriOfFile(QFileInfo(*buffer.path).dir().filePath(QString::fromStdString(repair.renameTo)))},
+                    {QStringLiteral("options"), QJsonObject{{QStringLiteral("overwrite"), false},
+                                                            {QStringLiteral("ignoreIfExists"), false}}}});
+            if (changes.isEmpty())
                 continue;
-            edit.insert(QStringLiteral("documentChanges"),
-                        QJsonArray{QJsonObject{{QStringLiteral("kind"), QStringLiteral("rename")},
-                                               {QStringLiteral("oldUri"), buffer.uri},
-                                               {QStringLiteral("newUri"), uriOfFile(*repair.renameTo)},
-                                               {QStringLiteral("options"),
-                                                QJsonObject{{QStringLiteral("overwrite"), false},
-                                                            {QStringLiteral("ignoreIfExists"), false}}}}});
+            workspaceEdit.insert(QStringLiteral("documentChanges"), changes);
         } else {
-            const QJsonObject textEdit{
-                {QStringLiteral("range"), rangeJson(index, repair.from, repair.to, encoding)},
-                {QStringLiteral("newText"), QString::fromStdString(repair.replacement)}};
-            if (support.documentChanges)
-                edit.insert(QStringLiteral("documentChanges"),
-                            QJsonArray{QJsonObject{
-                                {QStringLiteral("textDocument"),
-                                 QJsonObject{{QStringLiteral("uri"), buffer.uri},
-                                             {QStringLiteral("version"), static_cast<double>(buffer.version)}}},
-                                {QStringLiteral("edits"), QJsonArray{textEdit}}}});
-            else
-                edit.insert(QStringLiteral("changes"), QJsonObject{{buffer.uri, QJsonArray{textEdit}}});
+            if (textEdits.isEmpty())
+                continue;
+            workspaceEdit.insert(QStringLiteral("changes"), QJsonObject{{buffer.uri, textEdits}});
         }
-        actions.append(QJsonObject{{QStringLiteral("title"), QString::fromStdString(repair.title)},
+        QString title = QString::fromStdString(repair.description);
+        if (!title.isEmpty())
+            title[0] = title[0].toUpper();
+        actions.append(QJsonObject{{QStringLiteral("title"), title},
                                    {QStringLiteral("kind"), QStringLiteral("quickfix")},
                                    {QStringLiteral("diagnostics"), QJsonArray{diagnosticOf(finding, index, encoding)}},
                                    {QStringLiteral("isPreferred"), true},
-                                   {QStringLiteral("edit"), edit}});
+                                   {QStringLiteral("edit"), workspaceEdit}});
     }
     return actions;
 }

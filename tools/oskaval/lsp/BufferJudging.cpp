@@ -2,14 +2,14 @@
 // findings on byte ranges.
 #include "BufferJudging.h"
 
-#include "Check.h"
-#include "Codes.h"
-#include "FileNames.h"
-#include "FileVerdict.h"
-#include "WarningPlaces.h"
-#include "Warnings.h"
+#include "BoundIdentifiers.h"
 #include "catalogue/CatalogueWalk.h"
+#include "catalogue/DocumentWarnings.h"
 #include "catalogue/EntryWalk.h"
+#include "catalogue/Faults.h"
+#include "catalogue/FileNames.h"
+#include "catalogue/FileVerdict.h"
+#include "catalogue/Verdict.h"
 #include "catalogue/WalkRule.h"
 
 #include <QDir>
@@ -65,8 +65,8 @@ bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const Q
             continue;
         }
         ServiceOfferingEntity record;
-        const EntryFate fate = judgeEntry(std::move(documents[i]), record);
-        bound.record(i, verdictOf(fate, record, systemFolder));
+        EntryFate fate = judgeEntry(std::move(documents[i]), record);
+        bound.record(i, verdictOf(std::move(fate), record, systemFolder));
     }
     if (duplicate) {
         if (duplicate->pending)
@@ -102,70 +102,60 @@ std::size_t extentAt(const std::string& text, std::size_t from)
     return from + std::max<std::size_t>(utf8SequenceLength(text, from), 1);
 }
 
-// The byte offset of an engine's place: lines end at line feeds, and the
-// column counts bytes.
-std::size_t offsetOfPlace(const std::string& text, const FilePlace& place)
-{
-    std::size_t start = 0;
-    for (unsigned long line = 1; line < place.line; ++line) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            return text.size();
-        start = end + 1;
-    }
-    return std::min(text.size(), start + place.column - 1);
-}
-
 // The end of the first line: where a finding about the whole file points.
 std::size_t firstLineEnd(const std::string& text)
 {
     return std::min(text.find_first_of("\r\n"), text.size());
 }
 
-std::optional<Repair> repairOf(const Warning& warning, const DocumentVerdict& verdict, const std::optional<QString>& path)
+// The engine's repair of `fault`; for a misnamed file that carries none,
+// the rename its message asks for.
+std::optional<Repair> repairOf(const Fault& fault, const DocumentVerdict& verdict)
 {
-    if (warning.code == code::kMisnamedFile && path && !verdict.applicationId.empty()) {
-        const QString name = QString::fromStdString(verdict.applicationId) + QStringLiteral(".xml");
+    if (fault.repair)
+        return fault.repair;
+    if (fault.code == code::kMisnamedFile && !verdict.applicationId.empty()) {
         Repair repair;
-        repair.title = "Rename the file to " + name.toStdString();
-        repair.renameTo = QFileInfo(*path).dir().filePath(name);
+        repair.renameTo = verdict.applicationId + ".xml";
+        repair.description = "rename the file to " + repair.renameTo;
         return repair;
     }
     return std::nullopt;
 }
 
-BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text, const std::optional<QString>& path)
+Finding findingOf(const Fault& fault, bool error, const DocumentVerdict& verdict, const std::string& text)
+{
+    Finding finding;
+    finding.code = fault.code;
+    finding.error = error;
+    finding.message = fault.message;
+    if (fault.place) {
+        finding.from = std::min(fault.place->offset, text.size());
+        finding.to = extentAt(text, finding.from);
+    } else {
+        finding.to = firstLineEnd(text);
+    }
+    finding.repair = repairOf(fault, verdict);
+    return finding;
+}
+
+BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text)
 {
     BufferVerdict result;
     result.taken = verdict.result == Oskaval::SUCCESS;
-    if (!result.taken) {
-        Finding refusal;
-        refusal.code = verdict.code;
-        refusal.error = true;
-        refusal.message = verdict.message;
-        if (verdict.place) {
-            refusal.from = std::min(verdict.place->offset, text.size());
-            refusal.to = extentAt(text, refusal.from);
-        } else {
-            refusal.to = firstLineEnd(text);
-        }
-        result.findings.push_back(std::move(refusal));
+    for (const Fault& fault : verdict.faults)
+        result.findings.push_back(findingOf(fault, true, verdict, text));
+    if (!result.taken && verdict.faults.empty()) {
+        // A refusal is always a fault; should one come without, its code
+        // and message still stand.
+        Fault fault;
+        fault.code = verdict.code;
+        fault.message = verdict.message;
+        fault.place = verdict.place;
+        result.findings.push_back(findingOf(fault, true, verdict, text));
     }
-    for (const Warning& warning : verdict.warnings) {
-        Finding finding;
-        finding.code = warning.code;
-        finding.message = warning.message;
-        if (warning.place) {
-            finding.from = offsetOfPlace(text, *warning.place);
-            finding.to = extentAt(text, finding.from);
-        } else {
-            finding.to = firstLineEnd(text);
-        }
-        finding.repair = repairOf(warning, verdict, path);
-        result.findings.push_back(std::move(finding));
-    }
-    std::stable_sort(result.findings.begin(), result.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.from < b.from; });
+    for (const Warning& warning : verdict.warnings)
+        result.findings.push_back(findingOf(warning, false, verdict, text));
     return result;
 }
 
@@ -184,7 +174,7 @@ std::optional<QString> updateFolderAbove(const QString& path)
 
 BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path, const std::atomic<bool>* cancel)
 {
-    DocumentVerdict verdict = checkText(path ? *path : QString::fromLatin1(kStandardInputName), text);
+    DocumentVerdict verdict = checkBytes(path ? *path : QString::fromLatin1(kStandardInputName), text);
     const WalkRule walkRule;
     addDocumentWarnings(verdict, path ? *path : QStringLiteral("-"), path ? &walkRule : nullptr);
     bool complete = true;
@@ -192,7 +182,7 @@ BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>&
         if (const std::optional<QString> folder = updateFolderAbove(*path))
             complete = addCatalogueWarnings(verdict, *path, *folder, cancel);
     placeWarnings(verdict);
-    BufferVerdict result = findingsOf(verdict, text, path);
+    BufferVerdict result = findingsOf(verdict, text);
     result.cancelled = !complete;
     return result;
 }

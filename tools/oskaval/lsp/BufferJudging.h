@@ -13,6 +13,8 @@
 // catalogue reads the folder as it is at the call.
 #pragma once
 
+#include "catalogue/Repair.h"
+
 #include <QString>
 
 #include <atomic>
@@ -23,19 +25,10 @@
 
 namespace oskaval::tool::lsp {
 
-// What a finding's quick fix does: replace the bytes [from, to) of the
-// buffer with `replacement`, or give the file the name `renameTo` (a path
-// in the same folder).
-struct Repair {
-    std::string title;
-    std::size_t from = 0;
-    std::size_t to = 0;
-    std::string replacement;
-    std::optional<QString> renameTo;
-};
-
-// One finding: a refusal (error) or a warning, on the bytes [from, to) of
-// the buffer it was judged on.
+// One finding: a fault that refuses the buffer (error) or a warning, on
+// the bytes [from, to) of the buffer it was judged on, with the engine's
+// repair where it has one (its edits are offsets into those bytes; a
+// rename names the file's new name in its folder).
 struct Finding {
     std::string code;
     bool error = false;
@@ -47,7 +40,7 @@ struct Finding {
 
 struct BufferVerdict {
     bool taken = false;              // the catalogue takes the buffer (warnings aside)
-    std::vector<Finding> findings;   // in the buffer's order, the refusal first where it has no place
+    std::vector<Finding> findings;   // every fault, then every warning, each in the buffer's order
     bool cancelled = false;          // `cancel` was seen: the findings are incomplete
 };
 

@@ -1,7 +1,7 @@
 // Conversions between byte offsets and the protocol's positions.
 #include "Positions.h"
 
-#include "DocumentText.h"
+#include "catalogue/DocumentText.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "Answers.h"
 #include "Buffers.h"
 #include "BufferJudging.h"
-#include "Codes.h"
-#include "DocumentText.h"
+#include "catalogue/DocumentText.h"
+#include "catalogue/Faults.h"
 #include "JudgingQueue.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 // One FILE's verdict and its own warnings, for the tool and the C interface.
 #include "FileVerdict.h"
 
-#include "Warnings.h"
+#include "DocumentWarnings.h"
 
-namespace oskaval::tool {
+namespace oskaval {
 
 void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule)
 {
@@ -27,4 +27,4 @@ DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule)
     return verdict;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -1,12 +1,12 @@
 #include "DocumentText.h"
 
-#include "catalogue/CatalogueFiles.h"
+#include "CatalogueFiles.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -31,19 +31,9 @@ std::size_t DocumentText::fileOffset(std::size_t textOffset) const
     return m_bytes.size();
 }
 
-DocumentText::Place DocumentText::placeInFile(std::size_t fileOffset) const
+DocumentText::Place DocumentText::placeInFile(std::size_t fileOffset) const noexcept
 {
-    const std::size_t end = std::min(fileOffset, m_bytes.size());
-    Place place{end, 1, 1};
-    for (std::size_t i = 0; i < end; ++i) {
-        if (m_bytes[i] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
-    }
-    return place;
+    return placeAt(m_bytes, fileOffset);
 }
 
 bool DocumentText::beginsAsUtf16() const
@@ -59,7 +49,7 @@ bool DocumentText::beginsAsUtf16() const
     return little || big;
 }
 
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i, unsigned long* character) noexcept
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i, unsigned long* character) noexcept
 {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -97,7 +87,7 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t i, unsigned 
     return length;
 }
 
-std::size_t firstNonUtf8Byte(const std::string& text, std::size_t from) noexcept
+std::size_t firstNonUtf8Byte(std::string_view text, std::size_t from) noexcept
 {
     for (std::size_t i = from; i < text.size();) {
         const std::size_t length = utf8SequenceLength(text, i);
@@ -105,7 +95,7 @@ std::size_t firstNonUtf8Byte(const std::string& text, std::size_t from) noexcept
             return i;
         i += length;
     }
-    return std::string::npos;
+    return std::string_view::npos;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

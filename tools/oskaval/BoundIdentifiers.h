@@ -1,26 +1,16 @@
-// Warnings.h - what check says besides its verdict.
+// BoundIdentifiers.h - the duplicate-application-id warning of check.
 //
-// A warning changes no verdict; it names what a user of the catalogue would
-// trip over: a file name that does not begin with the document's
-// ApplicationId (so that 'oskaval show' cannot find it), an ApplicationId
-// bound by more than one document of a catalogue (and which one a lookup
-// returns), an ApplicationId that is no UUID, text after a NUL byte that the
-// catalogue ignores, a file given to check that the catalogue's walk would
-// pass over, and, from the engine's walk, every entry it passes over that
-// looks like a document and every name it cannot decode. A folder the walk
-// cannot read, or an entry it cannot examine, is a failure of the walk
-// rather than a warning (walkFailure()). Identifiers are compared as the
-// catalogue compares them, through UUId's equality; the walk's rule and the
-// lookup rule are the catalogue's (WalkRule, LookupRule).
+// Across a whole catalogue, which documents bind each ApplicationId, and
+// which one a lookup of it returns. Identifiers are compared as the
+// catalogue compares them, through UUId's equality; the lookup rule is the
+// catalogue's (LookupRule, catalogue/Identifier.h).
 //
-// Threads: one thread per object; the functions may run on any thread.
+// Threads: one thread per object.
 #pragma once
 
-#include "Check.h"
 #include "KeptPaths.h"
 
-#include "catalogue/EntryWalk.h"
-#include "catalogue/WalkRule.h"
+#include "catalogue/Verdict.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,39 +24,6 @@
 #include <vector>
 
 namespace oskaval::tool {
-
-// Returns the warning when `verdict` took a document whose file name does
-// not begin with its ApplicationId; nothing otherwise. Throws
-// std::bad_alloc.
-std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict);
-
-// Returns the warning when `verdict` took a document whose ApplicationId
-// is not a UUID in hexadecimal digits (the 8-4-4-4-12 form, either case);
-// nothing otherwise. Throws std::bad_alloc.
-std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict);
-
-// Returns the warning when `verdict` took a document whose text ended at a
-// NUL byte that more followed; nothing otherwise. Throws std::bad_alloc.
-std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict);
-
-// Returns the warning when the catalogue's walk would pass over the
-// regular file at `file` (given to check by name) if it lay where it lies
-// in an update folder (WalkRule::takesWhereItLies); nothing otherwise.
-// Throws std::bad_alloc.
-std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file);
-
-// Returns the warning for `entry`, which the engine's walk passed over: for
-// a name it cannot decode (a folder, or a name that looks like a document),
-// undecodable-name; for another entry that looks like a document (a file
-// whose name holds ".xml" in any case: hidden, below a hidden folder, not a
-// regular file, or named X.xml.txt), passed-over-document; nothing for the
-// rest (a README.txt, a folder met again). Throws std::bad_alloc.
-std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry);
-
-// Returns what check says of a failure of the walk (`entry.isWalkFailure()`):
-// a folder it cannot read, naming the system's reason, or an entry it
-// cannot examine. Throws std::bad_alloc.
-Warning walkFailure(const WalkEntry& entry);
 
 // Across a whole catalogue: which documents bind each ApplicationId, and
 // which one a lookup of it returns. Every document after the first that

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <string>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 enum class PieceKind {
     Literal,     // fixed characters
@@ -45,4 +45,4 @@ bool isIdentifierDashPlace(std::size_t place);
 // Returns the shape pattern put together from the pieces.
 std::string shapePatternFromPieces();
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -13,18 +13,18 @@
 // Threads: a value; its const members may be called from any thread at once.
 #pragma once
 
+#include "Place.h"
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 class DocumentText {
 public:
-    struct Place {
-        std::size_t offset;   // 0-based byte offset in the file
-        unsigned long line;   // 1-based
-        unsigned long column; // 1-based, in bytes
-    };
+    // A place in the file: its byte offset, line and columns (Place.h).
+    using Place = oskaval::Place;
 
     // Takes the file's bytes. Throws std::bad_alloc.
     explicit DocumentText(std::string bytes);
@@ -45,9 +45,10 @@ public:
     // bytes().size() for an offset at or past the end.
     std::size_t fileOffset(std::size_t textOffset) const;
 
-    // Returns the line and column in the file of the byte at `fileOffset`
-    // (an offset at the end gives the place just past the last byte).
-    Place placeInFile(std::size_t fileOffset) const;
+    // Returns the place in the file of the byte at `fileOffset`, with its
+    // line and columns (an offset at the end gives the place just past the
+    // last byte). Throws nothing.
+    Place placeInFile(std::size_t fileOffset) const noexcept;
 
     // Returns true when the bytes begin as a UTF-16 text does: with its
     // byte-order mark (FF FE or FE FF), or with two ASCII characters that
@@ -70,11 +71,11 @@ extern const char kUtf8ByteOrderMark[];
 // a surrogate or a value past U+10FFFF. When a sequence begins there and
 // `character` is not null, stores the character it encodes there. `i` must
 // be less than text.size(). Throws nothing.
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i, unsigned long* character = nullptr) noexcept;
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i, unsigned long* character = nullptr) noexcept;
 
 // Returns the offset of the first byte at or after `from` that no
 // well-formed UTF-8 sequence holds; std::string::npos when the rest of
 // `text` is UTF-8. Throws nothing.
-std::size_t firstNonUtf8Byte(const std::string& text, std::size_t from = 0) noexcept;
+std::size_t firstNonUtf8Byte(std::string_view text, std::size_t from = 0) noexcept;
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // A piece that a completable text has reached: the pieces before it are
 // whole, and `done`, a beginning of this piece (possibly empty; for a piece
@@ -55,4 +55,4 @@ struct ShapeReading {
 // std::bad_alloc.
 ShapeReading readIntoShape(const char* begin, std::size_t length);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -17,7 +17,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // Returns the program argument `argument` (in the system's encoding) as a
 // QString that systemFileName() turns back into the same bytes. Throws
@@ -55,4 +55,4 @@ bool liesWithin(const QByteArray& systemPath, const QByteArray& systemFolder);
 // Windows. Throws nothing.
 bool holdsUndecodableBytes(const QString& name) noexcept;
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -1,10 +1,10 @@
 // Wording a shape fault: the message, its code and the caret's place.
 #include "ShapeFaults.h"
 
-#include "Codes.h"
+#include "Faults.h"
 #include "ShapePieces.h"
-#include "catalogue/CatalogueFiles.h"
-#include "catalogue/OfferingShape.h"
+#include "CatalogueFiles.h"
+#include "OfferingShape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 const char kIdentifierRule[] =
@@ -179,9 +179,9 @@ struct Fault {
     }
 };
 
-FaultWording wording(const char* code, std::string message, std::size_t at)
+FaultWording wording(const char* code, std::string message, std::size_t at, std::string tag = std::string())
 {
-    return FaultWording{code, std::move(message), at};
+    return FaultWording{code, std::move(message), at, std::move(tag)};
 }
 
 // Blanks, line breaks or braces around an identifier of the right form:
@@ -336,7 +336,7 @@ std::optional<FaultWording> tagFault(const Fault& fault, const ReachedPiece& top
             return wording(code::kMissingElement,
                            "expected " + quoted(literal) + " here, before " + quoted(next.text) +
                                ": the tag is missing",
-                           tagStart);
+                           tagStart, literal);
     }
 
     // A name that begins as the expected one does, or differs in case only.
@@ -352,7 +352,7 @@ std::optional<FaultWording> tagFault(const Fault& fault, const ReachedPiece& top
     return wording(code::kMisspeltElement,
                    "the element name \"" + std::string(name) + "\" is misspelt; " + message +
                        (lowered(fault.c) == lowered(wantedHere) ? "; names are case-sensitive" : ""),
-                   fault.at);
+                   fault.at, literal);
 }
 
 }  // namespace
@@ -415,4 +415,4 @@ FaultWording describeFault(const char* begin, std::size_t length, const ShapeRea
     return wording(code::kShapeMismatch, message, at);
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -24,13 +24,14 @@
 #include <cstddef>
 #include <string>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 struct ShapeFinding {
     bool fits = false;       // the catalogue's shape check accepts the text
     std::size_t offset = 0;  // when it does not: where the text leaves the shape
     std::string message;     // when it does not: what the shape expects there
-    std::string code;        // when it does not: the fault's code (Codes.h), shape-mismatch when it has none
+    std::string code;        // when it does not: the fault's code (Faults.h), shape-mismatch when it has none
+    std::string tag;         // for a fault of a tag: the tag the shape expects there (ShapeFaults.h)
 };
 
 // Judges `text` exactly as the catalogue's shape check does (both ends
@@ -51,4 +52,4 @@ ShapeFinding explainText(const std::string& text);
 // explainText() does.
 ShapeFinding explainDocument(const DocumentText& document);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -10,13 +10,13 @@
 // Threads: any thread; each call has its own state.
 #pragma once
 
-#include "Check.h"
+#include "Verdict.h"
 
-#include "catalogue/WalkRule.h"
+#include "WalkRule.h"
 
 #include <QString>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // Adds to `verdict` the warnings that the document checked from `file`
 // draws by itself: a misnamed file (not for standard input), an
@@ -30,4 +30,4 @@ void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const Wa
 // Throws what checkDocument() throws.
 DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 constexpr int kLength = 36;
@@ -41,4 +41,4 @@ bool isUuidText(const std::string& s)
     return isUuidForm(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

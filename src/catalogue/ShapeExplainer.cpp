@@ -2,11 +2,11 @@
 // place and the words from one reading of the text into the shape.
 #include "ShapeExplainer.h"
 
-#include "Codes.h"
+#include "Faults.h"
 #include "ShapeFaults.h"
 #include "ShapeReading.h"
-#include "catalogue/CatalogueFiles.h"
-#include "catalogue/OfferingShape.h"
+#include "CatalogueFiles.h"
+#include "OfferingShape.h"
 
 #include <boost/regex.hpp>
 
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 // Returns true when [begin, begin + length) is a whole match of the shape:
@@ -67,9 +67,9 @@ bool markBeforeDeclaration(const char* input, const Seen& seen)
     return takes("xml");
 }
 
-ShapeFinding found(const char* code, std::size_t offset, std::string message)
+ShapeFinding found(const char* code, std::size_t offset, std::string message, std::string tag = std::string())
 {
-    return ShapeFinding{false, offset, std::move(message), code};
+    return ShapeFinding{false, offset, std::move(message), code, std::move(tag)};
 }
 
 ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
@@ -90,7 +90,7 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
     const std::size_t fits = reading.completable;
     if (fits < seen.length) {
         const FaultWording fault = describeFault(begin, seen.length, reading, FaultNext::Character);
-        ShapeFinding finding = found(fault.code.c_str(), seen.first + fault.at, fault.message);
+        ShapeFinding finding = found(fault.code.c_str(), seen.first + fault.at, fault.message, fault.tag);
         // After a whole shape, trailing whitespace would be trimmed: the fault
         // is the first byte that is not whitespace.
         if (reading.wholeShape)
@@ -124,7 +124,7 @@ ShapeFinding explainText(const std::string& text)
     // cover the whole trimmed text.
     const bool wholeMatch = isWholeShape(text.data() + first, seen.length);
     if (wholeMatch && !seen.nul)
-        return ShapeFinding{true, 0, std::string(), std::string()};
+        return ShapeFinding{true, 0, std::string(), std::string(), std::string()};
     return locate(text.data(), seen, wholeMatch);
 }
 
@@ -138,7 +138,7 @@ ShapeFinding explainDocument(const DocumentText& document)
     seen.length = end - first;
     seen.inputEmpty = document.contentIsEmpty();
     if (isWholeShape(text.data() + first, seen.length))
-        return ShapeFinding{true, 0, std::string(), std::string()};
+        return ShapeFinding{true, 0, std::string(), std::string(), std::string()};
     // Read as UTF-8, a UTF-16 text ends at the NUL byte of its first ASCII
     // character; what the shape would say of that says nothing to its author.
     if (document.beginsAsUtf16())
@@ -150,4 +150,4 @@ ShapeFinding explainDocument(const DocumentText& document)
     return finding;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

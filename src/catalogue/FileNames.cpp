@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 // The surrogates that stand for the bytes 0x80 to 0xFF that did not decode.
@@ -81,9 +81,9 @@ bool namesRegularFile(const QString& name)
 #endif
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval
 
-namespace oskaval::tool {
+namespace oskaval {
 
 bool namesFolder(const QString& name)
 {
@@ -136,4 +136,4 @@ bool liesWithin(const QByteArray& systemPath, const QByteArray& systemFolder)
 #endif
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

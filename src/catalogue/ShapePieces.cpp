@@ -1,6 +1,6 @@
 #include "ShapePieces.h"
 
-namespace oskaval::tool {
+namespace oskaval {
 
 const ShapePiece kShapePieces[] = {
     {"<\\?", PieceKind::Literal, "<?", true},
@@ -59,4 +59,4 @@ std::string shapePatternFromPieces()
     return "(" + declarationPattern() + ")?" + joinPieces(kDeclarationPieceCount, kShapePieceCount);
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

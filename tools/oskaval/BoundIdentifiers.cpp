@@ -1,13 +1,9 @@
-// The warnings of check: misnamed files, identifiers bound twice or not
-// UUIDs, text after a NUL, files the walk passes over or cannot decode, and
-// the failures of the walk.
-#include "Warnings.h"
+// The duplicate-application-id warning: which documents bind each
+// ApplicationId, and which one a lookup returns.
+#include "BoundIdentifiers.h"
 
-#include "Codes.h"
-#include "FileNames.h"
-#include "UuidText.h"
+#include "catalogue/Faults.h"
 #include "catalogue/Identifier.h"
-#include "catalogue/PathNames.h"
 
 #include <UUId.h>
 
@@ -48,94 +44,7 @@ std::uint64_t groupKey(const std::string& id)
     return std::hash<std::string_view>{}(std::string_view(blotted, id.size()));
 }
 
-// True when the last name of `systemPath` holds ".xml" in any case.
-bool looksLikeDocument(const QByteArray& systemPath)
-{
-    const int slash = systemPath.lastIndexOf('/');
-    return systemPath.mid(slash + 1).toLower().contains(".xml");
-}
-
-std::string whyPassedOver(PassedOver why)
-{
-    switch (why) {
-    case PassedOver::NAME_PATTERN: return "it reads only files named *.xml";
-    case PassedOver::HIDDEN: return "its name makes it hidden";
-    case PassedOver::BELOW_HIDDEN_FOLDER: return "it lies in a hidden folder, which the walk does not enter";
-    case PassedOver::NOT_REGULAR_FILE: return "it is not a regular file, or a link that leads nowhere";
-    default: return passedOverName(why);
-    }
-}
-
 }  // namespace
-
-std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
-{
-    if (verdict.result != Oskaval::SUCCESS)
-        return std::nullopt;
-    // One rule for every document a check judges on this thread, its storage
-    // reused.
-    thread_local LookupRule rule{UUId()};
-    rule.setId(verdict.applicationId);
-    if (rule.isCandidate(verdict.file))
-        return std::nullopt;
-    return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
-                                            verdict.applicationId + "' does not find it"};
-}
-
-std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
-{
-    if (verdict.result != Oskaval::SUCCESS || isUuidText(verdict.applicationId))
-        return std::nullopt;
-    return Warning{code::kNotAUuid, "ApplicationId " + verdict.applicationId +
-                                        " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
-}
-
-std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
-{
-    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoredTail)
-        return std::nullopt;
-    const DocumentLoad::IgnoredTail& tail = *verdict.ignoredTail;
-    return Warning{code::kTextAfterNul, "a NUL byte at line " + std::to_string(tail.line) + ", column " +
-                                            std::to_string(tail.column) +
-                                            " ends the text the catalogue reads; what follows it is ignored"};
-}
-
-std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
-{
-    if (!namesRegularFile(file))
-        return std::nullopt;
-    if (holdsUndecodableBytes(file))
-        return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: its "
-                                              "name is not valid in the system's file-name encoding"};
-    if (rule.takesWhereItLies(file))
-        return std::nullopt;
-    return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: it reads "
-                                          "only files named *.xml, and none that is hidden or lies in a hidden folder"};
-}
-
-std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry)
-{
-    if (entry.why == PassedOver::UNDECODABLE_NAME) {
-        if (!entry.isFolder && !looksLikeDocument(entry.systemPath))
-            return std::nullopt;
-        return Warning{code::kUndecodableName,
-                       std::string(entry.isFolder ? "the name of this folder" : "this file name") +
-                           " is not valid in the file-name encoding, so the catalogue's walk does not see " +
-                           (entry.isFolder ? "it or any document in it" : "it")};
-    }
-    if (entry.isFolder || entry.why == PassedOver::WALKED_ALREADY || !looksLikeDocument(entry.systemPath))
-        return std::nullopt;
-    return Warning{code::kPassedOverDocument, "the catalogue passes over this file: " + whyPassedOver(entry.why)};
-}
-
-Warning walkFailure(const WalkEntry& entry)
-{
-    if (entry.why == PassedOver::NOT_READ)
-        return Warning{code::kFolderNotRead, "the catalogue's walk cannot read this folder, so a document in it may "
-                                             "be left out: " + entry.reason};
-    return Warning{code::kEntryNotExamined,
-                   "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
-}
 
 BoundIdentifiers::BoundIdentifiers(const std::vector<QString>& files) : m_allAdded(true)
 {

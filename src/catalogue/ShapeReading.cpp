@@ -3,8 +3,8 @@
 #include "ShapeReading.h"
 
 #include "ShapePieces.h"
-#include "catalogue/CatalogueFiles.h"
-#include "catalogue/OfferingShape.h"
+#include "CatalogueFiles.h"
+#include "OfferingShape.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace oskaval::tool {
+namespace oskaval {
 namespace {
 
 constexpr std::size_t kRunTailKept = 3;
@@ -274,4 +274,4 @@ ShapeReading readIntoShape(const char* begin, std::size_t length)
     return reading;
 }
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // Returns true for the 36-character 8-4-4-4-12 form in hexadecimal digits,
 // either case: the form the catalogue's file names begin with, which show
@@ -18,4 +18,4 @@ bool isUuidText(const QString& s);
 // The same for narrow text, as a record holds it.
 bool isUuidText(const std::string& s);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

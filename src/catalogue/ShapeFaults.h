@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <string>
 
-namespace oskaval::tool {
+namespace oskaval {
 
 // What stands where the text stops fitting.
 enum class FaultNext { Character, End, Nul };
@@ -27,6 +27,9 @@ struct FaultWording {
     std::string code;     // a code of Codes.h
     std::string message;  // what the shape expects, and why
     std::size_t at = 0;   // offset in the text for the caret
+    // For a fault of a tag (missing-element, misspelt-element): the tag the
+    // shape expects there ("<ApplicationId>"); otherwise empty.
+    std::string tag;
 };
 
 // Words the fault of the trimmed text [begin, begin + length) (no NUL byte
@@ -35,4 +38,4 @@ struct FaultWording {
 // code, the message and the caret's place. Throws std::bad_alloc.
 FaultWording describeFault(const char* begin, std::size_t length, const ShapeReading& reading, FaultNext next);
 
-}  // namespace oskaval::tool
+}  // namespace oskaval

@@ -1,0 +1,45 @@
+// DocumentFaults.h - every fault of a document, in document order.
+//
+// The first fault is the explainer's (ShapeExplainer.h) or the parser's, as
+// the verdict has always given it. After it the text is taken up again: the
+// fault is mended in a copy of the text (ShapeRepairs.h) and the copy
+// explained again, so each further fault is found where the text stops
+// fitting once the faults before it are out of the way; its place and its
+// repair are mapped back into the file's own bytes. A fault that cannot be
+// mended (a missing element, a wrong identifier, UTF-16, which hides what a
+// UTF-8 reading would see) ends the list, and so does a copy that fits the
+// shape: it is then parsed, and a parser's fault is the last one. At most
+// kMostFaults faults are told, each costing one explanation of the text.
+//
+// Threads: pure functions; any thread.
+#pragma once
+
+#include "DocumentLoad.h"
+#include "DocumentText.h"
+#include "Repair.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oskaval {
+
+// The most faults told of one document.
+constexpr std::size_t kMostFaults = 16;
+
+// A fault as found, before it is placed for showing (Verdict.h).
+struct FoundFault {
+    std::string code;                   // a code of the fault table (Faults.h)
+    std::string message;
+    std::optional<std::size_t> offset;  // its byte offset in the file's bytes, where it has one
+    std::optional<Repair> repair;       // the repair the engine offers, for a mechanical fault
+};
+
+// Returns every fault of `document`, which the catalogue refused with
+// `load` (SHAPE_MISMATCH, NOT_WELL_FORMED or NOT_BINDABLE; nothing for
+// another status), the first being the fault the verdict has always given.
+// Throws std::bad_alloc, and what the catalogue's shape check throws.
+std::vector<FoundFault> documentFaults(const DocumentText& document, const DocumentLoad& load);
+
+}  // namespace oskaval

@@ -1,0 +1,301 @@
+// Mending the faults of the shape: the repairs the engine offers, and the
+// mendings in a copy of the text that let the explainer read on.
+#include "ShapeRepairs.h"
+
+#include "DocumentText.h"
+#include "Faults.h"
+#include "Identifier.h"
+#include "OfferingShape.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace oskaval {
+namespace {
+
+const char kIdentifierTag[] = "<ApplicationId>";
+const char kIdentifierEndTag[] = "</ApplicationId>";
+const char kVersionTag[] = "<VersionNumber>";
+const char kVersionEndTag[] = "</VersionNumber>";
+// Far enough back to find the start of what a fault stands in (a tag, the
+// declaration's version), never a scan of the whole text.
+constexpr std::size_t kLookBack = 256;
+
+constexpr std::size_t npos = std::string_view::npos;
+
+Mending offered(std::vector<Edit> edits, std::string description)
+{
+    return Mending{std::move(edits), true, std::move(description)};
+}
+
+Mending readOn(std::vector<Edit> edits)
+{
+    return Mending{std::move(edits), false, std::string()};
+}
+
+std::size_t findBack(std::string_view bytes, std::string_view what, std::size_t at)
+{
+    const std::size_t from = at > kLookBack ? at - kLookBack : 0;
+    const std::size_t found = bytes.substr(from, at + what.size() - from).rfind(what);
+    return found == npos ? npos : from + found;
+}
+
+char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
+}
+
+// The length of the quotation mark at `at` that an author may have typed
+// for a double quote (a double or single quote, a typographic one in
+// UTF-8, one of Windows-1252's), 0 when none stands there.
+std::size_t quoteLength(std::string_view bytes, std::size_t at)
+{
+    if (at >= bytes.size())
+        return 0;
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == '"' || byte == '\'' || byte == 0x84 || (byte >= 0x91 && byte <= 0x94))
+        return 1;
+    if (bytes.compare(at, 2, "\xE2\x80") == 0 && at + 2 < bytes.size()) {
+        const auto last = static_cast<unsigned char>(bytes[at + 2]);
+        if (last >= 0x98 && last <= 0x9F)
+            return 3;
+    }
+    return 0;
+}
+
+// version='1.0' (or in typographic quotes) -> version="1.0".
+std::optional<Mending> declarationQuotes(std::string_view bytes, std::size_t at)
+{
+    const std::size_t version = findBack(bytes, "version=", at);
+    if (version == npos)
+        return std::nullopt;
+    const std::size_t open = version + std::strlen("version=");
+    const std::size_t openLength = quoteLength(bytes, open);
+    std::size_t end = open + openLength;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == '.'))
+        ++end;
+    const std::size_t closeLength = quoteLength(bytes, end);
+    if (openLength == 0 || closeLength == 0 || end == open + openLength)
+        return std::nullopt;
+    std::vector<Edit> edits;
+    if (bytes.compare(open, openLength, "\"") != 0)
+        edits.push_back({open, openLength, "\""});
+    if (bytes.compare(end, closeLength, "\"") != 0)
+        edits.push_back({end, closeLength, "\""});
+    return offered(std::move(edits), "put the declaration's version in plain double quotes");
+}
+
+// <?xml version="1.0" encoding="UTF-8"?> -> <?xml version="1.0"?>: from the
+// blanks before the attribute to the declaration's end.
+std::optional<Mending> declarationAttribute(std::string_view bytes, std::size_t at)
+{
+    const std::size_t end = bytes.find("?>", at);
+    if (end == npos || bytes.substr(at, end - at).find_first_of("<>") != npos)
+        return std::nullopt;
+    std::size_t from = at;
+    while (from > 0 && std::strchr(kShapeWhitespace, bytes[from - 1]) && bytes[from - 1] != '\0')
+        --from;
+    return offered({{from, end - from, std::string()}}, "leave only the version in the XML declaration");
+}
+
+// <ApplicationId> {id} </ApplicationId> -> <ApplicationId>id</ApplicationId>.
+std::optional<Mending> textAroundIdentifier(std::string_view bytes, std::size_t at)
+{
+    const std::size_t tag = findBack(bytes, kIdentifierTag, at);
+    if (tag == npos)
+        return std::nullopt;
+    const std::size_t start = tag + std::strlen(kIdentifierTag);
+    const std::size_t close = bytes.find(kIdentifierEndTag, start);
+    if (close == npos)
+        return std::nullopt;
+    const std::string_view content = bytes.substr(start, close - start);
+    static const char kAround[] = " \t\r\n\f\v{}";
+    const std::size_t first = content.find_first_not_of(kAround);
+    const std::size_t last = content.find_last_not_of(kAround);
+    if (first == npos || last + 1 - first != kIdentifierLength)
+        return std::nullopt;
+    std::vector<Edit> edits;
+    if (first > 0)
+        edits.push_back({start, first, std::string()});
+    if (last + 1 < content.size())
+        edits.push_back({start + last + 1, content.size() - last - 1, std::string()});
+    return offered(std::move(edits), "remove what stands around the ApplicationId");
+}
+
+// The name of the tag the fault stands in, read as the tag the shape
+// expects: its case mended (offered), or the name replaced (to read on).
+std::optional<Mending> elementName(std::string_view bytes, std::size_t at, const std::string& tag)
+{
+    const std::size_t open = findBack(bytes, "<", at);
+    if (open == npos || tag.size() < 3)
+        return std::nullopt;
+    const bool closing = tag.compare(0, 2, "</") == 0;
+    const std::size_t nameStart = open + (closing ? 2 : 1);
+    if (closing && bytes.compare(open, 2, "</") != 0)
+        return std::nullopt;
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < bytes.size() && nameEnd - nameStart < 64 && isShapeWordCharacter(bytes[nameEnd]))
+        ++nameEnd;
+    const std::string wanted = tag.substr(closing ? 2 : 1, tag.size() - (closing ? 3 : 2));
+    const std::string_view name = bytes.substr(nameStart, nameEnd - nameStart);
+    if (name.empty())
+        return std::nullopt;
+    std::vector<Edit> edits{{nameStart, name.size(), wanted}};
+    if (equalIgnoringCase(name, wanted))
+        return offered(std::move(edits), "write the element name " + wanted + " in its case");
+    return readOn(std::move(edits));
+}
+
+// <VersionNumber>..</VersionNumber> and then <ApplicationId>..</ApplicationId>:
+// the two elements change places, what stands between them stays.
+std::optional<Mending> elementsOutOfOrder(std::string_view bytes, std::size_t at)
+{
+    const std::size_t version = findBack(bytes, kVersionTag, at);
+    if (version == npos)
+        return std::nullopt;
+    const std::size_t versionEnd = bytes.find(kVersionEndTag, version);
+    if (versionEnd == npos)
+        return std::nullopt;
+    const std::size_t versionClose = versionEnd + std::strlen(kVersionEndTag);
+    const std::size_t identifier = bytes.find(kIdentifierTag, versionClose);
+    if (identifier == npos)
+        return std::nullopt;
+    const std::size_t identifierEnd = bytes.find(kIdentifierEndTag, identifier);
+    if (identifierEnd == npos)
+        return std::nullopt;
+    const std::size_t identifierClose = identifierEnd + std::strlen(kIdentifierEndTag);
+    const std::string_view between = bytes.substr(versionClose, identifier - versionClose);
+    if (std::any_of(between.begin(), between.end(), isShapeWordCharacter))
+        return std::nullopt;
+    std::string swapped(bytes.substr(identifier, identifierClose - identifier));
+    swapped += between;
+    swapped += bytes.substr(version, versionClose - version);
+    return offered({{version, identifierClose - version, swapped}}, "put ApplicationId before VersionNumber");
+}
+
+// To read on: the content of <VersionNumber> read as "0".
+std::optional<Mending> versionNumber(std::string_view bytes, std::size_t at)
+{
+    const std::size_t tag = findBack(bytes, kVersionTag, at);
+    if (tag == npos)
+        return std::nullopt;
+    const std::size_t start = tag + std::strlen(kVersionTag);
+    const std::size_t close = bytes.find(kVersionEndTag, start);
+    if (close == npos || bytes.substr(start, close - start).find('<') != npos)
+        return std::nullopt;
+    return readOn({{start, close - start, "0"}});
+}
+
+// To read on: the declaration's version read as "1.0".
+std::optional<Mending> declarationVersion(std::string_view bytes, std::size_t at)
+{
+    const std::size_t version = findBack(bytes, "version=\"", at);
+    if (version == npos)
+        return std::nullopt;
+    const std::size_t start = version + std::strlen("version=\"");
+    const std::size_t close = bytes.find('"', start);
+    if (close == npos || bytes.substr(start, close - start).find_first_of("<>?") != npos)
+        return std::nullopt;
+    return readOn({{start, close - start, "1.0"}});
+}
+
+// To read on: the comment that holds words left out.
+std::optional<Mending> commentWithWords(std::string_view bytes, std::size_t at)
+{
+    const std::size_t open = findBack(bytes, "<!--", at);
+    const std::size_t close = bytes.find("-->", at);
+    if (open == npos || close == npos)
+        return std::nullopt;
+    return readOn({{open, close + 3 - open, std::string()}});
+}
+
+}  // namespace
+
+std::optional<std::string> utf8OfUtf16(std::string_view bytes)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    const auto at = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    bool big = bytes.size() >= 2 && at(0) == 0 && at(1) != 0;
+    std::size_t from = 0;
+    if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+        big = at(0) == 0xFE;
+        from = 2;
+    }
+    std::u16string units;
+    units.reserve((bytes.size() - from) / 2);
+    for (std::size_t i = from; i < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(big ? (at(i) << 8) | at(i + 1) : (at(i + 1) << 8) | at(i)));
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return std::nullopt;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return std::nullopt;
+            ++i;
+        }
+    }
+    std::string utf8;
+    utf8.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        unsigned long c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::optional<Mending> mendingOf(const ShapeFinding& finding, std::string_view bytes)
+{
+    const std::string& code = finding.code;
+    const std::size_t at = finding.offset;
+    if (code == code::kByteOrderMark) {
+        if (bytes.compare(at, std::strlen(kUtf8ByteOrderMark), kUtf8ByteOrderMark) != 0)
+            return std::nullopt;
+        return offered({{at, std::strlen(kUtf8ByteOrderMark), std::string()}}, "remove the byte-order mark");
+    }
+    if (code == code::kUtf16) {
+        std::optional<std::string> utf8 = utf8OfUtf16(bytes);
+        if (!utf8)
+            return std::nullopt;
+        return offered({{0, bytes.size(), std::move(*utf8)}}, "save the document as UTF-8");
+    }
+    if (code == code::kDeclarationQuotes)
+        return declarationQuotes(bytes, at);
+    if (code == code::kDeclarationAttribute)
+        return declarationAttribute(bytes, at);
+    if (code == code::kTextAroundApplicationId)
+        return textAroundIdentifier(bytes, at);
+    if (code == code::kMisspeltElement)
+        return elementName(bytes, at, finding.tag);
+    if (code == code::kElementsOutOfOrder)
+        return elementsOutOfOrder(bytes, at);
+    if (code == code::kBadVersionNumber)
+        return versionNumber(bytes, at);
+    if (code == code::kDeclarationVersion)
+        return declarationVersion(bytes, at);
+    if (code == code::kCommentWithWords)
+        return commentWithWords(bytes, at);
+    return std::nullopt;
+}
+
+}  // namespace oskaval

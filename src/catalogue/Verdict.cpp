@@ -1,0 +1,312 @@
+// Judging one document with the catalogue's loading function, and
+// explaining a refusal from the bytes that were read.
+#include "Verdict.h"
+
+#include "DocumentFaults.h"
+#include "DocumentFile.h"
+#include "DocumentLoad.h"
+#include "Faults.h"
+#include "FileNames.h"
+#include "Place.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace oskaval {
+
+const char kStandardInputName[] = "<stdin>";
+
+namespace {
+
+// Standard input is read in pieces of this size.
+constexpr std::size_t kInputPiece = 1 << 20;
+
+std::string unreadReason(DocumentLoad::Status status, const std::string& reason);
+
+// Says that the verdict's first fault is `fault`, in the members that have
+// always carried it.
+void putFirstFault(DocumentVerdict& verdict)
+{
+    const Fault& first = verdict.faults.front();
+    verdict.code = first.code;
+    verdict.message = first.message;
+    verdict.place = first.place;
+    verdict.lineText = first.lineText;
+    verdict.lineColumn = first.lineColumn;
+}
+
+DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const char* code, std::string message)
+{
+    DocumentVerdict verdict;
+    verdict.file = file;
+    verdict.result = result;
+    if (result != Oskaval::SUCCESS) {
+        Fault fault;
+        fault.code = code;
+        fault.message = std::move(message);
+        verdict.faults.push_back(std::move(fault));
+        putFirstFault(verdict);
+    }
+    return verdict;
+}
+
+DocumentVerdict unread(const QString& file, DocumentLoad::Status status, const std::string& reason)
+{
+    return verdictFor(file, Oskaval::LOAD_FAILED, faultOfLoad(status), unreadReason(status, reason));
+}
+
+// Why a document file could not be read, as check says it.
+std::string unreadReason(DocumentLoad::Status status, const std::string& reason)
+{
+    switch (status) {
+    case DocumentLoad::NOT_OPENED:
+        return "the file cannot be opened: " + reason;
+    case DocumentLoad::NOT_REGULAR_FILE:
+        return reason + "; the catalogue reads only regular files";
+    default:
+        return reason;
+    }
+}
+
+// Standard input, read whole: at most one byte more than a document may
+// hold, so that an endless input stops there.
+struct StandardInput {
+    std::string bytes;
+    std::string failure;  // why it cannot be a document; empty when read
+    const char* failureCode = nullptr;
+};
+
+// Returns the size of standard input when it is a regular file, -1 when it
+// is not (a pipe, a terminal) or cannot be asked.
+std::int64_t standardInputFileSize()
+{
+#ifdef Q_OS_WIN
+    struct _stat64 status {};
+    if (_fstat64(_fileno(stdin), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG)
+        return status.st_size;
+#else
+    struct stat status {};
+    if (::fstat(fileno(stdin), &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_size;
+#endif
+    return -1;
+}
+
+StandardInput readStandardInput()
+{
+#ifdef Q_OS_WIN
+    // The document's bytes as they come: no CR LF translation.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    StandardInput input;
+    // Read straight into the one string that holds the document from then
+    // on; a file given as standard input is read into room of its size.
+    const std::int64_t size = standardInputFileSize();
+    if (size > 0 && size <= kLargestDocument)
+        input.bytes.reserve(static_cast<std::size_t>(size) + 1);
+    else
+        input.bytes.reserve(kInputPiece);
+    for (;;) {
+        // A piece at a time, within the room there is when there is any:
+        // only what is read is ever written, and the string grows by
+        // doubling, so a pipe's bytes are copied about once in all.
+        const std::size_t had = input.bytes.size();
+        const std::size_t room = input.bytes.capacity() - had;
+        input.bytes.resize(had + (room > 0 ? std::min(room, kInputPiece) : kInputPiece));
+        // The C library's reading, not QFile's: on Windows QFile's read of a
+        // piped standard input fails at the pipe's end instead of ending.
+        const std::size_t got = std::fread(&input.bytes[had], 1, input.bytes.size() - had, stdin);
+        input.bytes.resize(had + got);
+        if (static_cast<std::int64_t>(input.bytes.size()) > kLargestDocument) {
+            input.bytes = std::string();
+            input.failure = tooLargeReason();
+            input.failureCode = code::kTooLarge;
+            return input;
+        }
+        if (got == 0) {
+            if (std::ferror(stdin)) {
+                input.failure = std::string("reading it failed: ") + std::strerror(errno);
+                input.failureCode = code::kReadFailed;
+            }
+            return input;
+        }
+    }
+}
+
+// The bytes of a long line kept on each side of the fault: more than an
+// excerpt shows, however its escapes grow, and never a copy of a whole
+// document that is one long line.
+constexpr std::size_t kLineWindow = 1024;
+
+void placeFault(Fault& fault, const DocumentText& document, std::size_t fileOffset)
+{
+    fault.place = filePlaceAt(document, fileOffset);
+    const std::size_t lineStart = fileOffset - (fault.place->column - 1);
+    const std::size_t from = fault.place->column - 1 > kLineWindow ? fileOffset - kLineWindow : lineStart;
+    const std::string& bytes = document.bytes();
+    std::size_t to = std::min({bytes.find('\n', from), bytes.size(), fileOffset + kLineWindow});
+    fault.lineText = bytes.substr(from, to - from);
+    fault.lineText.erase(std::remove(fault.lineText.begin(), fault.lineText.end(), '\r'), fault.lineText.end());
+    fault.lineColumn = fileOffset - from + 1 - static_cast<std::size_t>(std::count(
+                           bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileOffset, bytes.size())), '\r'));
+}
+
+// Explains why the catalogue refused `document` at `load`'s step: every
+// fault, in document order.
+DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, const DocumentText& document)
+{
+    DocumentVerdict verdict;
+    verdict.file = file;
+    verdict.result = load.code();
+    for (FoundFault& found : documentFaults(document, load)) {
+        Fault fault;
+        fault.code = std::move(found.code);
+        fault.message = std::move(found.message);
+        fault.repair = std::move(found.repair);
+        if (found.offset)
+            placeFault(fault, document, *found.offset);
+        verdict.faults.push_back(std::move(fault));
+    }
+    if (verdict.faults.empty())  // not met: a refusal has a fault
+        verdict.faults.push_back(Fault{faultOfLoad(load.status), load.description});
+    putFirstFault(verdict);
+    return verdict;
+}
+
+// What check keeps of a refusal of a document that lies outside the folder
+// checked: its result, place and code, and no byte of its text, which may
+// be any file the user can read (a token, a password hash); so no repair
+// either, which would be made of that text.
+void withholdText(DocumentVerdict& verdict)
+{
+    for (Fault& fault : verdict.faults) {
+        fault.lineText.clear();
+        fault.lineColumn = 1;
+        fault.repair.reset();
+        fault.message = "the document's real path lies outside the folder being checked, so none of its text is "
+                        "shown; 'oskaval explain " + fault.code + "' says what the code means";
+    }
+    verdict.textWithheld = true;
+    putFirstFault(verdict);
+}
+
+DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record,
+                      std::string_view bytes)
+{
+    DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
+    verdict.ignoredTail = load.ignoredTail;
+    verdict.applicationId = record.getApplicationID().getValue();
+    verdict.versionNumber = record.getVersionNumber();
+    verdict.places = documentPlaces(bytes);
+    return verdict;
+}
+
+// The verdict on a load of `bytes`, the file's content as it was read; a
+// refusal's text is withheld unless `shown()` (asked only of a refusal: it
+// may resolve real paths).
+template <typename Shown>
+DocumentVerdict verdictOfLoad(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record,
+                              std::string bytes, const Shown& shown)
+{
+    if (load.isLoaded())
+        return taken(file, load, record, bytes);
+    if (load.isReadFailure())
+        return unread(file, load.status, load.description);
+    DocumentVerdict verdict = explainRefusal(file, load, DocumentText(std::move(bytes)));
+    if (!shown())
+        withholdText(verdict);
+    return verdict;
+}
+
+// Judges `bytes`, read, as the catalogue judges a file holding them: the
+// catalogue reads them where they lie, and a refusal is explained from them.
+template <typename Shown>
+DocumentVerdict judgeBytes(const QString& name, std::string bytes, const Shown& shown)
+{
+    ServiceOfferingEntity record;
+    const DocumentLoad load =
+        loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
+    return verdictOfLoad(name, load, record, std::move(bytes), shown);
+}
+
+DocumentVerdict checkStandardInput()
+{
+    const QString name = QString::fromLatin1(kStandardInputName);
+    StandardInput input = readStandardInput();
+    if (!input.failure.empty())
+        return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
+    return judgeBytes(name, std::move(input.bytes), [] { return true; });
+}
+
+}  // namespace
+
+bool isStandardInput(const QString& file) { return file == QLatin1String("-"); }
+
+DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder)
+{
+    if (isStandardInput(file))
+        return checkStandardInput();
+    const QByteArray systemPath = systemFileName(file);
+    const QByteArray checked = folder ? *folder : folderNamedIn(systemPath);
+    // Read once, by the name's bytes where QtCore cannot hold the name, by
+    // QtCore's name otherwise (on Windows its wide name).
+    DocumentFile document = holdsUndecodableBytes(file) ? readDocumentFile(systemPath, DocumentReadMode::Bytes)
+                                                        : readDocumentFile(file, DocumentReadMode::Bytes);
+    if (!document.isRead())
+        return unread(file, loadStatusOf(document.status), document.reason);
+    std::string bytes = document.content.toStdString();
+    document.content = QByteArray();
+    return judgeBytes(file, std::move(bytes), [&] { return liesWithin(systemPath, checked); });
+}
+
+DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown)
+{
+    return judgeBytes(name, std::move(bytes), [shown] { return shown; });
+}
+
+namespace {
+
+DocumentVerdict verdictOfFate(const EntryFate& fate, std::string bytes, const ServiceOfferingEntity& record,
+                              const QByteArray& walkedFolder)
+{
+    const WalkEntry& entry = fate.entry;
+    const QString file = entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath);
+    return verdictOfLoad(file, fate.load, record, std::move(bytes),
+                         [&] { return liesWithin(entry.systemPath, walkedFolder); });
+}
+
+}  // namespace
+
+DocumentVerdict verdictOf(const EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder)
+{
+    // A taken document's bytes are only looked at: no copy.
+    if (fate.load.isLoaded()) {
+        const WalkEntry& entry = fate.entry;
+        return taken(entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath), fate.load, record,
+                     fate.bytes);
+    }
+    return verdictOfFate(fate, fate.bytes, record, walkedFolder);
+}
+
+DocumentVerdict verdictOf(EntryFate&& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder)
+{
+    std::string bytes = std::move(fate.bytes);
+    return verdictOfFate(fate, std::move(bytes), record, walkedFolder);
+}
+
+}  // namespace oskaval
