@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -501,6 +503,104 @@ TEST(LspProtocolTest, NoRenameForAClientWithoutResourceOperations)
     EXPECT_EQ(jsonText(at(*fixes, "result")), "[]");
     client.notify(q("exit"), QJsonObject());
     client.finish();
+}
+
+// The byte offset of a position counted in bytes, its lines ending as the
+// protocol's do.
+std::size_t offsetIn(const std::string& text, const QJsonValue& position)
+{
+    std::size_t start = 0;
+    for (int line = 0; line < at(position, "line").toInt() && start < text.size(); ++line) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            return text.size();
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return std::min(text.size(), start + static_cast<std::size_t>(at(position, "character").toInt()));
+}
+
+// Applies the text edits of `edit` (a WorkspaceEdit's "changes" for `uri`)
+// to `text`, the last first so that the earlier offsets hold.
+std::string applied(std::string text, const QJsonObject& edit, const QString& uri)
+{
+    std::vector<std::tuple<std::size_t, std::size_t, std::string>> edits;
+    for (const QJsonValue one : edit.value(q("changes")).toObject().value(uri).toArray())
+        edits.emplace_back(offsetIn(text, at(one, "range.start")), offsetIn(text, at(one, "range.end")),
+                           at(one, "newText").toString().toStdString());
+    std::sort(edits.begin(), edits.end());
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
+        text.replace(std::get<0>(*edit), std::get<1>(*edit) - std::get<0>(*edit), std::get<2>(*edit));
+    return text;
+}
+
+// Applying every quick fix in turn, each on the text the last one left,
+// leaves a buffer without a diagnostic, which the catalogue takes.
+TEST(LspProtocolTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
+{
+    const std::string id = kId;
+    const struct {
+        const char* name;
+        std::string text;
+    } table[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" + documentOf(id)},
+        {"single quotes and an encoding", documentOf(id, "<?xml version='1.0' encoding='UTF-8'?>")},
+        {"braces around the identifier, CR LF line ends",
+         "<?xml version=\"1.0\"?>\r\n<serviceOffering>\r\n  <ApplicationId>{" + id +
+             "}</ApplicationId>\r\n  <VersionNumber>2</VersionNumber>\r\n</serviceOffering>\r\n"},
+        {"elements out of order",
+         "<serviceOffering>\n<VersionNumber>4</VersionNumber>\n<ApplicationId>" + id +
+             "</ApplicationId>\n</serviceOffering>\n"},
+        {"a name in another case",
+         "<serviceOffering>\n<applicationid>" + id + "</applicationid>\n<VersionNumber>4</VersionNumber>\n</serviceOffering>\n"},
+        {"three faults at once", "\xEF\xBB\xBF" + documentOf(" " + id + " ", "<?xml version=\"1.0\" standalone=\"yes\"?>")},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        LspClient client;
+        client.initialize(QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8")}}}}});
+        const QString uri = q("untitled:fix");
+        // The text as characters: QtCore drops a byte-order mark it decodes
+        // at the start of bytes.
+        const auto asJson = [](const std::string& text) {
+            return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? QString(QChar(0xFEFF)) + QString::fromStdString(text.substr(3))
+                                                         : QString::fromStdString(text);
+        };
+        QJsonObject open = opened(uri, std::string());
+        open.insert(q("textDocument"), QJsonObject{{q("uri"), uri}, {q("languageId"), q("xml")}, {q("version"), 1},
+                                                   {q("text"), asJson(row.text)}});
+        client.notify(q("textDocument/didOpen"), open);
+        std::string text = row.text;
+        int version = 1;
+        int fixes = 0;
+        for (;;) {
+            const std::optional<QJsonObject> published = client.diagnostics(uri);
+            ASSERT_TRUE(published);
+            ASSERT_EQ(at(*published, "version").toInt(), version);
+            const QJsonArray diagnostics = at(*published, "diagnostics").toArray();
+            if (diagnostics.isEmpty())
+                break;
+            ASSERT_LT(fixes, 8) << "still " << jsonText(diagnostics);
+            const std::optional<QJsonObject> actions = client.answer(client.request(
+                q("textDocument/codeAction"),
+                QJsonObject{{q("textDocument"), textDocument(uri)}, {q("range"), range(0, 0, 99, 0)},
+                            {q("context"), QJsonObject{{q("diagnostics"), diagnostics}}}}));
+            ASSERT_TRUE(actions);
+            ASSERT_FALSE(at(*actions, "result").toArray().isEmpty()) << "no quick fix for " << jsonText(diagnostics);
+            EXPECT_EQ(jsonText(at(*actions, "result.0.kind")), "\"quickfix\"");
+            text = applied(text, at(*actions, "result.0.edit").toObject(), uri);
+            ++fixes;
+            client.notify(q("textDocument/didChange"),
+                          QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri}, {q("version"), ++version}}},
+                                      {q("contentChanges"), QJsonArray{QJsonObject{{q("text"), asJson(text)}}}}});
+        }
+        EXPECT_GE(fixes, 1);
+        ToolSetting setting;
+        setting.input = text;
+        const ToolRun checked = oskaval({"check", "-"}, setting);
+        EXPECT_EQ(checked.status, 0) << checked.out;
+        client.notify(q("exit"), QJsonObject());
+        client.finish();
+    }
 }
 
 }  // namespace
