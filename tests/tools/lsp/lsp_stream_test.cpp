@@ -143,6 +143,36 @@ TEST(LspStreamTest, PositionsAndOffsetsInBothUnits)
         }
 }
 
+// Beyond the lines the index marks: every line of a long text, its breaks
+// of all three kinds.
+TEST(LspStreamTest, PositionsOfManyLines)
+{
+    std::string text;
+    std::vector<std::size_t> starts;
+    const char* const breaks[] = {"\n", "\r\n", "\r"};
+    for (std::size_t line = 0; line < 200; ++line) {
+        starts.push_back(text.size());
+        text += std::string(line % 5, 'a') + "b" + breaks[line % 3];
+    }
+    starts.push_back(text.size());
+    const LineIndex index(text);
+    EXPECT_EQ(index.lineCount(), 201u);
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+        SCOPED_TRACE(line);
+        const auto at = static_cast<std::int64_t>(line);
+        EXPECT_EQ(index.offsetOf(Position{at, 0}, PositionEncoding::Utf16), starts[line]);
+        const Position start = index.positionOf(starts[line], PositionEncoding::Utf8);
+        EXPECT_EQ(start.line, at);
+        EXPECT_EQ(start.character, 0);
+        if (line + 1 < starts.size()) {
+            const Position last = index.positionOf(starts[line] + line % 5, PositionEncoding::Utf16);
+            EXPECT_EQ(last.line, at);
+            EXPECT_EQ(last.character, static_cast<std::int64_t>(line % 5));
+            EXPECT_EQ(index.lineEndAt(starts[line]), starts[line] + line % 5 + 1);
+        }
+    }
+}
+
 TEST(LspStreamTest, ChangesReplaceTheirRange)
 {
     const auto change = [](const char* json) { return QJsonDocument::fromJson(json).object(); };

@@ -17,47 +17,70 @@ std::size_t characterAt(const std::string& text, std::size_t i, PositionEncoding
     return length;
 }
 
+namespace {
+
+constexpr std::size_t kStride = 32;
+
+}  // namespace
+
 LineIndex::LineIndex(const std::string& text) : m_text(text)
 {
-    m_starts.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            m_starts.push_back(i + 1);
+    m_marks.push_back(0);
+    for (std::size_t start = nextLineStart(0); start != std::string::npos; start = nextLineStart(start)) {
+        if (m_lineCount % kStride == 0)
+            m_marks.push_back(start);
+        ++m_lineCount;
     }
 }
 
-std::size_t LineIndex::lineOf(std::size_t offset) const noexcept
+std::size_t LineIndex::nextLineStart(std::size_t from) const noexcept
 {
-    return static_cast<std::size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin()) - 1;
+    const std::size_t end = m_text.find_first_of("\r\n", from);
+    if (end == std::string::npos)
+        return std::string::npos;
+    return end + (m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n' ? 2 : 1);
 }
 
-std::size_t LineIndex::contentEnd(std::size_t line) const noexcept
+std::size_t LineIndex::contentEnd(std::size_t start) const noexcept
 {
-    std::size_t end = line + 1 < m_starts.size() ? m_starts[line + 1] : m_text.size();
-    if (end > m_starts[line] && line + 1 < m_starts.size()) {
-        // Before the line break: "\n", "\r" or "\r\n".
-        --end;
-        if (m_text[end] == '\n' && end > m_starts[line] && m_text[end - 1] == '\r')
-            --end;
+    return std::min(m_text.find_first_of("\r\n", start), m_text.size());
+}
+
+std::size_t LineIndex::lineStart(std::size_t line) const noexcept
+{
+    std::size_t start = m_marks[line / kStride];
+    for (std::size_t i = line / kStride * kStride; i < line; ++i)
+        start = nextLineStart(start);
+    return start;
+}
+
+std::pair<std::size_t, std::size_t> LineIndex::lineOf(std::size_t offset) const noexcept
+{
+    const auto mark = static_cast<std::size_t>(std::upper_bound(m_marks.begin(), m_marks.end(), offset) - m_marks.begin()) - 1;
+    std::size_t line = mark * kStride;
+    std::size_t start = m_marks[mark];
+    for (;;) {
+        const std::size_t next = nextLineStart(start);
+        if (next == std::string::npos || next > offset)
+            return {line, start};
+        start = next;
+        ++line;
     }
-    return end;
 }
 
 std::size_t LineIndex::lineEndAt(std::size_t offset) const noexcept
 {
-    return contentEnd(lineOf(std::min(offset, m_text.size())));
+    return contentEnd(lineOf(std::min(offset, m_text.size())).second);
 }
 
 std::size_t LineIndex::offsetOf(Position position, PositionEncoding encoding) const noexcept
 {
     if (position.line < 0)
         return 0;
-    if (static_cast<std::uint64_t>(position.line) >= m_starts.size())
+    if (static_cast<std::uint64_t>(position.line) >= m_lineCount)
         return m_text.size();
-    const auto line = static_cast<std::size_t>(position.line);
-    const std::size_t end = contentEnd(line);
-    std::size_t offset = m_starts[line];
+    std::size_t offset = lineStart(static_cast<std::size_t>(position.line));
+    const std::size_t end = contentEnd(offset);
     std::int64_t counted = 0;
     while (offset < end && counted < position.character) {
         std::size_t units = 0;
@@ -73,10 +96,10 @@ std::size_t LineIndex::offsetOf(Position position, PositionEncoding encoding) co
 Position LineIndex::positionOf(std::size_t offset, PositionEncoding encoding) const noexcept
 {
     offset = std::min(offset, m_text.size());
-    const std::size_t line = lineOf(offset);
+    const auto [line, start] = lineOf(offset);
     Position position;
     position.line = static_cast<std::int64_t>(line);
-    for (std::size_t i = m_starts[line]; i < offset;) {
+    for (std::size_t i = start; i < offset;) {
         std::size_t units = 0;
         i += characterAt(m_text, i, encoding, units);
         position.character += static_cast<std::int64_t>(units);

@@ -6,7 +6,10 @@
 // Lines end as the protocol says: at "\n", "\r\n" or a lone "\r" (the
 // engine's own lines end at line feeds only, so every place the engine
 // gives is turned into a byte offset first, and from there into a
-// position). A LineIndex is made once per text and answers both ways. A
+// position). A LineIndex is made once per text and answers both ways; it
+// keeps the start of every 32nd line only, so that a text of nothing but
+// line breaks costs a quarter of its size in marks rather than eight
+// times it, and a conversion reads at most 32 lines. A
 // byte that is no part of a UTF-8 character counts as one UTF-16 unit, as
 // the replacement character a client shows in its place does.
 //
@@ -17,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oskaval::tool::lsp {
@@ -49,14 +53,21 @@ public:
     // its line break. Throws nothing.
     std::size_t lineEndAt(std::size_t offset) const noexcept;
 
-    std::size_t lineCount() const { return m_starts.size(); }
+    std::size_t lineCount() const { return m_lineCount; }
 
 private:
-    std::size_t lineOf(std::size_t offset) const noexcept;
-    std::size_t contentEnd(std::size_t line) const noexcept;
+    // The line that holds `offset`, and the offset of its first byte.
+    std::pair<std::size_t, std::size_t> lineOf(std::size_t offset) const noexcept;
+    std::size_t lineStart(std::size_t line) const noexcept;
+    // The start of the line after the one that holds `from`; npos for the
+    // last line.
+    std::size_t nextLineStart(std::size_t from) const noexcept;
+    // The end of the line that starts at `start`, before its line break.
+    std::size_t contentEnd(std::size_t start) const noexcept;
 
     const std::string& m_text;
-    std::vector<std::size_t> m_starts;  // the first byte of each line
+    std::vector<std::size_t> m_marks;  // the first byte of every kStride-th line
+    std::size_t m_lineCount = 1;
 };
 
 // Returns the length of the character (a UTF-8 sequence, or one byte that
