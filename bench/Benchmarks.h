@@ -36,4 +36,8 @@ void registerDepthBenchmarks();
 // with the tool.
 void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
 
+// The language server: from a change of a buffer to its diagnostics, for
+// buffers of 1 KiB to 100 MiB; registered only in a build with the tool.
+void registerLspBenchmarks();
+
 }  // namespace bench

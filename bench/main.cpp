@@ -67,6 +67,9 @@ int main(int argc, char** argv)
 #ifdef OSKAVAL_BENCH_TOOL
     bench::registerToolBenchmarks(sizes);
 #endif
+#ifdef OSKAVAL_BENCH_LSP
+    bench::registerLspBenchmarks();
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::UpdateCorpus::removeAll();
