@@ -33,7 +33,7 @@ from .errors import (InternalError, InvalidArgumentError, NotFoundError, Oskaval
 
 __all__ = [
     "__version__", "set_var_path", "offerings", "lookup", "check",
-    "Offering", "Verdict", "DocumentWarning", "SUCCESS", "INVALID_CONTENT", "LOAD_FAILED",
+    "Offering", "Verdict", "DocumentWarning", "Fault", "SUCCESS", "INVALID_CONTENT", "LOAD_FAILED",
     "OskavalError", "NotFoundError", "UpdatePathError", "InvalidArgumentError", "OutOfMemoryError",
     "UnspellableFolderError", "InternalError",
 ]
@@ -89,10 +89,29 @@ class Offering:
 
 @dataclass(frozen=True)
 class DocumentWarning:
-    """A warning that check() gives with its verdict: its stable code ("misnamed-file", ...) and message."""
+    """A warning that check() gives with its verdict: its stable code ("misnamed-file", ...) and message.
+
+    line and column (1-based, the column in bytes) say where in the document
+    it points, when it has a place; they are None otherwise.
+    """
 
     code: str
     message: str
+    line: Optional[int] = None
+    column: Optional[int] = None
+
+
+@dataclass(frozen=True)
+class Fault:
+    """One fault of a refused document: its stable code, its place (1-based
+    line and column in bytes, None where it has none), its message, and
+    whether it carries a repair that `oskaval fix` makes (fixable)."""
+
+    code: str
+    line: Optional[int]
+    column: Optional[int]
+    message: str
+    fixable: bool
 
 
 @dataclass(frozen=True)
@@ -104,7 +123,9 @@ class Verdict:
     message says why, and line and column (1-based, the column in bytes) say
     where, when the fault has a place; they are None otherwise. offering is
     the record a document taken binds to, None for a refusal. warnings are the
-    document's own, in the tool's order.
+    document's own, in the tool's order. faults are every fault of a refused
+    document in document order (the first is the one code, line, column and
+    message give), empty for a document taken.
     """
 
     result: int
@@ -114,6 +135,7 @@ class Verdict:
     message: Optional[str]
     offering: Optional[Offering]
     warnings: Tuple[DocumentWarning, ...]
+    faults: Tuple[Fault, ...] = ()
 
     @property
     def taken(self) -> bool:
@@ -219,8 +241,16 @@ def check(path: PathText) -> Verdict:
             offering=None if application_id is None else Offering(application_id,
                                                                   _lib.oskaval_verdict_version(verdict)),
             warnings=tuple(DocumentWarning(_text(_lib.oskaval_verdict_warning_code(verdict, i)) or "",
-                                           _text(_lib.oskaval_verdict_warning_message(verdict, i)) or "")
+                                           _text(_lib.oskaval_verdict_warning_message(verdict, i)) or "",
+                                           _lib.oskaval_verdict_warning_line(verdict, i) or None,
+                                           _lib.oskaval_verdict_warning_column(verdict, i) or None)
                            for i in range(_lib.oskaval_verdict_warnings_count(verdict))),
+            faults=tuple(Fault(_text(_lib.oskaval_verdict_fault_code(verdict, i)) or "",
+                               _lib.oskaval_verdict_fault_line(verdict, i) or None,
+                               _lib.oskaval_verdict_fault_column(verdict, i) or None,
+                               _text(_lib.oskaval_verdict_fault_message(verdict, i)) or "",
+                               bool(_lib.oskaval_verdict_fault_fixable(verdict, i)))
+                         for i in range(_lib.oskaval_verdict_faults_count(verdict))),
         )
     finally:
         _lib.oskaval_verdict_free(verdict)

@@ -47,6 +47,14 @@ _PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
     "oskaval_verdict_warning_code": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
     "oskaval_verdict_warning_message": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
     "oskaval_verdict_free": (None, [_c_verdict]),
+    "oskaval_verdict_warning_line": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_warning_column": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_faults_count": (ctypes.c_size_t, [_c_verdict]),
+    "oskaval_verdict_fault_code": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_line": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_column": (ctypes.c_size_t, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_message": (ctypes.c_char_p, [_c_verdict, ctypes.c_size_t]),
+    "oskaval_verdict_fault_fixable": (ctypes.c_int, [_c_verdict, ctypes.c_size_t]),
 }
 
 

@@ -17,9 +17,13 @@
 #include <vector>
 
 struct oskaval_verdict {
-    struct Warning {
+    // A fault or a warning, its place 0 where it has none.
+    struct Finding {
         std::string code;
         std::string message;
+        std::size_t line = 0;
+        std::size_t column = 0;
+        bool fixable = false;
     };
     int result = OSKAVAL_LOAD_FAILED;
     std::string code;
@@ -29,7 +33,8 @@ struct oskaval_verdict {
     bool taken = false;
     std::string applicationId;
     unsigned version = 0;
-    std::vector<Warning> warnings;
+    std::vector<Finding> faults;
+    std::vector<Finding> warnings;
 };
 
 namespace {
@@ -40,6 +45,21 @@ namespace {
 std::string utf8Of(const std::string& text)
 {
     return QString::fromStdString(text).toStdString();
+}
+
+oskaval_verdict::Finding findingOf(const oskaval::Fault& fault)
+{
+    oskaval_verdict::Finding finding{fault.code, utf8Of(fault.message), 0, 0, fault.fixable()};
+    if (fault.place) {
+        finding.line = fault.place->line;
+        finding.column = fault.place->column;
+    }
+    return finding;
+}
+
+const oskaval_verdict::Finding* at(const std::vector<oskaval_verdict::Finding>& findings, std::size_t index)
+{
+    return index < findings.size() ? &findings[index] : nullptr;
 }
 
 }  // namespace
@@ -74,8 +94,10 @@ int OSKAVAL_C_CALL oskaval_check_file(const char* path_utf8, oskaval_verdict** o
             verdict->code = found.code;
             verdict->message = utf8Of(found.message);
         }
+        for (const oskaval::Fault& fault : found.faults)
+            verdict->faults.push_back(findingOf(fault));
         for (const oskaval::Warning& warning : found.warnings)
-            verdict->warnings.push_back({warning.code, utf8Of(warning.message)});
+            verdict->warnings.push_back(findingOf(warning));
         *out = verdict.release();
         return OSKAVAL_SUCCESS;
     });
@@ -133,6 +155,53 @@ const char* OSKAVAL_C_CALL oskaval_verdict_warning_message(const oskaval_verdict
     if (verdict == nullptr || index >= verdict->warnings.size())
         return nullptr;
     return verdict->warnings[index].message.c_str();
+}
+
+size_t OSKAVAL_C_CALL oskaval_verdict_warning_line(const oskaval_verdict* verdict, size_t index)
+{
+    const oskaval_verdict::Finding* const warning = verdict == nullptr ? nullptr : at(verdict->warnings, index);
+    return warning == nullptr ? 0 : warning->line;
+}
+
+size_t OSKAVAL_C_CALL oskaval_verdict_warning_column(const oskaval_verdict* verdict, size_t index)
+{
+    const oskaval_verdict::Finding* const warning = verdict == nullptr ? nullptr : at(verdict->warnings, index);
+    return warning == nullptr ? 0 : warning->column;
+}
+
+size_t OSKAVAL_C_CALL oskaval_verdict_faults_count(const oskaval_verdict* verdict)
+{
+    return verdict == nullptr ? 0 : verdict->faults.size();
+}
+
+const char* OSKAVAL_C_CALL oskaval_verdict_fault_code(const oskaval_verdict* verdict, size_t index)
+{
+    const oskaval_verdict::Finding* const fault = verdict == nullptr ? nullptr : at(verdict->faults, index);
+    return fault == nullptr ? nullptr : fault->code.c_str();
+}
+
+size_t OSKAVAL_C_CALL oskaval_verdict_fault_line(const oskaval_verdict* verdict, size_t index)
+{
+    const oskaval_verdict::Finding* const fault = verdict == nullptr ? nullptr : at(verdict->faults, index);
+    return fault == nullptr ? 0 : fault->line;
+}
+
+size_t OSKAVAL_C_CALL oskaval_verdict_fault_column(const oskaval_verdict* verdict, size_t index)
+{
+    const oskaval_verdict::Finding* const fault = verdict == nullptr ? nullptr : at(verdict->faults, index);
+    return fault == nullptr ? 0 : fault->column;
+}
+
+const char* OSKAVAL_C_CALL oskaval_verdict_fault_message(const oskaval_verdict* verdict, size_t index)
+{
+    const oskaval_verdict::Finding* const fault = verdict == nullptr ? nullptr : at(verdict->faults, index);
+    return fault == nullptr ? nullptr : fault->message.c_str();
+}
+
+int OSKAVAL_C_CALL oskaval_verdict_fault_fixable(const oskaval_verdict* verdict, size_t index)
+{
+    const oskaval_verdict::Finding* const fault = verdict == nullptr ? nullptr : at(verdict->faults, index);
+    return fault != nullptr && fault->fixable ? 1 : 0;
 }
 
 void OSKAVAL_C_CALL oskaval_verdict_free(oskaval_verdict* verdict)

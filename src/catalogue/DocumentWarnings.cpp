@@ -42,8 +42,12 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
     rule.setId(verdict.applicationId);
     if (rule.isCandidate(verdict.file))
         return std::nullopt;
-    return Warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
-                                            verdict.applicationId + "' does not find it"};
+    Warning warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
+                                             verdict.applicationId + "' does not find it"};
+    // Only an identifier that can be a file name's beginning names the file.
+    if (isUuidText(verdict.applicationId))
+        warning.repair = Repair{{}, verdict.applicationId + ".xml", "rename the file to " + verdict.applicationId + ".xml"};
+    return warning;
 }
 
 std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
@@ -68,6 +72,11 @@ std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& fi
 {
     if (!namesRegularFile(file))
         return std::nullopt;
+    return passedOverNameWarning(rule, file);
+}
+
+std::optional<Warning> passedOverNameWarning(const WalkRule& rule, const QString& file)
+{
     if (holdsUndecodableBytes(file))
         return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: its "
                                               "name is not valid in the system's file-name encoding"};

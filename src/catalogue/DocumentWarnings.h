@@ -42,6 +42,9 @@ std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict);
 // in an update folder (WalkRule::takesWhereItLies); nothing otherwise.
 // Throws std::bad_alloc.
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file);
+// As passedOverWarning(), judged by the name alone, whatever `file` names
+// now (a file about to be saved under it may not exist yet).
+std::optional<Warning> passedOverNameWarning(const WalkRule& rule, const QString& file);
 
 // Returns the warning for `entry`, which the engine's walk passed over: for
 // a name it cannot decode (a folder, or a name that looks like a document),

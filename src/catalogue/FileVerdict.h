@@ -26,8 +26,20 @@ namespace oskaval {
 void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule);
 
 // Returns the verdict on the document at `file` (standard input for "-"),
-// as checkDocument() gives it, with the warnings above under `walkRule`.
+// as checkDocument() gives it, with the warnings above under `walkRule`,
+// placed (placeWarnings()).
 // Throws what checkDocument() throws.
 DocumentVerdict checkFileAlone(const QString& file, const WalkRule& walkRule);
+
+// Returns the verdict on `bytes` judged as the document at `path` would be,
+// in its place (an editor's unsaved buffer of that file): named `path`, with
+// the warnings a document draws by itself under that name, and the walk's
+// name patterns judged by the name alone (the file may not exist yet).
+// Throws what checkDocument() throws.
+DocumentVerdict judgeTextAsFile(std::string bytes, const QString& path, const WalkRule& walkRule);
+
+// As judgeTextAsFile(), of the bytes of standard input (read as
+// checkDocument() reads "-"). Throws what checkDocument() throws.
+DocumentVerdict judgeStandardInputAsFile(const QString& path, const WalkRule& walkRule);
 
 }  // namespace oskaval

@@ -150,7 +150,7 @@ std::optional<Mending> elementName(std::string_view bytes, std::size_t at, const
 }
 
 // <VersionNumber>..</VersionNumber> and then <ApplicationId>..</ApplicationId>:
-// the two elements change places, what stands between them stays.
+// the two elements change places, what stands between them stays between.
 std::optional<Mending> elementsOutOfOrder(std::string_view bytes, std::size_t at)
 {
     const std::size_t version = findBack(bytes, kVersionTag, at);
@@ -170,10 +170,12 @@ std::optional<Mending> elementsOutOfOrder(std::string_view bytes, std::size_t at
     const std::string_view between = bytes.substr(versionClose, identifier - versionClose);
     if (std::any_of(between.begin(), between.end(), isShapeWordCharacter))
         return std::nullopt;
-    std::string swapped(bytes.substr(identifier, identifierClose - identifier));
-    swapped += between;
-    swapped += bytes.substr(version, versionClose - version);
-    return offered({{version, identifierClose - version, swapped}}, "put ApplicationId before VersionNumber");
+    // As a move of VersionNumber past ApplicationId, so that ApplicationId
+    // keeps its place in the file and a fault in it can still be placed.
+    std::string moved(between);
+    moved += bytes.substr(version, versionClose - version);
+    return offered({{version, identifier - version, std::string()}, {identifierClose, 0, moved}},
+                   "put ApplicationId before VersionNumber");
 }
 
 // To read on: the content of <VersionNumber> read as "0".

@@ -244,9 +244,8 @@ DocumentVerdict judgeBytes(const QString& name, std::string bytes, const Shown& 
     return verdictOfLoad(name, load, record, std::move(bytes), shown);
 }
 
-DocumentVerdict checkStandardInput()
+DocumentVerdict checkStandardInput(const QString& name)
 {
-    const QString name = QString::fromLatin1(kStandardInputName);
     StandardInput input = readStandardInput();
     if (!input.failure.empty())
         return verdictFor(name, Oskaval::LOAD_FAILED, input.failureCode, input.failure);
@@ -257,10 +256,12 @@ DocumentVerdict checkStandardInput()
 
 bool isStandardInput(const QString& file) { return file == QLatin1String("-"); }
 
+DocumentVerdict checkStandardInputAs(const QString& name) { return checkStandardInput(name); }
+
 DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder)
 {
     if (isStandardInput(file))
-        return checkStandardInput();
+        return checkStandardInput(QString::fromLatin1(kStandardInputName));
     const QByteArray systemPath = systemFileName(file);
     const QByteArray checked = folder ? *folder : folderNamedIn(systemPath);
     // Read once, by the name's bytes where QtCore cannot hold the name, by

@@ -62,6 +62,9 @@ struct Fault {
     // in it; empty where the fault has no place or its text is withheld.
     std::string lineText;
     std::size_t lineColumn = 1;
+    // A warning that its caller counts as an error (check's project file
+    // names such codes); the engine itself never sets it.
+    bool error = false;
 
     // True when the fault carries a repair.
     bool fixable() const { return repair.has_value(); }
@@ -111,6 +114,11 @@ bool isStandardInput(const QString& file);
 // named in. Throws std::bad_alloc, and what the catalogue's shape check
 // throws.
 DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArray>& folder = std::nullopt);
+
+// Returns the catalogue's verdict on standard input, read as checkDocument()
+// reads "-", named `name`: the text of the file `name` about to be saved (an
+// editor's buffer), judged in its place. Throws as checkDocument().
+DocumentVerdict checkStandardInputAs(const QString& name);
 
 // Returns the verdict on `bytes`, the content of a file named `name` as it
 // lies on disk, already read: judged as the catalogue judges a file

@@ -98,6 +98,56 @@ TEST(CVerdictTest, EachAccessorForEachKindOfVerdict)
     }
 }
 
+// Every fault of a refusal, in document order, the first the verdict's own;
+// the warnings' places.
+TEST(CVerdictTest, FaultsAndTheWarningsPlaces)
+{
+    const TempFolder folder;
+    const std::string faulty = folder.write(
+        "faulty.xml", "\xEF\xBB\xBF<?xml version='1.0'?>\n<serviceOffering>\n<ApplicationId>{" + std::string(kId) +
+                          "}</ApplicationId><VersionNumber>1.5</VersionNumber></serviceOffering>\n");
+    const VerdictPointer refused = checked(faulty);
+    ASSERT_TRUE(refused);
+    const struct {
+        const char* code;
+        size_t line, column;
+        int fixable;
+    } faults[] = {
+        {"byte-order-mark", 1, 1, 1}, {"declaration-quotes", 1, 18, 1},
+        {"text-around-application-id", 3, 16, 1}, {"bad-version-number", 3, 86, 0}};
+    ASSERT_EQ(oskaval_verdict_faults_count(refused.get()), std::size(faults));
+    EXPECT_STREQ(oskaval_verdict_fault_code(refused.get(), 0), oskaval_verdict_code(refused.get()));
+    EXPECT_STREQ(oskaval_verdict_fault_message(refused.get(), 0), oskaval_verdict_message(refused.get()));
+    for (size_t i = 0; i < std::size(faults); ++i) {
+        SCOPED_TRACE(faults[i].code);
+        EXPECT_STREQ(oskaval_verdict_fault_code(refused.get(), i), faults[i].code);
+        EXPECT_EQ(oskaval_verdict_fault_line(refused.get(), i), faults[i].line);
+        EXPECT_EQ(oskaval_verdict_fault_column(refused.get(), i), faults[i].column);
+        EXPECT_STRNE(oskaval_verdict_fault_message(refused.get(), i), "");
+        EXPECT_EQ(oskaval_verdict_fault_fixable(refused.get(), i), faults[i].fixable);
+    }
+    const size_t past = std::size(faults);
+    EXPECT_EQ(oskaval_verdict_fault_code(refused.get(), past), nullptr);
+    EXPECT_EQ(oskaval_verdict_fault_message(refused.get(), past), nullptr);
+    EXPECT_EQ(oskaval_verdict_fault_line(refused.get(), past), 0u);
+    EXPECT_EQ(oskaval_verdict_fault_fixable(refused.get(), past), 0);
+
+    // Taken: no faults; a warning that points into the document has its place.
+    const std::string id(kId);
+    const std::string taken = folder.write("not-a-uuid.xml", "<serviceOffering>\n  <ApplicationId>" + id.substr(0, 35) +
+                                                                 "g</ApplicationId><VersionNumber>1</VersionNumber></serviceOffering>");
+    const VerdictPointer good = checked(taken);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(oskaval_verdict_faults_count(good.get()), 0u);
+    ASSERT_EQ(oskaval_verdict_warnings_count(good.get()), 2u);
+    EXPECT_STREQ(oskaval_verdict_warning_code(good.get(), 1), "not-a-uuid");
+    EXPECT_EQ(oskaval_verdict_warning_line(good.get(), 1), 2u);
+    EXPECT_EQ(oskaval_verdict_warning_column(good.get(), 1), 3u);
+    // misnamed-file points at no place in the document.
+    EXPECT_EQ(oskaval_verdict_warning_line(good.get(), 0), 0u);
+    EXPECT_EQ(oskaval_verdict_warning_column(good.get(), 2), 0u);
+}
+
 TEST(CVerdictTest, NullArgumentsAndTextThatIsNotUtf8)
 {
     oskaval_verdict* verdict = nullptr;
@@ -116,6 +166,14 @@ TEST(CVerdictTest, NullArgumentsAndTextThatIsNotUtf8)
     EXPECT_EQ(oskaval_verdict_warnings_count(nullptr), 0u);
     EXPECT_EQ(oskaval_verdict_warning_code(nullptr, 0), nullptr);
     EXPECT_EQ(oskaval_verdict_warning_message(nullptr, 0), nullptr);
+    EXPECT_EQ(oskaval_verdict_warning_line(nullptr, 0), 0u);
+    EXPECT_EQ(oskaval_verdict_warning_column(nullptr, 0), 0u);
+    EXPECT_EQ(oskaval_verdict_faults_count(nullptr), 0u);
+    EXPECT_EQ(oskaval_verdict_fault_code(nullptr, 0), nullptr);
+    EXPECT_EQ(oskaval_verdict_fault_line(nullptr, 0), 0u);
+    EXPECT_EQ(oskaval_verdict_fault_column(nullptr, 0), 0u);
+    EXPECT_EQ(oskaval_verdict_fault_message(nullptr, 0), nullptr);
+    EXPECT_EQ(oskaval_verdict_fault_fixable(nullptr, 0), 0);
     oskaval_verdict_free(nullptr);
 }
 

@@ -15,4 +15,8 @@ inline const std::vector<std::string> kInterfaceFunctions = {
     "oskaval_verdict_line", "oskaval_verdict_column", "oskaval_verdict_message", "oskaval_verdict_application_id",
     "oskaval_verdict_version", "oskaval_verdict_warnings_count", "oskaval_verdict_warning_code",
     "oskaval_verdict_warning_message", "oskaval_verdict_free",
+    // Then: every fault of a verdict, and the warnings' places.
+    "oskaval_verdict_faults_count", "oskaval_verdict_fault_code", "oskaval_verdict_fault_line",
+    "oskaval_verdict_fault_column", "oskaval_verdict_fault_message", "oskaval_verdict_fault_fixable",
+    "oskaval_verdict_warning_line", "oskaval_verdict_warning_column",
 };

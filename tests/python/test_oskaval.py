@@ -158,6 +158,7 @@ KINDS = {
     "version.xml": document(FIRST, "x"),
     "not-utf-8.xml": document("caf\xe9", 6).replace("caf\xe9".encode(), b"caf\xe9"),
     "bom.xml": b"\xef\xbb\xbf" + document(FIRST, 7),
+    "several.xml": b"\xef\xbb\xbf" + document("{" + FIRST + "}", "1.5", "<?xml version='1.0'?>\n"),
     "empty.xml": b"",
 }
 
@@ -183,6 +184,13 @@ def as_tool_json(verdict):
         shown.update(code=verdict.code, message=verdict.message)
     if verdict.warnings:
         shown["warnings"] = [{"code": w.code, "message": w.message} for w in verdict.warnings]
+    if verdict.faults:
+        shown["faults"] = []
+        for fault in verdict.faults:
+            one = {"code": fault.code, "message": fault.message, "fixable": fault.fixable}
+            if fault.line is not None:
+                one.update(line=fault.line, column=fault.column)
+            shown["faults"].append(one)
     return shown
 
 
@@ -209,6 +217,25 @@ def test_check_gives_the_tools_verdicts(tmp_path):
                     warning.pop(key)
         assert as_tool_json(verdict) == expected, path
     assert results == {oskaval.SUCCESS, oskaval.INVALID_CONTENT, oskaval.LOAD_FAILED}
+
+
+def test_check_gives_every_fault_and_the_warnings_places(tmp_path):
+    refused = tmp_path / "refused.xml"
+    refused.write_bytes(b"\xef\xbb\xbf" + document("{" + FIRST + "}", "1.5", "<?xml version='1.0'?>\n"))
+    verdict = oskaval.check(refused)
+    assert [(fault.code, fault.line, fault.fixable) for fault in verdict.faults] == [
+        ("byte-order-mark", 1, True), ("declaration-quotes", 1, True),
+        ("text-around-application-id", 3, True), ("bad-version-number", 4, False)]
+    first = verdict.faults[0]
+    assert (first.code, first.line, first.column, first.message) == (
+        verdict.code, verdict.line, verdict.column, verdict.message)
+
+    taken = tmp_path / "taken.xml"
+    taken.write_bytes(document("zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz", 1) + b"\0tail")
+    verdict = oskaval.check(taken)
+    assert verdict.faults == ()
+    places = {warning.code: (warning.line, warning.column) for warning in verdict.warnings}
+    assert places == {"misnamed-file": (None, None), "not-a-uuid": (3, 5), "text-after-nul": (6, 1)}
 
 
 def test_several_threads_list_at_once(catalogue):

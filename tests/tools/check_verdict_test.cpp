@@ -1,6 +1,6 @@
 // check's verdict on one document as the tool and the C interface give it,
-// where the document changes between the engine's judgement and the
-// explanation: the catalogue's verdict stands.
+// where the document changes after the engine's walk read it: the verdict is
+// made from the bytes the walk read.
 #include "catalogue/Verdict.h"
 #include "OfferingText.h"
 #include "TempFolder.h"
@@ -16,9 +16,6 @@
 
 using oskaval::DocumentVerdict;
 
-// A refused document that is gone when check reads it again to explain
-// keeps the result and code the catalogue gave it; the message says what
-// the refusal itself tells and why no place is given.
 // A refusal is explained from the bytes the walk read: the file is not read
 // again, so one rewritten since is explained as the walk met it.
 TEST(CheckVerdictTest, ARefusalIsExplainedFromTheBytesTheWalkRead)

@@ -4,6 +4,7 @@
 #include "catalogue/Faults.h"
 #include "catalogue/DocumentText.h"
 #include "Findings.h"
+#include "GitlabReport.h"
 #include "SarifLog.h"
 #include "catalogue/Place.h"
 
@@ -43,7 +44,7 @@ TEST(FindingFormatsTest, CommandsAndLinesCarryThePlaceWhereThereIsOne)
                            "50% off:\nnow", std::nullopt};
     EXPECT_EQ(gccLine(placed), "/w/a,b.xml:2:7: error: expected \"?>\" [shape-mismatch]\n");
     // Text from outside is escaped as text is before the command's escaping.
-    EXPECT_EQ(gccLine(unplaced), "/elsewhere/c.xml: warning: 50% off:\\nnow [misnamed-file]\n");
+    EXPECT_EQ(gccLine(unplaced), "/elsewhere/c.xml:1:1: warning: 50% off:\\nnow [misnamed-file]\n");
     EXPECT_EQ(githubCommand(unplaced), "::warning file=/elsewhere/c.xml,title=misnamed-file::50%25 off:\\nnow\n");
 }
 
@@ -105,17 +106,17 @@ TEST(FindingFormatsTest, WarningPlacesCountBytesAndUtf16CodeUnits)
 }
 
 // A log put together from its pieces is one SARIF 2.1.0 document: one run,
-// the driver with a rule per code in the table's order, and results that
-// name their rule by id and by index.
+// the driver with a rule per code in the table's order, results that name
+// their rule by id and by index, and the invocation that says how it ended.
 TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
 {
-    SarifLog log("9.8.7", QStringLiteral("/w"));
+    SarifLog log("9.8.7.6", QStringLiteral("/w"));
     std::string text = log.begin();
     text += log.result(Finding{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "shape-mismatch", "m1",
                                FilePlace{3, 9, 8}});
     text += log.result(Finding{QString::fromLatin1(kStandardInputName), Finding::Severity::Warning, "not-a-uuid", "m2",
                                std::nullopt});
-    text += log.end();
+    text += log.end(3, {RunFailure{"folder-not-read", "u/x: Permission denied"}, RunFailure{"", "no DIR"}});
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
@@ -129,7 +130,8 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
               "file:///w/");
     const QJsonObject driver = run.value("tool").toObject().value("driver").toObject();
     EXPECT_EQ(driver.value("name").toString(), "oskaval");
-    EXPECT_EQ(driver.value("version").toString(), "9.8.7");
+    EXPECT_EQ(driver.value("version").toString(), "9.8.7.6");
+    EXPECT_EQ(driver.value("semanticVersion").toString(), "9.8.7+6");
     const QJsonArray rules = driver.value("rules").toArray();
     ASSERT_EQ(static_cast<std::size_t>(rules.size()), codeTable().size());
     for (std::size_t i = 0; i < codeTable().size(); ++i) {
@@ -137,6 +139,9 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
         const QJsonObject rule = rules.at(static_cast<int>(i)).toObject();
         SCOPED_TRACE(entry.code);
         EXPECT_EQ(rule.value("id").toString().toStdString(), entry.code);
+        const QString name = rule.value("name").toString();
+        EXPECT_TRUE(!name.isEmpty() && name.at(0).isUpper() && !name.contains('-')) << name.toStdString();
+        EXPECT_TRUE(rule.value("helpUri").toString().endsWith(QString::fromLatin1("#") + entry.code));
         EXPECT_EQ(rule.value("fullDescription").toObject().value("text").toString().toStdString(), entry.entry);
         EXPECT_EQ(rule.value("defaultConfiguration").toObject().value("level").toString(),
                   std::string(entry.kind) == "warning" ? "warning" : "error");
@@ -164,4 +169,110 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
     EXPECT_FALSE(input.value("artifactLocation").toObject().contains("uri"));
     EXPECT_EQ(input.value("artifactLocation").toObject().value("description").toObject().value("text").toString(),
               "standard input");
+
+    const QJsonArray invocations = run.value("invocations").toArray();
+    ASSERT_EQ(invocations.size(), 1);
+    const QJsonObject invocation = invocations.at(0).toObject();
+    EXPECT_FALSE(invocation.value("executionSuccessful").toBool(true));
+    EXPECT_EQ(invocation.value("exitCode").toInt(), 3);
+    const QJsonArray notifications = invocation.value("toolExecutionNotifications").toArray();
+    ASSERT_EQ(notifications.size(), 2);
+    EXPECT_EQ(notifications.at(0).toObject().value("descriptor").toObject().value("id").toString(), "folder-not-read");
+    EXPECT_EQ(notifications.at(1).toObject().value("message").toObject().value("text").toString(), "no DIR");
+    EXPECT_FALSE(notifications.at(1).toObject().contains("descriptor"));
+
+    const QJsonObject clean = QJsonDocument::fromJson(QByteArray::fromStdString(log.begin() + log.end(0, {})))
+                                  .object().value("runs").toArray().at(0).toObject();
+    EXPECT_TRUE(clean.value("invocations").toArray().at(0).toObject().value("executionSuccessful").toBool());
+    EXPECT_FALSE(clean.value("invocations").toArray().at(0).toObject().contains("toolExecutionNotifications"));
+}
+
+// A GitLab issue names its file relative to the working folder, and two
+// findings that agree in path, code and message still get fingerprints of
+// their own, the same in every report.
+TEST(FindingFormatsTest, GitlabIssuesHaveFingerprintsOfTheirOwn)
+{
+    const Finding twice{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "missing-element", "m", FilePlace{2, 1, 1}};
+    const Finding walk{QStringLiteral("/w/u/closed"), Finding::Severity::Error, "folder-not-read", "m", std::nullopt};
+    GitlabReport report(QStringLiteral("/w"));
+    std::string text = GitlabReport::begin();
+    text += report.issue(twice);
+    text += report.issue(twice);
+    text += report.issue(walk);
+    text += GitlabReport::end();
+    const QJsonArray issues = QJsonDocument::fromJson(QByteArray::fromStdString(text)).array();
+    ASSERT_EQ(issues.size(), 3) << text;
+    EXPECT_NE(issues.at(0).toObject().value("fingerprint"), issues.at(1).toObject().value("fingerprint"));
+    EXPECT_EQ(issues.at(0).toObject().value("fingerprint").toString().toStdString(),
+              GitlabReport::fingerprint("u/a.xml", "missing-element", "m", 0));
+    EXPECT_EQ(issues.at(1).toObject().value("location").toObject().value("path").toString(), "u/a.xml");
+    EXPECT_EQ(issues.at(1).toObject().value("location").toObject().value("lines").toObject().value("begin").toInt(), 2);
+    EXPECT_EQ(issues.at(2).toObject().value("severity").toString(), "critical");
+    EXPECT_EQ(issues.at(2).toObject().value("location").toObject().value("lines").toObject().value("begin").toInt(), 1);
+    EXPECT_NE(GitlabReport::fingerprint("a", "bc", "d", 0), GitlabReport::fingerprint("ab", "c", "d", 0));
+}
+
+// A repairable fault's SARIF result carries its repair as a fix: one change
+// of the file, each edit a replacement of a byte range; a repair that only
+// renames, or a fault of standard input, has none.
+TEST(FindingFormatsTest, SarifResultsCarryTheirRepairsAsFixes)
+{
+    SarifLog log("9.8.7", QStringLiteral("/w"));
+    const Repair quotes{{{14, 1, "\""}, {18, 1, "\""}}, "", "put the version in plain double quotes"};
+    const Repair conversion{{{0, 4, "\xC3\xA9"}, {4, 0, std::string("\xFF", 1)}}, "", "save as UTF-8"};
+    const Repair rename{{}, "x.xml", "rename"};
+    const struct {
+        QString file;
+        std::optional<Repair> repair;
+        std::vector<std::string> inserted;  // each replacement's text or, in brackets, its base64; empty: no fix
+    } cases[] = {
+        {QStringLiteral("/w/a.xml"), quotes, {"\"", "\""}},
+        {QStringLiteral("/w/b.xml"), conversion, {"\xC3\xA9", "[/w==]"}},
+        {QStringLiteral("/w/c.xml"), rename, {}},
+        {QString::fromLatin1(kStandardInputName), quotes, {}},
+        {QStringLiteral("/w/d.xml"), std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        std::string text = log.result(
+            Finding{c.file, Finding::Severity::Error, "declaration-quotes", "m", FilePlace{1, 15, 15}, c.repair});
+        if (text.rfind(",\n", 0) == 0)
+            text.erase(0, 2);
+        const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+        if (c.inserted.empty()) {
+            EXPECT_FALSE(result.contains("fixes")) << text;
+            continue;
+        }
+        const QJsonArray fixes = result.value("fixes").toArray();
+        ASSERT_EQ(fixes.size(), 1) << text;
+        const QJsonObject fix = fixes.at(0).toObject();
+        EXPECT_EQ(fix.value("description").toObject().value("text").toString().toStdString(), c.repair->description);
+        const QJsonArray changes = fix.value("artifactChanges").toArray();
+        ASSERT_EQ(changes.size(), 1);
+        const QJsonObject change = changes.at(0).toObject();
+        // The file the result is located in.
+        EXPECT_EQ(change.value("artifactLocation").toObject(), result.value("locations")
+                                                                   .toArray()
+                                                                   .at(0)
+                                                                   .toObject()
+                                                                   .value("physicalLocation")
+                                                                   .toObject()
+                                                                   .value("artifactLocation")
+                                                                   .toObject());
+        EXPECT_EQ(change.value("artifactLocation").toObject().value("uri").toString(), c.file.mid(3));
+        const QJsonArray replacements = change.value("replacements").toArray();
+        ASSERT_EQ(static_cast<std::size_t>(replacements.size()), c.repair->edits.size());
+        for (int i = 0; i < replacements.size(); ++i) {
+            const QJsonObject replacement = replacements.at(i).toObject();
+            const Edit& edit = c.repair->edits[static_cast<std::size_t>(i)];
+            const QJsonObject region = replacement.value("deletedRegion").toObject();
+            EXPECT_EQ(region.value("byteOffset").toInt(), static_cast<int>(edit.offset));
+            EXPECT_EQ(region.value("byteLength").toInt(), static_cast<int>(edit.length));
+            const QJsonObject content = replacement.value("insertedContent").toObject();
+            const std::string inserted = content.contains("binary")
+                                             ? "[" + content.value("binary").toString().toStdString() + "]"
+                                             : content.value("text").toString().toStdString();
+            EXPECT_EQ(inserted, c.inserted[static_cast<std::size_t>(i)]);
+        }
+    }
 }

@@ -78,7 +78,7 @@ TEST_F(ToolFormatTest, EachFindingInTheLineFormats)
         {{"updateinfo", "--format", "github"}, "", "::error file=" + refused + ",line=2,col=21,title=", ""},
         {{"updateinfo"}, "", "updateinfo/" + kNotUuid + ".xml:3:3: warning: ApplicationId " + kNotUuid, "[not-a-uuid]"},
         {{"updateinfo", "--format", "gcc"}, "", "updateinfo/" + kIdA + ".xml:6:1: warning: a NUL byte", "[text-after-nul]"},
-        {{"updateinfo", "--format", "gcc"}, "", "updateinfo/m.xml: warning: ", "[misnamed-file]"},
+        {{"updateinfo", "--format", "gcc"}, "", "updateinfo/m.xml:1:1: warning: ", "[misnamed-file]"},
         {{"updateinfo", "--format", "github"}, "", "::warning file=updateinfo/h.xml.txt,title=passed-over-document::", ""},
         {{"-", "--format", "github"}, offeringDocument(kNotUuid, 5), "::warning line=3,col=3,title=not-a-uuid::", ""},
         {{"-", "--format", "gcc"}, "<?xml version=\"1.0\"?>\n<serviceOffering/>\n", "<stdin>:2:17: error: ", "]"},
@@ -243,7 +243,7 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"check", "--format", "xml"}, "unknown format 'xml'; the formats are text, json, gcc, github and sarif"},
+        {{"check", "--format", "xml"}, "unknown format 'xml'; the formats are text, json, gcc, github, sarif and gitlab"},
         {{"check", "--format", "gcc", "--format", "gcc"}, "--format is given more than once"},
         {{"check", "--json", "--format", "sarif"}, "--json is --format json"},
         {{"list", "--format", "sarif"}, "--format sarif is a format of check only; list writes text or json"},

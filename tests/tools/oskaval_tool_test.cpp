@@ -331,6 +331,14 @@ TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
         EXPECT_NE(std::find(out.begin(), out.end(), failure), out.end()) << run.out;
         EXPECT_EQ(out.back(), "3 documents seen: 3 taken, 0 not taken; 1 failure of the walk") << run.out;
     }
+    // SARIF says that the run failed, and why.
+    const ToolRun sarif = oskaval({"check", "--var-path", m_var.path(), "--format", "sarif"}, unprivileged);
+    EXPECT_EQ(sarif.status, 3);
+    const QJsonObject invocation = json(sarif.out).object().value("runs").toArray().at(0).toObject()
+                                       .value("invocations").toArray().at(0).toObject();
+    EXPECT_FALSE(invocation.value("executionSuccessful").toBool(true)) << sarif.out;
+    EXPECT_EQ(invocation.value("toolExecutionNotifications").toArray().at(0).toObject().value("descriptor")
+                  .toObject().value("id").toString(), "folder-not-read") << sarif.out;
     const ToolRun list = oskaval({"list", "--var-path", m_var.path()}, unprivileged);
     EXPECT_EQ(list.status, 0);
     EXPECT_TRUE(contains(list.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder")) << list.err;
@@ -493,7 +501,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     EXPECT_EQ(good.value("versionNumber").toInt(), 7);
 
     const QJsonObject shape = results[1].toObject();
-    EXPECT_EQ(keysOf(shape), (std::set<std::string>{"file", "result", "line", "column", "code", "message"}));
+    EXPECT_EQ(keysOf(shape), (std::set<std::string>{"file", "result", "line", "column", "code", "message", "faults"}));
     EXPECT_EQ(shape.value("result").toString(), "INVALID_CONTENT");
     EXPECT_EQ(shape.value("code").toString(), "missing-element");
     EXPECT_EQ(shape.value("line").toInt(), 3);
@@ -502,7 +510,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
               "expected \"<VersionNumber>\" here, before \"</serviceOffering>\": the tag is missing");
 
     const QJsonObject missing = results[2].toObject();
-    EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "code", "message"}));
+    EXPECT_EQ(keysOf(missing), (std::set<std::string>{"file", "result", "code", "message", "faults"}));
     EXPECT_EQ(missing.value("result").toString(), "LOAD_FAILED");
     EXPECT_EQ(missing.value("code").toString(), "cannot-open");
 #if defined(_WIN32)
@@ -513,7 +521,7 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
 #endif
 
     const QJsonObject malformed = results[3].toObject();
-    EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "code", "message"}));
+    EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "code", "message", "faults"}));
     EXPECT_EQ(malformed.value("file").toString(), "./malformed.xml");
     EXPECT_EQ(malformed.value("result").toString(), "LOAD_FAILED");
     EXPECT_EQ(malformed.value("code").toString(), "not-well-formed");

@@ -7,6 +7,10 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <optional>
+#include <set>
 
 #include <utility>
 
@@ -28,12 +32,25 @@ bool isVersionText(const QString& s)
     return true;
 }
 
+bool isStandardInputArgument(const QString& s) { return s == QLatin1String("-"); }
+
 ParsedCommandLine failure(const std::string& message) { return ParsedCommandLine{std::nullopt, "oskaval: " + message}; }
 
 const std::pair<const char*, Invocation::Format> kFormats[] = {
     {"text", Invocation::Format::Text},  {"json", Invocation::Format::Json},   {"gcc", Invocation::Format::Gcc},
-    {"github", Invocation::Format::Github}, {"sarif", Invocation::Format::Sarif},
+    {"github", Invocation::Format::Github}, {"sarif", Invocation::Format::Sarif}, {"gitlab", Invocation::Format::Gitlab},
 };
+
+const char kFormatList[] = "text, json, gcc, github, sarif and gitlab";
+
+// The format named `name`, if it is one.
+std::optional<Invocation::Format> formatNamed(const QString& name)
+{
+    for (const auto& [known, format] : kFormats)
+        if (name == QLatin1String(known))
+            return format;
+    return std::nullopt;
+}
 
 // Reads --format and --json into `invocation`; returns the usage error, or
 // an empty text.
@@ -45,14 +62,35 @@ std::string readFormat(const QStringList& values, bool json, Invocation& invocat
         invocation.format = Invocation::Format::Json;
     if (values.isEmpty())
         return std::string();
-    for (const auto& [name, format] : kFormats)
-        if (values.first() == QLatin1String(name)) {
-            if (json && format != Invocation::Format::Json)
-                return "--json is --format json; give one format";
-            invocation.format = format;
-            return std::string();
-        }
-    return "unknown format " + quoted(values.first()) + "; the formats are text, json, gcc, github and sarif";
+    if (const std::optional<Invocation::Format> format = formatNamed(values.first())) {
+        if (json && *format != Invocation::Format::Json)
+            return "--json is --format json; give one format";
+        invocation.format = *format;
+        return std::string();
+    }
+    return "unknown format " + quoted(values.first()) + "; the formats are " + kFormatList;
+}
+
+// Reads every --output FORMAT=FILE into `invocation`; returns the usage
+// error, or an empty text.
+std::string readOutputs(const QStringList& values, Invocation& invocation)
+{
+    std::set<QString> files;
+    for (const QString& value : values) {
+        const int equals = value.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            return "--output takes FORMAT=FILE, not " + quoted(value);
+        const QString file = value.mid(equals + 1);
+        const std::optional<Invocation::Format> format = formatNamed(value.left(equals));
+        if (!format)
+            return "unknown format " + quoted(value.left(equals)) + " in --output; the formats are " + kFormatList;
+        if (file.isEmpty() || file == QLatin1String("-"))
+            return "--output " + text(value) + " names no file; standard output's report is --format's";
+        if (!files.insert(QFileInfo(file).absoluteFilePath()).second)
+            return "--output names " + quoted(file) + " more than once";
+        invocation.outputs.emplace_back(*format, file);
+    }
+    return std::string();
 }
 
 // Reads every --ignore CODE[,CODE...] into `invocation`; returns the usage
@@ -87,9 +125,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption ignore(QStringLiteral("ignore"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption strict(QStringLiteral("strict"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FORMAT=FILE"));
+    const QCommandLineOption stdinFilename(QStringLiteral("stdin-filename"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption noConfig(QStringLiteral("no-config"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, help, version});
+    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, output, stdinFilename, noConfig, help, version});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -128,6 +169,16 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return failure(error);
     if (const std::string error = readIgnored(parser.values(ignore), invocation); !error.empty())
         return failure(error);
+    if (const std::string error = readOutputs(parser.values(output), invocation); !error.empty())
+        return failure(error);
+    if (parser.values(stdinFilename).size() > 1)
+        return failure("--stdin-filename is given more than once");
+    if (parser.isSet(stdinFilename)) {
+        invocation.stdinFilename = parser.value(stdinFilename);
+        if (invocation.stdinFilename->isEmpty() || isStandardInputArgument(*invocation.stdinFilename))
+            return failure("--stdin-filename needs the PATH of the file that standard input stands for");
+    }
+    invocation.noConfig = parser.isSet(noConfig);
     const bool formatGiven = parser.isSet(json) || parser.isSet(format);
     invocation.quiet = parser.isSet(quiet);
     invocation.strict = parser.isSet(strict);
@@ -195,6 +246,17 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return failure("--strict is an option of check only");
     if (!invocation.ignored.empty() && invocation.command != Invocation::Command::Check)
         return failure("--ignore is an option of check only");
+    if (!invocation.outputs.empty() && invocation.command != Invocation::Command::Check)
+        return failure("--output is an option of check only");
+    if (invocation.noConfig && invocation.command != Invocation::Command::Check)
+        return failure("--no-config is an option of check only");
+    if (invocation.stdinFilename) {
+        if (invocation.command != Invocation::Command::Check)
+            return failure("--stdin-filename is an option of check only");
+        if (invocation.arguments.count(QStringLiteral("-")) != 1)
+            return failure("--stdin-filename names the file that standard input stands for; give \"-\" once "
+                           "among the FILEs");
+    }
     if (invocation.format > Invocation::Format::Json && invocation.command != Invocation::Command::Check)
         return failure("--format " + text(parser.value(format)) +
                        " is a format of check only; " + text(command) + " writes text or json");
@@ -206,7 +268,8 @@ std::string usageText()
     return "Usage: oskaval list [--var-path DIR | --config FILE] [--json | --format text|json]\n"
            "       oskaval show UUID [--var-path DIR | --config FILE] [--json | --format text|json]\n"
            "       oskaval check [FILE|DIR...] [--var-path DIR | --config FILE] [--json | --format FORMAT]\n"
-           "                     [--ignore CODE[,CODE...]] [--quiet] [--strict]\n"
+           "                     [--output FORMAT=FILE]... [--ignore CODE[,CODE...]] [--quiet] [--strict]\n"
+           "                     [--stdin-filename PATH] [--no-config]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
            "       oskaval lsp\n"
@@ -234,12 +297,18 @@ std::string usageText()
            "  --json          print JSON instead of text: --format json\n"
            "  --format FORMAT text (the default) or json; for check also gcc (FILE:LINE:COLUMN:\n"
            "                  error: MESSAGE [code] lines), github (GitHub Actions workflow\n"
-           "                  commands) or sarif (SARIF 2.1.0)\n"
+           "                  commands), sarif (SARIF 2.1.0) or gitlab (GitLab Code Quality)\n"
+           "  --output FORMAT=FILE\n"
+           "                  check: write a report in FORMAT to FILE too, as its own run\n"
+           "                  would (repeatable); standard output keeps --format\n"
            "  --ignore CODE[,CODE...]\n"
            "                  check: leave out the warnings of CODE, also from --strict's\n"
            "                  judgement (repeatable; a refusal cannot be ignored)\n"
            "  -q, --quiet     check: leave out the documents taken without a warning\n"
            "  --strict        check: a warning fails the check (exit status 5)\n"
+           "  --stdin-filename PATH\n"
+           "                  check -: judge standard input as the file PATH, in its place\n"
+           "  --no-config     check: read no project file (.oskaval)\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and exit\n"
            "\n"

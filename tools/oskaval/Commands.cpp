@@ -12,6 +12,8 @@
 #include "catalogue/Place.h"
 #include "BoundIdentifiers.h"
 #include "catalogue/DocumentWarnings.h"
+#include "CheckReport.h"
+#include "ProjectFile.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/ErrorLine.h"
 #include "catalogue/PathNames.h"
@@ -22,6 +24,7 @@
 #include <Oskaval.h>
 #include <UUId.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -356,14 +359,33 @@ bool isMissingFile(const DocumentVerdict& verdict)
     return verdict.result == Oskaval::LOAD_FAILED && verdict.code == code::kCannotOpen;
 }
 
+// The verdict on one FILE argument, with the warnings of the document
+// itself: standard input judged as --stdin-filename's PATH where it names
+// one.
+DocumentVerdict fileVerdict(const QString& file, const Invocation& invocation, const WalkRule& walkRule)
+{
+    if (isStandardInput(file) && invocation.stdinFilename)
+        return judgeStandardInputAsFile(*invocation.stdinFilename, walkRule);
+    return checkFileAlone(file, walkRule);
+}
+
+// What a report says of a FILE that does not exist or cannot be opened.
+std::string missingFileFailure(const DocumentVerdict& verdict)
+{
+    return escapedSystemText(systemFileName(verdict.file).toStdString()) + ": " + verdict.message;
+}
+
 // Checks one FILE argument, with the warnings of the document itself.
 // Returns false when it does not exist or cannot be opened.
-bool checkFile(const QString& file, const WalkRule& walkRule, CheckReport& report)
+bool checkFile(const QString& file, const Invocation& invocation, const WalkRule& walkRule, CheckReport& report)
 {
-    DocumentVerdict verdict = checkFileAlone(file, walkRule);
+    DocumentVerdict verdict = fileVerdict(file, invocation, walkRule);
     placeWarnings(verdict);
     report.print(verdict);
-    return !isMissingFile(verdict);
+    if (!isMissingFile(verdict))
+        return true;
+    report.runFailed(missingFileFailure(verdict));
+    return false;
 }
 
 // True when `argument` names a folder: a DIR of check, walked by its bytes
@@ -402,12 +424,10 @@ std::optional<std::string> whyFolderArgumentCannotBeRead(const QString& argument
 // over is told too.
 int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
 {
-    const UpdateFolder folder = pointCatalogue(invocation);
-    if (!folder.path) {
-        writeErr(folder.error + "\n");
-        return folder.status;
-    }
     CheckReport report(invocation);
+    const UpdateFolder folder = pointCatalogue(invocation);
+    if (!folder.path)
+        return report.abandon(folder.error, folder.status);
     bool unreadableFolder = false;
     // Each FILE, with the folder it is checked in: a DIR for the documents
     // below it, otherwise the folder it is named in.
@@ -423,6 +443,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         }
         if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
             writeErr(*why + "\n");
+            report.runFailed(why->substr(std::string("oskaval: ").size()));
             unreadableFolder = true;
             continue;
         }
@@ -436,12 +457,18 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
         }
     }
     // A file named twice (or through two paths) is one document: judged
-    // once, so that it is never told it binds its own identifier.
+    // once, so that it is never told it binds its own identifier. Standard
+    // input judged as PATH stands in PATH's place: the catalogue's copy of
+    // PATH is left out, so that the text replaces it.
+    const auto nameOf = [&invocation](const QString& file) {
+        return isStandardInput(file) && invocation.stdinFilename ? *invocation.stdinFilename : file;
+    };
     std::set<QString> givenIdentities;
     given.erase(std::remove_if(given.begin(), given.end(),
                                [&](const Given& one) {
-                                   return !isStandardInput(one.file) &&
-                                          !givenIdentities.insert(identityOf(one.file)).second;
+                                   const QString named = nameOf(one.file);
+                                   return !isStandardInput(named) &&
+                                          !givenIdentities.insert(identityOf(named)).second;
                                }),
                 given.end());
 
@@ -458,7 +485,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     }
     const std::size_t inCatalogue = files.size();
     for (const Given& one : given)
-        files.push_back(one.file);
+        files.push_back(nameOf(one.file));
 
     BoundIdentifiers bound(files);
     for (std::size_t i = 0; i < inCatalogue; ++i) {
@@ -469,18 +496,27 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     bool missingFile = false;
     for (std::size_t i = inCatalogue; i < files.size(); ++i) {
         const Given& one = given[i - inCatalogue];
-        DocumentVerdict verdict = checkDocument(files[i], one.folder);
-        addDocumentWarnings(verdict, files[i], &walkRule);
+        DocumentVerdict verdict;
+        if (isStandardInput(one.file) && invocation.stdinFilename) {
+            verdict = judgeStandardInputAsFile(*invocation.stdinFilename, walkRule);
+        } else {
+            verdict = checkDocument(files[i], one.folder);
+            addDocumentWarnings(verdict, files[i], &walkRule);
+        }
         if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(i, verdict))
             verdict.warnings.push_back(std::move(duplicate->warning));
         placeWarnings(verdict);
         // A document of a DIR that cannot be read is refused as the
         // catalogue's own would be.
-        missingFile = missingFile || (!one.folder && isMissingFile(verdict));
         report.print(verdict);
+        if (!one.folder && isMissingFile(verdict)) {
+            missingFile = true;
+            report.runFailed(missingFileFailure(verdict));
+        }
     }
-    const int status = report.finish();
-    return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;
+    return report.finish(unreadableFolder ? std::optional<int>(kExitNoUpdateFolder)
+                         : missingFile    ? std::optional<int>(kExitNoInput)
+                                          : std::nullopt);
 }
 
 // check: every FILE of `invocation` (every document below a DIR), or,
@@ -493,12 +529,10 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
 int runCheck(const Invocation& invocation)
 {
     if (invocation.arguments.isEmpty()) {
-        const UpdateFolder folder = pointCatalogue(invocation);
-        if (!folder.path) {
-            writeErr(folder.error + "\n");
-            return folder.status;
-        }
         CheckReport report(invocation);
+        const UpdateFolder folder = pointCatalogue(invocation);
+        if (!folder.path)
+            return report.abandon(folder.error, folder.status);
         CatalogueWalk walk(fileNameOf(*folder.path));
         checkWalk(walk, QByteArray::fromStdString(*folder.path), report);
         return report.finish();
@@ -512,19 +546,21 @@ int runCheck(const Invocation& invocation)
     bool missingFile = false;
     for (const QString& argument : invocation.arguments) {
         if (!isFolderArgument(argument)) {
-            missingFile = !checkFile(argument, walkRule, report) || missingFile;
+            missingFile = !checkFile(argument, invocation, walkRule, report) || missingFile;
             continue;
         }
         if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
             writeErr(*why + "\n");
+            report.runFailed(why->substr(std::string("oskaval: ").size()));
             unreadableFolder = true;
             continue;
         }
         CatalogueWalk walk(systemFileName(argument));
         checkWalk(walk, systemFileName(argument), report);
     }
-    const int status = report.finish();
-    return unreadableFolder ? kExitNoUpdateFolder : missingFile ? kExitNoInput : status;
+    return report.finish(unreadableFolder ? std::optional<int>(kExitNoUpdateFolder)
+                         : missingFile    ? std::optional<int>(kExitNoInput)
+                                          : std::nullopt);
 }
 
 int runNew(const Invocation& invocation)
@@ -579,7 +615,20 @@ int runOskaval(const QStringList& arguments)
         return 0;
     case Invocation::Command::List: return runList(invocation);
     case Invocation::Command::Show: return runShow(invocation);
-    case Invocation::Command::Check: return runCheck(invocation);
+    case Invocation::Command::Check: {
+        // The project's settings under the command line's, unless left out.
+        if (invocation.noConfig)
+            return runCheck(invocation);
+        const std::optional<QString> projectFile = findProjectFile(QDir::currentPath());
+        if (!projectFile)
+            return runCheck(invocation);
+        const ProjectFile project = readProjectFile(*projectFile);
+        if (!project.settings) {
+            writeErr(project.error + "\n");
+            return kExitUsage;
+        }
+        return runCheck(mergeProjectSettings(invocation, *project.settings));
+    }
     case Invocation::Command::New: return runNew(invocation);
     case Invocation::Command::Explain: return runExplain(invocation);
     case Invocation::Command::Lsp: return lsp::runLanguageServerOnStandardStreams();

@@ -51,22 +51,22 @@ std::string escaped(const std::string& text, bool property)
 std::vector<Finding> findingsOf(const DocumentVerdict& verdict)
 {
     std::vector<Finding> findings;
-    if (verdict.result != Oskaval::SUCCESS) {
-        std::optional<FilePlace> place;
-        if (verdict.place)
-            place = *verdict.place;
-        findings.push_back(Finding{verdict.file, Finding::Severity::Error, verdict.code, verdict.message, place});
-    }
+    for (const Fault& fault : verdict.faults)
+        findings.push_back(
+            Finding{verdict.file, Finding::Severity::Error, fault.code, fault.message, fault.place, fault.repair});
     for (const Warning& warning : verdict.warnings)
-        findings.push_back(Finding{verdict.file, Finding::Severity::Warning, warning.code, warning.message, warning.place});
+        findings.push_back(Finding{verdict.file, warning.error ? Finding::Severity::Error : Finding::Severity::Warning,
+                                   warning.code, warning.message, warning.place, warning.repair});
     return findings;
 }
 
 std::string gccLine(const Finding& finding)
 {
+    // A finding without a place stands at the start of the file: an editor
+    // reads only lines that carry a line and a column.
+    const FilePlace place = finding.place ? *finding.place : FilePlace{};
     std::string line = escapedText(systemFileName(finding.file).toStdString());
-    if (finding.place)
-        line += ":" + std::to_string(finding.place->line) + ":" + std::to_string(finding.place->column);
+    line += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
     return line + ": " + severityWord(finding.severity) + ": " + escapedText(finding.message) + " [" + finding.code +
            "]\n";
 }
@@ -82,8 +82,10 @@ std::string githubCommand(const Finding& finding)
         properties += (properties.empty() ? " " : ",") + std::string(name) + "=" + githubEscapedProperty(value);
     };
     const ArtifactPath path = artifactPath(finding.file, QDir::currentPath());
+    // The name itself, in the command's own escapes, so that the runner reads
+    // back the real path (the tool's escapes would name another file).
     if (!path.path.empty())
-        add("file", escapedText(path.path));
+        add("file", path.path);
     if (finding.place) {
         add("line", std::to_string(finding.place->line));
         add("col", std::to_string(finding.place->utf16Column));

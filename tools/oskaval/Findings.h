@@ -5,12 +5,16 @@
 // file, its place where one is known, its code and its message. The formats
 // besides text and JSON are made of findings alone (a document taken
 // without a warning gives none):
-// - gcc: "FILE:LINE:COLUMN: error: MESSAGE [code]", the place left out where
-//   there is none, as compilers write it; the column counts bytes;
+// - gcc: "FILE:LINE:COLUMN: error: MESSAGE [code]", as compilers write it,
+//   at 1:1 where the finding has no place (an editor drops a line without
+//   one); the column counts bytes;
 // - github: GitHub Actions workflow commands, "::error file=F,line=L,col=C,
 //   title=CODE::MESSAGE" and "::warning ...", escaped as those commands
 //   define: "%", CR and LF everywhere, and "," and ":" in the properties;
-// - sarif: one SARIF 2.1.0 log (SarifLog).
+//   the file is its own name in those escapes alone, the message escaped
+//   as text is first;
+// - sarif: one SARIF 2.1.0 log (SarifLog);
+// - gitlab: a GitLab Code Quality report (GitlabReport).
 // In github and sarif the file is named relative to the working folder where
 // it lies below it (artifactPath()), and columns count UTF-16 code units.
 //
@@ -35,14 +39,25 @@ struct Finding {
     std::string code;                // Codes.h
     std::string message;
     std::optional<FilePlace> place;  // where it is known
+    std::optional<Repair> repair;    // a mechanical fault's repair (catalogue/Repair.h)
 };
 
-// Returns the findings of `verdict`: the refusal of a document not taken,
-// then its warnings. Throws std::bad_alloc.
+// Something that kept the run from doing all it was asked: a failure of the
+// walk, a folder that cannot be read, a FILE that cannot be opened, an update
+// folder that cannot be pointed at. SARIF writes it as a tool execution
+// notification; the other formats say it where they say everything else.
+struct RunFailure {
+    std::string code;     // a code of the code table, or empty when none names it
+    std::string message;  // what failed, in words
+};
+
+// Returns the findings of `verdict`: each fault of a document not taken, in
+// document order, then its warnings. Throws std::bad_alloc.
 std::vector<Finding> findingsOf(const DocumentVerdict& verdict);
 
 // Returns the gcc line of `finding`, ending with a line end; the file and
-// the message escaped as in text (Escaping.h). Throws std::bad_alloc.
+// the message escaped as in text (Escaping.h), the place 1:1 when it has
+// none. Throws std::bad_alloc.
 std::string gccLine(const Finding& finding);
 
 // Returns `text` escaped for a workflow command's message: "%", CR and LF as

@@ -105,26 +105,30 @@ const std::size_t kExcerptWidth = 100;
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The file's line, escaped, and a caret under the byte at `column`.
-// A warning as check's text shows it, on a line of its own.
-std::string warningLine(const std::string& shownFile, const Warning& warning)
+}  // namespace
+
+std::string warningText(const std::string& shownFile, const Warning& warning)
 {
     const std::string place = warning.place ? ":" + std::to_string(warning.place->line) + ":" +
                                                   std::to_string(warning.place->column)
                                             : std::string();
-    return shownFile + place + ": warning: " + escapedSystemText(warning.message) + " [" + warning.code + "]\n";
+    return shownFile + place + (warning.error ? ": error: " : ": warning: ") + escapedSystemText(warning.message) + " [" + warning.code + "]\n";
 }
 
-// A warning as check's JSON shows it.
 QJsonObject warningObject(const Warning& warning)
 {
     QJsonObject object{{QStringLiteral("code"), QString::fromStdString(warning.code)},
                        {QStringLiteral("message"), jsonText(warning.message)}};
+    if (warning.error)
+        object.insert(QStringLiteral("severity"), QStringLiteral("error"));
     if (warning.place) {
         object.insert(QStringLiteral("line"), static_cast<qint64>(warning.place->line));
         object.insert(QStringLiteral("column"), static_cast<qint64>(warning.place->column));
     }
     return object;
 }
+
+namespace {
 
 std::string excerpt(const std::string& line, unsigned long column, const std::string& indent)
 {
@@ -230,20 +234,37 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     text += '\n';
     if (verdict.place && !verdict.textWithheld)
         text += excerpt(verdict.lineText, verdict.lineColumn, indent);
+    // The faults after the first, each on a line of its own as the first.
+    for (std::size_t i = 1; i < verdict.faults.size(); ++i) {
+        const Fault& fault = verdict.faults[i];
+        text += indent;
+        text.append(text, indent.size(), fileLength);
+        if (fault.place) {
+            text += ':';
+            text += std::to_string(fault.place->line);
+            text += ':';
+            text += std::to_string(fault.place->column);
+        }
+        text += ": ";
+        text += resultName(verdict.result);
+        text += ": ";
+        appendEscapedText(text, fault.message);
+        text += " [";
+        text += fault.code;
+        text += "]\n";
+        if (fault.place && !verdict.textWithheld)
+            text += excerpt(fault.lineText, fault.lineColumn, indent);
+    }
     if (!verdict.warnings.empty()) {
         const std::string file = text.substr(indent.size(), fileLength);
         for (const Warning& warning : verdict.warnings) {
             text += indent;
-            text += warningLine(file, warning);
+            text += warningText(file, warning);
         }
     }
     return text;
 }
 
-namespace {
-
-// The JSON text of `object` as an element of an indented array, without a
-// line end: every line four blanks further in.
 std::string arrayElement(const QJsonObject& object)
 {
     const std::string alone = QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
@@ -260,6 +281,8 @@ std::string arrayElement(const QJsonObject& object)
     return element;
 }
 
+namespace {
+
 QJsonObject verdictObject(const DocumentVerdict& verdict)
 {
     QJsonObject object;
@@ -275,6 +298,20 @@ QJsonObject verdictObject(const DocumentVerdict& verdict)
         object.insert(QStringLiteral("code"), QString::fromStdString(verdict.code));
         object.insert(QStringLiteral("message"), jsonText(verdict.message));
     }
+    // Every fault of a refusal, the first repeating the keys above.
+    QJsonArray faults;
+    for (const Fault& fault : verdict.faults) {
+        QJsonObject one{{QStringLiteral("code"), QString::fromStdString(fault.code)},
+                        {QStringLiteral("message"), jsonText(fault.message)},
+                        {QStringLiteral("fixable"), fault.fixable()}};
+        if (fault.place) {
+            one.insert(QStringLiteral("line"), static_cast<qint64>(fault.place->line));
+            one.insert(QStringLiteral("column"), static_cast<qint64>(fault.place->column));
+        }
+        faults.append(one);
+    }
+    if (!faults.isEmpty())
+        object.insert(QStringLiteral("faults"), faults);
     if (!verdict.warnings.empty()) {
         QJsonArray warnings;
         for (const Warning& warning : verdict.warnings)
@@ -318,192 +355,6 @@ std::string verdictJson(const DocumentVerdict& verdict)
 {
     const QJsonObject object = verdictObject(verdict);
     return arrayElement(object);
-}
-
-CheckReport::CheckReport(const Invocation& invocation)
-    : m_format(invocation.format), m_quiet(invocation.quiet), m_strict(invocation.strict), m_ignored(invocation.ignored)
-{
-    if (m_format == Invocation::Format::Json)
-        writeOut("[");
-    if (m_format == Invocation::Format::Sarif) {
-        m_sarif.emplace(OSKAVAL_TOOL_VERSION, QDir::currentPath());
-        writeOut(m_sarif->begin());
-    }
-}
-
-bool CheckReport::isIgnored(const Warning& warning) const { return m_ignored.count(warning.code) != 0; }
-
-void CheckReport::putElement(const QJsonObject& object)
-{
-    put((m_printed == 0 ? "\n" : ",\n") + arrayElement(object));
-}
-
-void CheckReport::putFindings(const std::vector<Finding>& findings)
-{
-    for (const Finding& finding : findings) {
-        switch (m_format) {
-        case Invocation::Format::Gcc: put(gccLine(finding)); break;
-        case Invocation::Format::Github: put(githubCommand(finding)); break;
-        case Invocation::Format::Sarif: put(m_sarif->result(finding)); break;
-        default: break;
-        }
-    }
-}
-
-void CheckReport::print(const DocumentVerdict& given)
-{
-    // A copy only where a warning is left out.
-    std::optional<DocumentVerdict> filtered;
-    if (std::any_of(given.warnings.begin(), given.warnings.end(), [this](const Warning& w) { return isIgnored(w); })) {
-        filtered = given;
-        auto& warnings = filtered->warnings;
-        const auto kept = std::remove_if(warnings.begin(), warnings.end(), [this](const Warning& w) { return isIgnored(w); });
-        m_ignoredWarnings += static_cast<std::size_t>(warnings.end() - kept);
-        warnings.erase(kept, warnings.end());
-    }
-    const DocumentVerdict& verdict = filtered ? *filtered : given;
-    ++m_seen;
-    ++m_results[verdict.result];
-    m_warnings += verdict.warnings.size();
-    m_worst = std::max(m_worst, static_cast<int>(verdict.result));
-    if (m_quiet && verdict.result == Oskaval::SUCCESS && verdict.warnings.empty())
-        return;
-    switch (m_format) {
-    case Invocation::Format::Text: put(verdictText(verdict)); break;
-    case Invocation::Format::Json: putElement(verdictObject(verdict)); break;
-    default: putFindings(findingsOf(verdict)); break;
-    }
-    ++m_printed;
-}
-
-void CheckReport::printAlone(const std::string& name, const Warning& warning)
-{
-    if (isIgnored(warning)) {
-        ++m_ignoredWarnings;
-        return;
-    }
-    ++m_warnings;
-    const std::string shown = escapedSystemText(name);
-    switch (m_format) {
-    case Invocation::Format::Text: put(warningLine(shown, warning)); break;
-    case Invocation::Format::Json:
-        putElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
-                               {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}});
-        break;
-    default:
-        putFindings({Finding{argumentFromSystem(QByteArray::fromStdString(name)), Finding::Severity::Warning,
-                             warning.code, warning.message, warning.place}});
-        break;
-    }
-    ++m_printed;
-}
-
-void CheckReport::passedOver(const std::string& name, const std::optional<Warning>& warning)
-{
-    ++m_passedOver;
-    if (warning)
-        printAlone(name, *warning);
-}
-
-void CheckReport::walkFailed(const std::string& name, const Warning& failure)
-{
-    ++m_walkFailures;
-    m_worst = std::max(m_worst, static_cast<int>(Oskaval::LOAD_FAILED));
-    // Worded as a document that is not taken: the result, its message and code.
-    const std::string shown = escapedSystemText(name);
-    switch (m_format) {
-    case Invocation::Format::Text:
-        put(shown + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) + " [" +
-            failure.code + "]\n");
-        break;
-    case Invocation::Format::Json:
-        putElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
-                               {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
-                               {QStringLiteral("code"), QString::fromStdString(failure.code)},
-                               {QStringLiteral("message"), jsonText(failure.message)}});
-        break;
-    default:
-        putFindings({Finding{argumentFromSystem(QByteArray::fromStdString(name)), Finding::Severity::Error,
-                             failure.code, failure.message, failure.place}});
-        break;
-    }
-    ++m_printed;
-}
-
-CheckReport::~CheckReport()
-{
-    // What a check that ends by an exception had printed still goes out.
-    try {
-        writePending();
-    } catch (...) {
-    }
-}
-
-void CheckReport::put(const std::string& text)
-{
-    // Results go out together at most a tenth of a second after they are
-    // made, or once 64 KiB have gathered: a long check still shows its
-    // progress, and a large one makes one write per piece rather than one
-    // per document.
-    m_pending += text;
-    const auto now = std::chrono::steady_clock::now();
-    if (m_pending.size() >= (64u << 10) || now - m_lastWrite >= std::chrono::milliseconds(100))
-        writePending();
-}
-
-void CheckReport::writePending()
-{
-    m_lastWrite = std::chrono::steady_clock::now();
-    if (m_pending.empty())
-        return;
-    // Cleared after the write, keeping its storage for the next piece; a
-    // failed write leaves nothing to write again.
-    struct Clear {
-        std::string& text;
-        ~Clear() { text.clear(); }
-    } clear{m_pending};
-    writeOut(m_pending);
-}
-
-int CheckReport::finish()
-{
-    writePending();
-    std::string notTaken;
-    std::size_t rejected = 0;
-    for (const auto& [result, count] : m_results) {
-        if (result == Oskaval::SUCCESS)
-            continue;
-        rejected += count;
-        notTaken += (notTaken.empty() ? " (" : ", ") + std::to_string(count) + " " + resultName(result);
-    }
-    std::string summary = std::to_string(m_seen) + (m_seen == 1 ? " document" : " documents") + " seen: " +
-                          std::to_string(m_results[Oskaval::SUCCESS]) + " taken, " + std::to_string(rejected) +
-                          " not taken" + (notTaken.empty() ? "" : notTaken + ")");
-    if (m_passedOver > 0)
-        summary += "; " + std::to_string(m_passedOver) + (m_passedOver == 1 ? " entry" : " entries") + " passed over";
-    if (m_walkFailures > 0)
-        summary += "; " + std::to_string(m_walkFailures) + (m_walkFailures == 1 ? " failure" : " failures") +
-                   " of the walk";
-    if (m_warnings > 0)
-        summary += "; " + std::to_string(m_warnings) + (m_warnings == 1 ? " warning" : " warnings");
-    if (m_ignoredWarnings > 0)
-        summary += "; " + std::to_string(m_ignoredWarnings) + (m_ignoredWarnings == 1 ? " warning" : " warnings") +
-                   " ignored";
-    switch (m_format) {
-    case Invocation::Format::Text: writeOut(summary + "\n"); return exitStatus();
-    case Invocation::Format::Json: writeOut("\n]\n"); break;
-    case Invocation::Format::Sarif: writeOut(m_sarif->end()); break;
-    default: break;
-    }
-    writeErr("oskaval: " + summary + "\n");
-    return exitStatus();
-}
-
-int CheckReport::exitStatus() const
-{
-    if (m_strict && m_worst == 0 && m_warnings > 0)
-        return kExitStrictWarning;
-    return m_worst;
 }
 
 }  // namespace oskaval::tool

@@ -20,18 +20,15 @@
 // and a caret under the column, and "FILE[:LINE:COLUMN]: warning: message
 // [code]" lines),
 // or as a JSON object with the members that apply (a warning as an object
-// {"code", "message"}, with "line" and "column" where it has a place); a
-// CheckReport prints a check's verdicts as they come, in the format asked
-// for (text, JSON, or the findings' formats of Findings.h), and sums them
-// up.
+// {"code", "message"}, with "line" and "column" where it has a place). A
+// check's report is CheckReport's (CheckReport.h), one sink per format
+// (ReportSink.h).
 //
 // Threads: one thread writes; the functions that only build text may run on
 // any thread.
 #pragma once
 
 #include "catalogue/Verdict.h"
-#include "CommandLine.h"
-#include "SarifLog.h"
 
 #include <Oskaval.h>
 #include <ServiceOfferingEntity.h>
@@ -39,13 +36,10 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <list>
-#include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,81 +119,21 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
 // array, without a line end.
 std::string verdictJson(const DocumentVerdict& verdict);
 
+// Returns a warning as check's text shows it, on a line of its own after
+// `shownFile` (already escaped).
+std::string warningText(const std::string& shownFile, const Warning& warning);
+
+// Returns a warning as check's JSON shows it: {"code", "message"}, with
+// "line" and "column" where it has a place.
+QJsonObject warningObject(const Warning& warning);
+
+// Returns the JSON text of `object` as an element of an indented array,
+// without a line end: every line four blanks further in.
+std::string arrayElement(const QJsonObject& object);
+
 // Returns the JSON object that show prints when no offering is found:
 // {"applicationId", "result": "NOT_FOUND", "documents": the verdicts on the
 // documents named for it}, ending with a line end.
 std::string notFoundJson(const std::string& applicationId, const std::vector<DocumentVerdict>& candidates);
-
-// Prints the verdicts of one check as they come (gathered for at most a
-// tenth of a second), as text or as one JSON array, and sums them up at the
-// end.
-class CheckReport {
-public:
-    // Starts the output in `invocation`'s format (the JSON array's "[", the
-    // SARIF log's opening). Its --quiet leaves out what was taken without a
-    // warning; under its --strict a warning fails the check too (finish());
-    // the warnings of its --ignore codes are neither printed nor counted as
-    // warnings. Throws OutputError.
-    explicit CheckReport(const Invocation& invocation);
-    // Writes what is still to go out; a failed write is not reported.
-    ~CheckReport();
-    CheckReport(const CheckReport&) = delete;
-    CheckReport& operator=(const CheckReport&) = delete;
-
-    // Prints `verdict` without its ignored warnings, unless quiet leaves out
-    // what was taken without a warning, and counts it. Throws OutputError.
-    void print(const DocumentVerdict& verdict);
-
-    // Prints a warning about a name that has no verdict, `name` as bytes
-    // (shown escaped), and counts it. Throws OutputError.
-    void printAlone(const std::string& name, const Warning& warning);
-
-    // Counts an entry that the walk passed over, `name` as bytes, and prints
-    // its warning when it has one. Throws OutputError.
-    void passedOver(const std::string& name, const std::optional<Warning>& warning);
-
-    // Prints and counts a failure of the walk at `name` (bytes): the check
-    // then ends with LOAD_FAILED at least, as a document it cannot read
-    // does. Throws OutputError.
-    void walkFailed(const std::string& name, const Warning& failure);
-
-    // Ends the output with the summary line (in every format but text to
-    // standard error, so that standard output holds only the format): the
-    // documents seen, taken and not taken, the entries passed over, the
-    // failures of the walk, the warnings and those ignored. Returns the highest result (LOAD_FAILED for a failure of
-    // the walk); under strict, when every document was taken but a warning
-    // was given, kExitStrictWarning. Throws OutputError.
-    int finish();
-
-private:
-    // Gathers `text` for standard output, written within a tenth of a
-    // second. Throws OutputError.
-    void put(const std::string& text);
-    void writePending();
-
-    // Puts one record of the output: a JSON array's element, or the
-    // findings of a gcc, github or SARIF report. Throws OutputError.
-    void putElement(const QJsonObject& object);
-    void putFindings(const std::vector<Finding>& findings);
-    // Returns what finish() returns.
-    int exitStatus() const;
-    bool isIgnored(const Warning& warning) const;
-
-    std::string m_pending;
-    std::chrono::steady_clock::time_point m_lastWrite = std::chrono::steady_clock::now();
-    Invocation::Format m_format;
-    bool m_quiet;
-    bool m_strict;
-    std::set<std::string> m_ignored;
-    std::optional<SarifLog> m_sarif;
-    std::size_t m_ignoredWarnings = 0;
-    std::size_t m_seen = 0;
-    std::size_t m_printed = 0;
-    std::size_t m_warnings = 0;
-    std::size_t m_passedOver = 0;
-    std::size_t m_walkFailures = 0;
-    std::map<Oskaval::Error, std::size_t> m_results;
-    int m_worst = 0;
-};
 
 }  // namespace oskaval::tool

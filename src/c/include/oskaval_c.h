@@ -245,6 +245,43 @@ OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_warning_code(const oska
  * NULL when `verdict` is NULL or `index` is not below the count. */
 OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_warning_message(const oskaval_verdict* verdict, size_t index);
 
+/* Returns the 1-based line of warning `index` in the file; 0 when the
+ * warning has no place, `verdict` is NULL or `index` is not below the
+ * count. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_warning_line(const oskaval_verdict* verdict, size_t index);
+
+/* Returns the 1-based column, in bytes, of warning `index` in its line; 0
+ * when the warning has no place, `verdict` is NULL or `index` is not below
+ * the count. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_warning_column(const oskaval_verdict* verdict, size_t index);
+
+/* Returns the number of the document's faults, in document order, as
+ * `oskaval check` reports them: 0 for a document taken (or a NULL
+ * `verdict`), at least 1 for a refusal, whose first fault is the one that
+ * oskaval_verdict_code(), _line(), _column() and _message() give. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_faults_count(const oskaval_verdict* verdict);
+
+/* Returns the code of fault `index`, owned by the verdict; NULL when
+ * `verdict` is NULL or `index` is not below the count. */
+OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_fault_code(const oskaval_verdict* verdict, size_t index);
+
+/* Returns the 1-based line of fault `index`; 0 when it has no place,
+ * `verdict` is NULL or `index` is not below the count. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_fault_line(const oskaval_verdict* verdict, size_t index);
+
+/* Returns the 1-based column, in bytes, of fault `index`; 0 when it has no
+ * place, `verdict` is NULL or `index` is not below the count. */
+OSKAVAL_C_API size_t OSKAVAL_C_CALL oskaval_verdict_fault_column(const oskaval_verdict* verdict, size_t index);
+
+/* Returns the message of fault `index` (UTF-8), owned by the verdict; NULL
+ * when `verdict` is NULL or `index` is not below the count. */
+OSKAVAL_C_API const char* OSKAVAL_C_CALL oskaval_verdict_fault_message(const oskaval_verdict* verdict, size_t index);
+
+/* Returns 1 when fault `index` carries a repair that `oskaval fix` makes, 0
+ * when it needs its author, or `verdict` is NULL or `index` is not below the
+ * count. */
+OSKAVAL_C_API int OSKAVAL_C_CALL oskaval_verdict_fault_fixable(const oskaval_verdict* verdict, size_t index);
+
 /* Frees `verdict` and the texts it handed out; NULL is allowed and does
  * nothing. */
 OSKAVAL_C_API void OSKAVAL_C_CALL oskaval_verdict_free(oskaval_verdict* verdict);

@@ -427,49 +427,63 @@ std::pair<std::vector<std::string>, std::vector<QString>> openFile(LspClient& cl
     return said;
 }
 
+// What check says of `path`'s text given as that file, in its catalogue
+// (`var`) or alone: the codes of its warnings.
+std::vector<std::string> checkedAsFile(const std::string& path, const std::string& var = std::string())
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    ToolSetting setting;
+    setting.input = file.readAll().toStdString();
+    std::vector<std::string> arguments = {"check", "--json", "-", "--stdin-filename", path};
+    if (!var.empty())
+        arguments.insert(arguments.end(), {"--var-path", var});
+    const ToolRun checked = oskaval(arguments, setting);
+    std::vector<std::string> codes;
+    for (const QJsonValue document : json(checked.out).array())
+        for (const QJsonValue warning : at(document, "warnings").toArray())
+            codes.push_back(at(warning, "code").toString().toStdString());
+    return codes;
+}
+
 // A buffer below an update folder is judged against the catalogue on disk,
-// as check judges its file there: in the walk's place of its file (as a
-// check of the whole catalogue), or, for a file the walk passes over, as a
-// document about to join (check --var-path FILE); outside any update
-// folder, alone.
+// as check judges its text given as the file (--stdin-filename): its name,
+// an identifier another document binds, a place the walk passes over;
+// outside any update folder, alone.
 TEST(LspProtocolTest, ABufferBelowAnUpdateFolderIsJudgedInItsCatalogue)
 {
     TempFolder root;
+    const std::string var = root.pathOf("var");
     const std::string first = root.write("var/updateinfo/a/" + std::string(kOtherId) + ".xml", documentOf(kOtherId));
     const std::string second = root.write("var/updateinfo/b/" + std::string(kOtherId) + ".2.xml", documentOf(kOtherId));
     const std::string misnamed = root.write("var/updateinfo/b/offering.xml", documentOf(kId));
     const std::string hidden = root.write("var/updateinfo/.drafts/" + std::string(kId) + ".xml", documentOf(kId));
     const std::string alone = root.write("elsewhere/offering.xml", documentOf(kId));
-    const ToolRun catalogue = oskaval({"check", "--json", "--var-path", root.pathOf("var")});
     const struct {
         const char* name;
         std::string path;
         std::vector<std::string> codes;
-        ToolRun checked;
+        std::vector<std::string> checked;
     } table[] = {
-        {"a name without its identifier", misnamed, {"misnamed-file"}, catalogue},
-        // b/offering.xml binds its identifier.
-        {"a hidden folder", hidden, {"passed-over-name", "duplicate-application-id"},
-         oskaval({"check", "--json", "--var-path", root.pathOf("var"), hidden})},
-        {"outside any update folder", alone, {"misnamed-file"}, oskaval({"check", "--json", alone})},
+        {"an identifier bound by another document", second, {"duplicate-application-id"}, checkedAsFile(second, var)},
+        {"the other document binding it", first, {"duplicate-application-id"}, checkedAsFile(first, var)},
+        {"a name without its identifier", misnamed, {"misnamed-file"}, checkedAsFile(misnamed, var)},
+        // b/offering.xml binds its identifier too.
+        {"a hidden folder", hidden, {"passed-over-name", "duplicate-application-id"}, checkedAsFile(hidden, var)},
+        {"outside any update folder", alone, {"misnamed-file"}, checkedAsFile(alone)},
     };
     LspClient client;
     client.initialize(renamingClient());
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
-        const std::vector<std::string> codes = openFile(client, row.path).first;
+        const auto [codes, messages] = openFile(client, row.path);
         EXPECT_EQ(codes, row.codes);
-        EXPECT_EQ(std::optional<std::vector<std::string>>(codes), warningCodes(row.checked, row.path)) << row.checked.out;
+        EXPECT_EQ(codes, row.checked);
     }
-    // Of two documents that bind one identifier, the one the walk meets
-    // second is told, and told the other's name, as check tells it.
-    const auto [firstCodes, firstMessages] = openFile(client, first);
-    const auto [secondCodes, secondMessages] = openFile(client, second);
-    EXPECT_EQ(warningCodes(catalogue, first), std::optional<std::vector<std::string>>(firstCodes));
-    EXPECT_EQ(warningCodes(catalogue, second), std::optional<std::vector<std::string>>(secondCodes));
-    ASSERT_EQ(firstCodes.size() + secondCodes.size(), 1u);
-    const QString told = firstCodes.empty() ? secondMessages.front() : firstMessages.front();
-    EXPECT_TRUE(told.contains(QFileInfo(QString::fromStdString(firstCodes.empty() ? first : second)).fileName())) << told.toStdString();
+    // The duplicate's message names the other document.
+    const auto [codes, messages] = openFile(client, second);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().contains(QFileInfo(QString::fromStdString(first)).fileName())) << messages.front().toStdString();
 
     // The misnamed file's quick fix renames it to its identifier.
     const std::optional<QJsonObject> fixes = client.answer(client.request(
@@ -482,6 +496,34 @@ TEST(LspProtocolTest, ABufferBelowAnUpdateFolderIsJudgedInItsCatalogue)
     EXPECT_EQ(at(*fixes, "result.0.edit.documentChanges.0.oldUri").toString(), uriOf(misnamed));
     EXPECT_EQ(at(*fixes, "result.0.edit.documentChanges.0.newUri").toString(),
               uriOf(root.pathOf("var/updateinfo/b/" + std::string(kId) + ".xml")));
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
+// A project file names the catalogue and the rules for warnings, as it
+// does for check; one that cannot be used is said on the buffer.
+TEST(LspProtocolTest, TheProjectFileNamesTheCatalogueAndItsRules)
+{
+    TempFolder root;
+    root.write("catalogue/updateinfo/" + std::string(kId) + ".xml", documentOf(kId));
+    root.write("project/.oskaval", "[check]\nvar-path = ../catalogue\nignore = misnamed-file\nerror = duplicate-application-id\n");
+    const std::string draft = root.write("project/drafts/new.xml", documentOf(kId));
+    root.write("broken/.oskaval", "[check]\nno-such-key = 1\n");
+    const std::string beside = root.write("broken/offering.xml", documentOf(kId));
+    LspClient client;
+    client.initialize();
+    client.notify(q("textDocument/didOpen"), opened(uriOf(draft), documentOf(kId)));
+    std::optional<QJsonObject> published = client.diagnostics(uriOf(draft));
+    ASSERT_TRUE(published);
+    // Not misnamed (ignored); bound by the catalogue's document, an error.
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"duplicate-application-id\"");
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.severity")), "1");
+    EXPECT_EQ(at(*published, "diagnostics").toArray().size(), 1);
+    client.notify(q("textDocument/didOpen"), opened(uriOf(beside), documentOf(kId)));
+    published = client.diagnostics(uriOf(beside));
+    ASSERT_TRUE(published);
+    EXPECT_TRUE(at(*published, "diagnostics.0.message").toString().contains(q(".oskaval")));
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.severity")), "1");
     client.notify(q("exit"), QJsonObject());
     client.finish();
 }

@@ -3,6 +3,7 @@
 #include "BufferJudging.h"
 
 #include "BoundIdentifiers.h"
+#include "ProjectFile.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/DocumentWarnings.h"
 #include "catalogue/EntryWalk.h"
@@ -34,46 +35,57 @@ QString identityOf(const QString& file)
 }
 
 // Adds the warning that the buffer binds an ApplicationId that a document
-// of the catalogue before it binds too, judging the catalogue's documents
-// in walk order with the buffer in its file's place. Returns false when
-// `cancel` stopped it.
+// of the catalogue binds too: the catalogue's documents in walk order,
+// judged as its walk judges them, with the buffer after them in place of
+// its own file, as check judges a text given as that file. Returns false
+// when `cancel` stopped it.
 bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const QString& folder,
                           const std::atomic<bool>* cancel)
 {
     const QByteArray systemFolder = systemFileName(folder);
-    std::vector<WalkEntry> documents;
-    for (WalkEntry& entry : walkEntries(systemFolder))
-        if (entry.kind == WalkEntry::DOCUMENT)
-            documents.push_back(std::move(entry));
     const QString self = identityOf(path);
+    std::vector<WalkEntry> documents;
     std::vector<QString> files;
-    std::size_t own = documents.size();
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        files.push_back(documents[i].path);
-        if (own == documents.size() && identityOf(documents[i].path) == self)
-            own = i;
-    }
-    if (own == documents.size())
-        files.push_back(path);
+    for (WalkEntry& entry : walkEntries(systemFolder))
+        if (entry.kind == WalkEntry::DOCUMENT && identityOf(entry.path) != self) {
+            files.push_back(entry.path);
+            documents.push_back(std::move(entry));
+        }
+    files.push_back(path);
     BoundIdentifiers bound(files);
-    std::optional<BoundIdentifiers::Bound> duplicate;
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t i = 0; i < documents.size(); ++i) {
         if (isCancelled(cancel))
             return false;
-        if (i == own) {
-            duplicate = bound.record(i, verdict);
-            continue;
-        }
         ServiceOfferingEntity record;
         EntryFate fate = judgeEntry(std::move(documents[i]), record);
         bound.record(i, verdictOf(std::move(fate), record, systemFolder));
     }
-    if (duplicate) {
+    if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(documents.size(), verdict)) {
         if (duplicate->pending)
             duplicate->warning.message += bound.answer(*duplicate->pending);
         verdict.warnings.push_back(std::move(duplicate->warning));
     }
     return true;
+}
+
+// The project's rules for the warnings of the file `path`: those it
+// ignores go, those it makes errors become errors, as check applies them.
+void applyProject(DocumentVerdict& verdict, const QString& path, const ProjectSettings& settings)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const auto ignored = [&](const Warning& warning) {
+        if (settings.ignored.count(warning.code) != 0)
+            return true;
+        for (const PathIgnore& rule : settings.pathIgnores)
+            if (rule.ignored.count(warning.code) != 0 && rule.pattern.match(clean).hasMatch())
+                return true;
+        return false;
+    };
+    auto& warnings = verdict.warnings;
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(), ignored), warnings.end());
+    for (Warning& warning : warnings)
+        if (settings.errors.count(warning.code) != 0)
+            warning.error = true;
 }
 
 bool isNameCharacter(char c)
@@ -155,7 +167,7 @@ BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text
         result.findings.push_back(findingOf(fault, true, verdict, text));
     }
     for (const Warning& warning : verdict.warnings)
-        result.findings.push_back(findingOf(warning, false, verdict, text));
+        result.findings.push_back(findingOf(warning, warning.error, verdict, text));
     return result;
 }
 
@@ -174,15 +186,44 @@ std::optional<QString> updateFolderAbove(const QString& path)
 
 BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path, const std::atomic<bool>* cancel)
 {
-    DocumentVerdict verdict = checkBytes(path ? *path : QString::fromLatin1(kStandardInputName), text);
+    if (!path) {
+        DocumentVerdict verdict = checkBytes(QString::fromLatin1(kStandardInputName), text);
+        addDocumentWarnings(verdict, QStringLiteral("-"), nullptr);
+        placeWarnings(verdict);
+        return findingsOf(verdict, text);
+    }
     const WalkRule walkRule;
-    addDocumentWarnings(verdict, path ? *path : QStringLiteral("-"), path ? &walkRule : nullptr);
+    DocumentVerdict verdict = judgeTextAsFile(text, *path, walkRule);
+    // The project's file, where the buffer's folder or one above it has
+    // one, names the catalogue and its rules; a file that cannot be used
+    // is said, and the buffer judged without it.
+    std::optional<ProjectSettings> project;
+    std::optional<Finding> projectFault;
+    if (const std::optional<QString> file = findProjectFile(QFileInfo(*path).absolutePath())) {
+        ProjectFile read = readProjectFile(*file);
+        if (read.settings) {
+            project = std::move(read.settings);
+        } else {
+            projectFault.emplace();
+            projectFault->error = true;
+            projectFault->message = read.error;
+            projectFault->to = firstLineEnd(text);
+        }
+    }
+    std::optional<QString> folder;
+    if (project && project->varPath)
+        folder = QDir(*project->varPath).filePath(QStringLiteral("updateinfo"));
+    else
+        folder = updateFolderAbove(*path);
     bool complete = true;
-    if (path && verdict.result == Oskaval::SUCCESS)
-        if (const std::optional<QString> folder = updateFolderAbove(*path))
-            complete = addCatalogueWarnings(verdict, *path, *folder, cancel);
+    if (folder && verdict.result == Oskaval::SUCCESS)
+        complete = addCatalogueWarnings(verdict, *path, *folder, cancel);
+    if (project)
+        applyProject(verdict, *path, *project);
     placeWarnings(verdict);
     BufferVerdict result = findingsOf(verdict, text);
+    if (projectFault)
+        result.findings.insert(result.findings.begin(), std::move(*projectFault));
     result.cancelled = !complete;
     return result;
 }

@@ -2,12 +2,14 @@
 // verdict that 'oskaval check' gives the same text, as findings with byte
 // ranges, each with its repair where it has one.
 //
-// A buffer whose file lies below a folder named "updateinfo" is judged as a
-// document of that catalogue would be: it stands in the place of its file
-// in the catalogue's walk (or after the walk's documents when the file is
-// not there yet), so that its name, an ApplicationId that another document
-// binds and a place the walk passes over are told as check tells them. A
-// buffer without a file (or outside any update folder) is judged alone.
+// A buffer of a file is judged as 'oskaval check - --stdin-filename FILE'
+// judges its text: named as the file, in the catalogue that the project
+// file (.oskaval, in the file's folder or the nearest one above) names, or
+// else in the update folder (the nearest folder named "updateinfo") above
+// the file, where it takes its file's place: its name, an ApplicationId
+// that another document binds and a place the walk passes over are told,
+// and the project's rules for warnings apply. A buffer without a file, or
+// outside any update folder and project, is judged alone.
 //
 // Threads: any thread; each call has its own state. The walk of a
 // catalogue reads the folder as it is at the call.

@@ -1,0 +1,196 @@
+// Every fault of a document in one verdict, each with its place and, for a
+// mechanical fault, its repair: against the catalogue's own verdict on
+// generated variants, and on documents with several faults at once.
+#include "DocumentVariants.h"
+#include "OfferingText.h"
+#include "OskavalTestPeer.h"
+#include "TempFolder.h"
+#include "catalogue/DocumentLoad.h"
+#include "catalogue/ShapeExplainer.h"
+#include "catalogue/Verdict.h"
+
+#include <Oskaval.h>
+#include <ServiceOfferingEntity.h>
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using oskaval::DocumentVerdict;
+using oskaval::Edit;
+using oskaval::Fault;
+
+namespace {
+
+const std::string kId = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
+
+DocumentVerdict verdictOn(const std::string& bytes) { return oskaval::checkBytes(QStringLiteral("d.xml"), bytes); }
+
+// Every edit of every repair the verdict's faults carry.
+std::vector<Edit> allEdits(const DocumentVerdict& verdict)
+{
+    std::vector<Edit> edits;
+    for (const Fault& fault : verdict.faults)
+        if (fault.repair)
+            edits.insert(edits.end(), fault.repair->edits.begin(), fault.repair->edits.end());
+    return edits;
+}
+
+std::string codesOf(const DocumentVerdict& verdict)
+{
+    std::string codes;
+    for (const Fault& fault : verdict.faults)
+        codes += (codes.empty() ? "" : " ") + fault.code + (fault.fixable() ? "+" : "-");
+    return codes;
+}
+
+std::string body(const std::string& id, const std::string& version)
+{
+    return "<serviceOffering>\n  <ApplicationId>" + id + "</ApplicationId>\n  <VersionNumber>" + version +
+           "</VersionNumber>\n</serviceOffering>\n";
+}
+
+std::string utf16(const std::string& ascii, bool big)
+{
+    std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii)
+        out += big ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
+}  // namespace
+
+// Several faults in one run, each with its code, in document order; "+"
+// marks one the engine repairs. Where every fault is mechanical, the
+// repairs together make a document the catalogue takes, with the
+// ApplicationId and VersionNumber the author wrote.
+TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::string codes;
+    } cases[] = {
+        {"mark, quotes and braces", "\xEF\xBB\xBF<?xml version='1.0'?>\n" + body("{" + kId + "}", "7"),
+         "byte-order-mark+ declaration-quotes+ text-around-application-id+"},
+        {"typographic quotes, attributes, case, order",
+         "<?xml version=\xE2\x80\x9C" "1.0\xE2\x80\x9D encoding=\"UTF-8\" standalone=\"yes\"?>\n<ServiceOffering>\n"
+         "<VersionNumber>7</VersionNumber>\n<ApplicationId> " + kId + "\n</ApplicationId>\n</serviceOffering>\n",
+         "declaration-quotes+ declaration-attribute+ misspelt-element+ elements-out-of-order+ "
+         "text-around-application-id+"},
+        {"UTF-16, little-endian", utf16(body(kId, "7"), false), "utf-16+"},
+        {"UTF-16, big-endian", utf16(body(kId, "7"), true), "utf-16+"},
+        {"end tag in another case", body(kId, "7").replace(body(kId, "7").find("</VersionNumber>"), 16, "</versionnumber>"),
+         "misspelt-element+"},
+        // The author's own values and words are never repaired; the
+        // explainer reads on past them where it can.
+        {"a bad version, then braces", "<?xml version=\"1.10\"?>\n" + body("{" + kId + "}", "1.5"),
+         "declaration-version- text-around-application-id+ bad-version-number-"},
+        {"a comment with words", "<!-- offering -->\n" + body(" " + kId, "7"),
+         "comment-with-words- text-around-application-id+"},
+        {"a misspelt name", body(kId, "7").replace(2, 1, "x"), "misspelt-element-"},
+        // A missing element hides what follows it.
+        {"a missing element", "<serviceOffering>\n<ApplicationId>{" + kId + "}</ApplicationId>\n</serviceOffering>",
+         "text-around-application-id+ missing-element-"},
+        // Mended into the shape, the text is parsed: the parser's fault ends the list.
+        {"mark, then malformed XML", "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + body("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"),
+         "byte-order-mark+ not-well-formed-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocumentVerdict verdict = verdictOn(c.text);
+        EXPECT_NE(verdict.result, Oskaval::SUCCESS);
+        EXPECT_EQ(codesOf(verdict), c.codes);
+        for (std::size_t i = 1; i < verdict.faults.size(); ++i) {
+            ASSERT_TRUE(verdict.faults[i].place);
+            EXPECT_LE(verdict.faults[i - 1].place->offset, verdict.faults[i].place->offset) << i;
+        }
+        if (c.codes.find('-') != std::string::npos)
+            continue;
+        const std::optional<std::string> repaired = oskaval::applyEdits(c.text, allEdits(verdict));
+        ASSERT_TRUE(repaired);
+        ServiceOfferingEntity record;
+        const oskaval::DocumentLoad load = oskaval::loadDocumentBytes(QByteArray::fromStdString(*repaired), record);
+        EXPECT_TRUE(load.isLoaded()) << *repaired;
+        EXPECT_EQ(record.getApplicationID().getValue(), kId);
+        EXPECT_EQ(record.getVersionNumber(), 7u);
+    }
+}
+
+// The places of a later fault are in the file's own bytes: a fault found
+// after the byte-order mark was mended in a copy is shown where it stands
+// in the file, line and columns derived from there.
+TEST(VerdictFaultsTest, PlacesAreInTheFilesOwnBytes)
+{
+    const std::string text = "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<serviceOffering><ApplicationId>{" + kId +
+                             "}</ApplicationId><VersionNumber>7</VersionNumber></serviceOffering>";
+    const DocumentVerdict verdict = verdictOn(text);
+    ASSERT_EQ(verdict.faults.size(), 3u);
+    const Fault& quotes = verdict.faults[1];
+    EXPECT_EQ(quotes.place->offset, text.find('\''));
+    EXPECT_EQ(quotes.place->line, 1u);
+    EXPECT_EQ(quotes.place->column, text.find('\'') + 1);
+    EXPECT_EQ(quotes.place->utf16Column, text.find('\'') - 1);  // the mark is one UTF-16 unit
+    const Fault& braces = verdict.faults[2];
+    EXPECT_EQ(braces.place->offset, text.find('{'));
+    EXPECT_EQ(braces.place->line, 2u);
+    EXPECT_EQ(braces.lineText.substr(braces.lineColumn - 1, 1), "{");
+    ASSERT_TRUE(braces.repair);
+    EXPECT_EQ(braces.repair->edits, (std::vector<Edit>{{text.find('{'), 1, ""}, {text.find('}'), 1, ""}}));
+}
+
+// Over generated variants of valid documents: a document has faults exactly
+// when the catalogue refuses it, its result is the catalogue's, and its
+// first fault is the one the explainer has always given. The repairs of a
+// verdict never overlap, and where they make a document the catalogue
+// takes, it binds an ApplicationId that the author wrote.
+TEST(VerdictFaultsTest, FaultsExactlyWhenTheCatalogueRefusesOnGeneratedVariants)
+{
+    DocumentVariants variants(20270105);
+    TempFolder folder;
+    Oskaval manager;
+    int several = 0;
+    int repaired = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string variant = variants.next();
+        SCOPED_TRACE(::testing::Message() << "variant " << i << ": " << ::testing::PrintToString(variant));
+        const QString path = QString::fromStdString(folder.write("variant.xml", variant));
+        ServiceOfferingEntity entity;
+        const Oskaval::Error result = OskavalTestPeer::createServiceOfferingEntity(manager, path, entity);
+
+        const DocumentVerdict verdict = oskaval::checkDocument(path);
+        ASSERT_EQ(verdict.result, result);
+        ASSERT_EQ(verdict.faults.empty(), result == Oskaval::SUCCESS);
+        if (verdict.faults.empty())
+            continue;
+        const Fault& first = verdict.faults.front();
+        EXPECT_EQ(first.code, verdict.code);
+        EXPECT_EQ(first.message, verdict.message);
+        if (result == Oskaval::INVALID_CONTENT) {
+            const oskaval::ShapeFinding finding = oskaval::explainDocument(oskaval::DocumentText(variant));
+            ASSERT_EQ(first.code, finding.code);
+            ASSERT_EQ(first.message, finding.message);
+            ASSERT_TRUE(first.place);
+            ASSERT_EQ(first.place->offset, finding.offset);
+        }
+        several += verdict.faults.size() > 1;
+        for (const Fault& fault : verdict.faults)
+            if (fault.place)
+                ASSERT_LE(fault.place->offset, variant.size());
+        const std::optional<std::string> mended = oskaval::applyEdits(variant, allEdits(verdict));
+        ASSERT_TRUE(mended);
+        ServiceOfferingEntity record;
+        if (oskaval::loadDocumentBytes(QByteArray::fromStdString(*mended), record).isLoaded()) {
+            ++repaired;
+            EXPECT_NE(variant.find(record.getApplicationID().getValue()), std::string::npos);
+        }
+    }
+    // The mutations reach several faults and repairs that take.
+    EXPECT_GT(several, 20);
+    EXPECT_GT(repaired, 3);
+}
