@@ -128,9 +128,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FORMAT=FILE"));
     const QCommandLineOption stdinFilename(QStringLiteral("stdin-filename"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption noConfig(QStringLiteral("no-config"));
+    // Language clients that start a server "over stdio" often add it.
+    const QCommandLineOption stdio(QStringLiteral("stdio"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, output, stdinFilename, noConfig, help, version});
+    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, output, stdinFilename, noConfig, stdio, help, version});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -242,6 +244,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     if (invocation.quiet && invocation.command != Invocation::Command::Check)
         return failure("--quiet is an option of check only");
+    if (parser.isSet(stdio) && invocation.command != Invocation::Command::Lsp)
+        return failure("--stdio is an option of lsp only");
     if (invocation.strict && invocation.command != Invocation::Command::Check)
         return failure("--strict is an option of check only");
     if (!invocation.ignored.empty() && invocation.command != Invocation::Command::Check)
@@ -272,7 +276,7 @@ std::string usageText()
            "                     [--stdin-filename PATH] [--no-config]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
-           "       oskaval lsp\n"
+           "       oskaval lsp [--stdio]\n"
            "\n"
            "Shows what the service offering catalogue sees, and why a document is not taken.\n"
            "\n"
@@ -309,6 +313,7 @@ std::string usageText()
            "  --stdin-filename PATH\n"
            "                  check -: judge standard input as the file PATH, in its place\n"
            "  --no-config     check: read no project file (.oskaval)\n"
+           "  --stdio         lsp: serve on standard input and output, as it does anyway\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and exit\n"
            "\n"
@@ -320,11 +325,12 @@ std::string usageText()
            "its stable code in brackets. Lines and columns are 1-based; columns count bytes\n"
            "(in the github and sarif formats, UTF-16 code units).\n"
            "\n"
-           "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
-           "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
-           "exist or cannot be read; 5 check --strict took every document but gave a warning;\n"
-           "64 usage error; 66 a FILE of check does not exist or cannot be opened;\n"
-           "70 unexpected failure; 74 output could not be written.\n";
+           "Exit status: 0 done; 1 show found no offering, or lsp ended without shutdown;\n"
+           "2 or 3 the highest result of check (INVALID_CONTENT, LOAD_FAILED); 4 no update\n"
+           "folder is configured, or it does not exist or cannot be read; 5 check --strict\n"
+           "took every document but gave a warning; 64 usage error; 66 a FILE of check does\n"
+           "not exist or cannot be opened; 70 unexpected failure; 74 output could not be\n"
+           "written.\n";
 }
 
 }  // namespace oskaval::tool

@@ -16,12 +16,12 @@ constexpr int kPatience = 20000;
 
 }  // namespace
 
-LspClient::LspClient()
+LspClient::LspClient(const QStringList& options)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
     m_process.setProcessEnvironment(environment);
-    m_process.start(QString::fromStdString(toolPath()), {QStringLiteral("lsp")});
+    m_process.start(QString::fromStdString(toolPath()), QStringList{QStringLiteral("lsp")} + options);
     EXPECT_TRUE(m_process.waitForStarted(kPatience)) << "the tool did not start";
 }
 

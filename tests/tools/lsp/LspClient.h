@@ -14,6 +14,7 @@
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -22,8 +23,9 @@
 
 class LspClient {
 public:
-    // Starts the installed tool's language server.
-    LspClient();
+    // Starts the installed tool's language server, with `options` after
+    // "lsp".
+    explicit LspClient(const QStringList& options = QStringList());
     ~LspClient();
 
     // Sends `message` (the "jsonrpc" member is added).

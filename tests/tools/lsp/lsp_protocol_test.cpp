@@ -186,16 +186,18 @@ TEST(LspProtocolTest, ExitStatusFollowsShutdown)
         bool shutdown;
         bool exit;
         int status;
+        QStringList options;
     } table[] = {
-        {"shutdown, then exit", true, true, true, 0},
-        {"exit without shutdown", true, false, true, 1},
-        {"input closed after shutdown", true, true, false, 0},
-        {"input closed without shutdown", true, false, false, 1},
-        {"exit before initialize", false, false, true, 1},
+        {"shutdown, then exit", true, true, true, 0, {}},
+        {"exit without shutdown", true, false, true, 1, {}},
+        {"input closed after shutdown", true, true, false, 0, {}},
+        {"input closed without shutdown", true, false, false, 1, {}},
+        {"exit before initialize", false, false, true, 1, {}},
+        {"started with --stdio, as clients do", true, true, true, 0, {q("--stdio")}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
-        LspClient client;
+        LspClient client(row.options);
         if (row.initialize)
             client.initialize();
         if (row.shutdown)
@@ -248,6 +250,7 @@ TEST(LspProtocolTest, DiagnosticsFollowEveryChangeOfTheBuffer)
     EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"text-around-application-id\"");
     EXPECT_EQ(jsonText(at(*published, "diagnostics.0.severity")), "1");
     EXPECT_EQ(jsonText(at(*published, "diagnostics.0.source")), "\"oskaval\"");
+    EXPECT_TRUE(at(*published, "diagnostics.0.codeDescription.href").toString().endsWith(q("#text-around-application-id")));
     EXPECT_EQ(positionOf(at(*published, "diagnostics.0.range.start")), std::make_pair(2, 19));
     EXPECT_FALSE(at(*published, "diagnostics.0.message").toString().isEmpty());
 

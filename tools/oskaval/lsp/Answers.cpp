@@ -27,15 +27,28 @@ QJsonObject rangeJson(const LineIndex& index, std::size_t from, std::size_t to, 
                        {QStringLiteral("end"), positionJson(index.positionOf(to, encoding))}};
 }
 
+// Where the project publishes the manual, oskaval(1); a code's entry is
+// the fragment of its name.
+const char kManualUri[] = OSKAVAL_MANUAL_URI;
+
 QJsonObject diagnosticOf(const Finding& finding, const LineIndex& index, PositionEncoding encoding)
 {
-    return QJsonObject{
+    QJsonObject diagnostic{
         {QStringLiteral("range"), rangeJson(index, finding.from, finding.to, encoding)},
         {QStringLiteral("severity"), finding.error ? 1 : 2},
-        {QStringLiteral("code"), QString::fromStdString(finding.code)},
         {QStringLiteral("source"), QStringLiteral("oskaval")},
         {QStringLiteral("message"), QString::fromStdString(finding.message)},
     };
+    // Every code of the table has its entry in the manual.
+    if (const FaultEntry* entry = finding.code.empty() ? nullptr : findFault(finding.code)) {
+        diagnostic.insert(QStringLiteral("code"), QString::fromLatin1(entry->code));
+        diagnostic.insert(QStringLiteral("codeDescription"),
+                          QJsonObject{{QStringLiteral("href"), QString::fromLatin1(kManualUri) + QLatin1Char('#') +
+                                                                   QString::fromLatin1(entry->code)}});
+    } else if (!finding.code.empty()) {
+        diagnostic.insert(QStringLiteral("code"), QString::fromStdString(finding.code));
+    }
+    return diagnostic;
 }
 
 // Markdown takes these as markup; in an explanation they are text.
