@@ -200,8 +200,9 @@ TEST(LspProtocolTest, ExitStatusFollowsShutdown)
         LspClient client(row.options);
         if (row.initialize)
             client.initialize();
-        if (row.shutdown)
+        if (row.shutdown) {
             ASSERT_TRUE(client.answer(client.request(q("shutdown"), QJsonObject())));
+        }
         if (row.exit)
             client.notify(q("exit"), QJsonObject());
         EXPECT_EQ(client.finish(), row.status);
@@ -397,21 +398,6 @@ QJsonObject renamingClient()
                                                                  {q("resourceOperations"), QJsonArray{q("rename")}}}}}}};
 }
 
-// The codes of the warnings that check's JSON `checked` gives the file
-// `path`; nothing when it does not name the file.
-std::optional<std::vector<std::string>> warningCodes(const ToolRun& checked, const std::string& path)
-{
-    for (const QJsonValue document : json(checked.out).array()) {
-        if (QFileInfo(at(document, "file").toString()) != QFileInfo(QString::fromStdString(path)))
-            continue;
-        std::vector<std::string> codes;
-        for (const QJsonValue warning : at(document, "warnings").toArray())
-            codes.push_back(at(warning, "code").toString().toStdString());
-        return codes;
-    }
-    return std::nullopt;
-}
-
 // The diagnostics' codes and messages of one buffer opened with its file's
 // text.
 std::pair<std::vector<std::string>, std::vector<QString>> openFile(LspClient& client, const std::string& path)
@@ -573,8 +559,8 @@ std::string applied(std::string text, const QJsonObject& edit, const QString& ur
         edits.emplace_back(offsetIn(text, at(one, "range.start")), offsetIn(text, at(one, "range.end")),
                            at(one, "newText").toString().toStdString());
     std::sort(edits.begin(), edits.end());
-    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
-        text.replace(std::get<0>(*edit), std::get<1>(*edit) - std::get<0>(*edit), std::get<2>(*edit));
+    for (auto one = edits.rbegin(); one != edits.rend(); ++one)
+        text.replace(std::get<0>(*one), std::get<1>(*one) - std::get<0>(*one), std::get<2>(*one));
     return text;
 }
 

@@ -136,8 +136,9 @@ TEST(LspStreamTest, PositionsAndOffsetsInBothUnits)
     for (const PositionEncoding encoding : {PositionEncoding::Utf16, PositionEncoding::Utf8})
         for (std::size_t offset = 0; offset < text.size();) {
             const Position position = index.positionOf(offset, encoding);
-            if (offset != 5)
+            if (offset != 5) {
                 EXPECT_EQ(index.offsetOf(position, encoding), offset) << offset;
+            }
             std::size_t units = 0;
             offset += characterAt(text, offset, encoding, units);
         }

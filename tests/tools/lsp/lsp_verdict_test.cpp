@@ -120,8 +120,9 @@ void compare(LspClient& client, const QJsonArray& checked, Compared& compared)
                 errorsAt.resize(std::min<std::size_t>(errorsAt.size(), checkErrorsAt.size()));
             }
             EXPECT_EQ(errors, checkErrors);
-            if (checkErrorsAt.size() == checkErrors.size())
+            if (checkErrorsAt.size() == checkErrors.size()) {
                 EXPECT_EQ(errorsAt, checkErrorsAt);
+            }
         }
         std::vector<std::string> checkWarnings;
         for (const QJsonValue warning : verdict.value(q("warnings")).toArray())
