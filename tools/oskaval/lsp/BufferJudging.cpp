@@ -2,6 +2,8 @@
 // findings on byte ranges.
 #include "BufferJudging.h"
 
+#include "Positions.h"
+
 #include "BoundIdentifiers.h"
 #include "ProjectFile.h"
 #include "catalogue/CatalogueWalk.h"
@@ -117,7 +119,7 @@ std::size_t extentAt(const std::string& text, std::size_t from)
 // The end of the first line: where a finding about the whole file points.
 std::size_t firstLineEnd(const std::string& text)
 {
-    return std::min(text.find_first_of("\r\n"), text.size());
+    return std::min(findLineBreak(text, 0), text.size());
 }
 
 // The engine's repair of `fault`; for a misnamed file that carries none,

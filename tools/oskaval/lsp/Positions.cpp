@@ -23,6 +23,17 @@ constexpr std::size_t kStride = 32;
 
 }  // namespace
 
+std::size_t findLineBreak(const std::string& text, std::size_t from) noexcept
+{
+    // A plain loop: find_first_of() asks memchr() about the two breaks at
+    // every byte, which costs several times as much on a long line.
+    const char* const data = text.data();
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (data[i] == '\n' || data[i] == '\r')
+            return i;
+    return std::string::npos;
+}
+
 LineIndex::LineIndex(const std::string& text) : m_text(text)
 {
     m_marks.push_back(0);
@@ -35,7 +46,7 @@ LineIndex::LineIndex(const std::string& text) : m_text(text)
 
 std::size_t LineIndex::nextLineStart(std::size_t from) const noexcept
 {
-    const std::size_t end = m_text.find_first_of("\r\n", from);
+    const std::size_t end = findLineBreak(m_text, from);
     if (end == std::string::npos)
         return std::string::npos;
     return end + (m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n' ? 2 : 1);
@@ -43,7 +54,7 @@ std::size_t LineIndex::nextLineStart(std::size_t from) const noexcept
 
 std::size_t LineIndex::contentEnd(std::size_t start) const noexcept
 {
-    return std::min(m_text.find_first_of("\r\n", start), m_text.size());
+    return std::min(findLineBreak(m_text, start), m_text.size());
 }
 
 std::size_t LineIndex::lineStart(std::size_t line) const noexcept

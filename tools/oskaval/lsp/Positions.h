@@ -70,6 +70,10 @@ private:
     std::size_t m_lineCount = 1;
 };
 
+// Returns the offset of the first line break ("\n" or "\r") at or after
+// `from`, or std::string::npos. Throws nothing.
+std::size_t findLineBreak(const std::string& text, std::size_t from) noexcept;
+
 // Returns the length of the character (a UTF-8 sequence, or one byte that
 // is none) at text[i] and, in `units`, how many units of `encoding` it
 // counts for. `i` must be less than text.size(). Throws nothing.
