@@ -634,4 +634,40 @@ TEST(LspProtocolTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
     }
 }
 
+// A buffer whose URI names no local file is judged alone, whatever the
+// URI holds.
+TEST(LspProtocolTest, ABufferOfAnyUriIsJudged)
+{
+    LspClient client;
+    client.initialize();
+    for (const char* uri : {"untitled:Untitled-1", "https://example.org/updateinfo/a.xml", "file://host/share/a.xml",
+                            "not a URI at all", "file:///"}) {
+        SCOPED_TRACE(uri);
+        client.notify(q("textDocument/didOpen"), opened(q(uri), documentOf("{x}")));
+        const std::optional<QJsonObject> published = client.diagnostics(q(uri));
+        ASSERT_TRUE(published);
+        EXPECT_EQ(jsonText(at(*published, "diagnostics.0.severity")), "1");
+    }
+    ASSERT_TRUE(client.answer(client.request(q("shutdown"), QJsonObject())));
+    client.notify(q("exit"), QJsonObject());
+    EXPECT_EQ(client.finish(), 0);
+}
+
+#ifndef _WIN32
+// A header that declares far more than arrives costs what arrived, not what
+// it declared: the server ends when the input does, small.
+TEST(LspProtocolTest, ADeclaredLengthIsNeverAllocatedUpFront)
+{
+#ifdef OSKAVAL_SANITIZED
+    GTEST_SKIP() << "the sanitizers' own memory is counted too";
+#endif
+    TempFolder folder;
+    const std::string input = folder.write("input", "Content-Length: 250000000\r\n\r\n{\"jsonrpc\":\"2.0\"," +
+                                                        std::string(100000, ' '));
+    const long long peak = peakMemoryOf({"lsp"}, input);
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak, 64ll << 20);
+}
+#endif
+
 }  // namespace
