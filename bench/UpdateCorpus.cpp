@@ -187,6 +187,59 @@ const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes)
     return *slot;
 }
 
+const UpdateCorpus& UpdateCorpus::withWideFolder(std::size_t entries)
+{
+    std::unique_ptr<UpdateCorpus>& slot = corpora()["wide/" + std::to_string(entries)];
+    if (slot)
+        return *slot;
+    std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
+    const std::string id = generatedIdentifier(0);
+    const std::string text = offeringText(id, 1, 0);
+    corpus->write("wide/" + id + ".xml", text);
+    const fs::path folder = corpus->m_varPath + "/updateinfo/wide/";
+    for (std::size_t i = 1; i < entries; ++i) {
+        // Empty files: std::ofstream alone would make this corpus take
+        // minutes.
+        const std::string name = (folder / (std::to_string(i) + ".txt")).string();
+        std::FILE* const file = std::fopen(name.c_str(), "wb");
+        if (!file || std::fclose(file) != 0)
+            throw std::runtime_error("cannot write " + name);
+    }
+    corpus->m_documents = 1;
+    corpus->m_bytes = text.size();
+    corpus->settle();
+    slot = std::move(corpus);
+    return *slot;
+}
+
+const UpdateCorpus& UpdateCorpus::withHeldWarnings(std::size_t folders)
+{
+    std::unique_ptr<UpdateCorpus>& slot = corpora()["held/" + std::to_string(folders)];
+    if (slot)
+        return *slot;
+    std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
+    std::size_t next = 0;
+    for (std::size_t f = 0; f < folders; ++f) {
+        const std::string folder = "folder" + std::to_string(f) + "/";
+        const std::string bound = generatedIdentifier(next++);
+        for (unsigned copy = 0; copy < 2; ++copy) {
+            const std::string text = offeringText(bound, copy, copy);
+            corpus->write(folder + "copy" + std::to_string(copy) + ".xml", text);
+            corpus->m_bytes += text.size();
+        }
+        for (std::size_t i = 0; i < kDocumentsPerFolder; ++i, ++next) {
+            const std::string text = offeringText(generatedIdentifier(next), static_cast<unsigned>(i),
+                                                  static_cast<unsigned>(next));
+            corpus->write(folder + generatedIdentifier(next) + ".xml", text);
+            corpus->m_bytes += text.size();
+        }
+    }
+    corpus->m_documents = folders * (kDocumentsPerFolder + 2);
+    corpus->settle();
+    slot = std::move(corpus);
+    return *slot;
+}
+
 void UpdateCorpus::settle()
 {
     // Fresh files are written back to the disk in the background for some

@@ -33,6 +33,20 @@ public:
     // offering with blank lines and spaces before and after it.
     static const UpdateCorpus& withLargeDocument(std::size_t bytes);
 
+    // Returns a corpus whose update folder holds `entries` entries in one
+    // folder, one of them a document and the rest empty files the catalogue
+    // does not list ("<n>.txt"), making it on the first request. Throws
+    // std::runtime_error when it cannot be written.
+    static const UpdateCorpus& withWideFolder(std::size_t entries);
+
+    // Returns a corpus of `folders` folders, each holding a hundred documents
+    // named for their identifiers and two more that bind one identifier of
+    // their own and are named for none ("copy<n>.xml"): check's warning on
+    // the second of each pair waits for the end of the walk to say what a
+    // lookup returns. Made on the first request. Throws std::runtime_error
+    // when it cannot be written.
+    static const UpdateCorpus& withHeldWarnings(std::size_t folders);
+
     // Removes every corpus made so far, files and folders.
     static void removeAll();
 

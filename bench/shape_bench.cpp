@@ -8,7 +8,7 @@
 #include "HardShapeTexts.h"
 #include "OskavalTestPeer.h"
 
-#include "catalogue/ShapeExplainer.h"
+#include <catalogue/ShapeExplainer.h>
 
 #include <benchmark/benchmark.h>
 

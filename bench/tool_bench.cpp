@@ -159,6 +159,65 @@ void listMemoryBesideHost(benchmark::State& state, std::size_t documents)
     state.counters["json_x_host"] = json / host;
 }
 
+// The peaks of 'oskaval list' and 'oskaval check' of a folder of `entries`
+// entries, one document among them, beside that of a host's listing: what
+// the tools hold must follow what the walk yields, not the folder's size.
+void wideFolderMemory(benchmark::State& state, std::size_t entries)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withWideFolder(entries);
+    double host = 0, list = 0, check = 0;
+    const auto lowest = [](double& kept, double peak) { kept = kept == 0 ? peak : std::min(kept, peak); };
+    for (auto _ : state) {
+        const double peaks[] = {peakOf({OSKAVAL_BENCH_LISTING_HOST, corpus.varPath()}),
+                                peakOf({OSKAVAL_BENCH_TOOL, "list", "--var-path", corpus.varPath()}),
+                                peakOf({OSKAVAL_BENCH_TOOL, "check", "--var-path", corpus.varPath()})};
+        if (std::find(std::begin(peaks), std::end(peaks), 0.0) != std::end(peaks)) {
+            state.SkipWithError("a listing did not take the corpus");
+            break;
+        }
+        lowest(host, peaks[0]);
+        lowest(list, peaks[1]);
+        lowest(check, peaks[2]);
+    }
+    if (host == 0)
+        return;
+    state.counters["host_MiB"] = host / kMiB;
+    state.counters["list_MiB"] = list / kMiB;
+    state.counters["check_MiB"] = check / kMiB;
+    state.counters["list_x_host"] = list / host;
+    state.counters["check_x_host"] = check / host;
+}
+
+// The peaks of 'oskaval check' in each format beside that of 'oskaval list'
+// of a catalogue in which a warning in every folder waits for the end of the
+// walk (UpdateCorpus::withHeldWarnings()): what check holds back until then
+// must not grow with the documents after the first such warning.
+void heldWarningsMemory(benchmark::State& state, std::size_t folders)
+{
+    const UpdateCorpus& corpus = UpdateCorpus::withHeldWarnings(folders);
+    const std::vector<std::vector<std::string>> runs = {
+        {"list"}, {"check"}, {"check", "--json"}, {"check", "--format", "sarif"}, {"check", "--format", "gcc"}};
+    std::vector<double> peaks(runs.size(), 0.0);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            std::vector<std::string> argv = {OSKAVAL_BENCH_TOOL};
+            argv.insert(argv.end(), runs[i].begin(), runs[i].end());
+            argv.insert(argv.end(), {"--var-path", corpus.varPath()});
+            const double peak = peakOf(argv);
+            if (peak == 0) {
+                state.SkipWithError("the tool did not take the corpus");
+                return;
+            }
+            peaks[i] = peaks[i] == 0 ? peak : std::min(peaks[i], peak);
+        }
+    }
+    state.counters["list_MiB"] = peaks[0] / kMiB;
+    state.counters["check_x_list"] = peaks[1] / peaks[0];
+    state.counters["json_x_list"] = peaks[2] / peaks[0];
+    state.counters["sarif_x_list"] = peaks[3] / peaks[0];
+    state.counters["gcc_x_list"] = peaks[4] / peaks[0];
+}
+
 }  // namespace
 
 void registerToolBenchmarks(const std::vector<std::size_t>& sizes)
@@ -178,6 +237,14 @@ void registerToolBenchmarks(const std::vector<std::size_t>& sizes)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     }
+    // 2,000 folders of 102 documents, a warning held in each.
+    benchmark::RegisterBenchmark("tool/held_warnings_memory/2000", heldWarningsMemory, std::size_t{2000})
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    // A folder of a million entries: the corpus takes a minute to write.
+    benchmark::RegisterBenchmark("tool/wide_folder_memory/1000000", wideFolderMemory, std::size_t{1000000})
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

@@ -7,7 +7,7 @@
 // expression library's limits. Anything else aborts.
 #include "OskavalTestPeer.h"
 
-#include <DocumentText.h>
+#include <catalogue/DocumentText.h>
 #include <Logger.h>
 
 #include <QFile>

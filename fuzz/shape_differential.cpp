@@ -5,12 +5,15 @@
 // (explainDocument, judged against the check of the text a file read gives),
 // and the check the verdict of the shape as first written wherever that
 // completes. A failing verdict must come with a place inside the input and a
-// message. Any difference aborts; so does an exception.
+// message. Every fault of a document that fails (DocumentFaults.h) begins
+// with the explainer's, lies inside the input, and its repairs apply
+// together. Any difference aborts; so does an exception.
 #include "OskavalTestPeer.h"
 #include "ReferenceShape.h"
 
-#include <DocumentText.h>
-#include <ShapeExplainer.h>
+#include <catalogue/DocumentFaults.h>
+#include <catalogue/DocumentText.h>
+#include <catalogue/ShapeExplainer.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const oskaval::DocumentText document(input);
     const int checkedFile = checkVerdict(document.catalogueText());
-    compare("document file", checkedFile, oskaval::explainDocument(document), input.size(), input);
+    const oskaval::ShapeFinding finding = oskaval::explainDocument(document);
+    compare("document file", checkedFile, finding, input.size(), input);
+    if (!finding.fits) {
+        oskaval::DocumentLoad load;
+        load.status = oskaval::DocumentLoad::SHAPE_MISMATCH;
+        const std::vector<oskaval::FoundFault> faults = oskaval::documentFaults(document, load);
+        if (faults.empty() || faults.front().code != finding.code || faults.front().offset != finding.offset)
+            mismatch("the first of every fault against the explainer's", input);
+        std::vector<oskaval::Edit> edits;
+        for (const oskaval::FoundFault& fault : faults) {
+            if (fault.offset && *fault.offset > input.size())
+                mismatch("a fault outside the input", input);
+            if (fault.repair)
+                edits.insert(edits.end(), fault.repair->edits.begin(), fault.repair->edits.end());
+        }
+        if (!oskaval::applyEdits(input, edits))
+            mismatch("repairs that overlap", input);
+    }
     return 0;
 }

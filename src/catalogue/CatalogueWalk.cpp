@@ -52,14 +52,14 @@ CatalogueLookup::CatalogueLookup(const QString& folder, const UUId& id) : m_walk
 
 bool CatalogueLookup::next(EntryFate& fate, ServiceOfferingEntity& record)
 {
-    if (m_found)
+    if (m_winner.found())
         return false;
     for (WalkEntry entry; m_walk.next(entry);) {
         if (entry.isWalkFailure() || (entry.kind == WalkEntry::DOCUMENT && m_rule.isCandidate(entry.path))) {
             if (entry.kind == WalkEntry::DOCUMENT)
                 record = ServiceOfferingEntity();
             fate = judgeEntry(std::move(entry), record);
-            m_found = fate.fate == EntryFate::TAKEN;
+            m_winner.judged(fate.fate == EntryFate::TAKEN);
             return true;
         }
     }

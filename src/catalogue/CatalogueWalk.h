@@ -77,7 +77,7 @@ public:
 private:
     EntryWalk m_walk;
     LookupRule m_rule;
-    bool m_found = false;
+    LookupWinner m_winner;
 };
 
 }  // namespace oskaval

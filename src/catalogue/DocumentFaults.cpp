@@ -144,7 +144,7 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
         // UTF-16 hides from a UTF-8 reading what the text holds: its
         // repair is offered, and the faults of the converted text are told
         // once it is made.
-        if (!mending || finding.code == code::kUtf16)
+        if (!mending || finding.code == code::kUtf16 || document.bytes().size() > kLargestReadOn)
             break;
         std::optional<std::string> mended = applyEdits(current.bytes(), mending->edits);
         if (!mended)

@@ -9,7 +9,10 @@
 // mended (a missing element, a wrong identifier, UTF-16, which hides what a
 // UTF-8 reading would see) ends the list, and so does a copy that fits the
 // shape: it is then parsed, and a parser's fault is the last one. At most
-// kMostFaults faults are told, each costing one explanation of the text.
+// kMostFaults faults are told, each costing one explanation of the text and
+// a copy of it; of a document larger than kLargestReadOn only the first,
+// so that a large document costs one explanation, as it always has (a
+// repair applied and judged again finds the next).
 //
 // Threads: pure functions; any thread.
 #pragma once
@@ -27,6 +30,9 @@ namespace oskaval {
 
 // The most faults told of one document.
 constexpr std::size_t kMostFaults = 16;
+// The largest document, in bytes, that is taken up again after its first
+// fault.
+constexpr std::size_t kLargestReadOn = std::size_t(16) << 20;
 
 // A fault as found, before it is placed for showing (Verdict.h).
 struct FoundFault {

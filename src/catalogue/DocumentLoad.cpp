@@ -69,30 +69,21 @@ DocumentLoad bindText(const std::string& text, ServiceOfferingEntity& record)
     }
 }
 
-// Where the text-mode reading of `content` (its carriage returns dropped)
-// holds bytes other than NUL after its first NUL, which ends the document
-// text. The carriage returns are passed over where they lie, so that the
-// bytes need no text-mode copy.
-std::optional<DocumentLoad::IgnoredTail> ignoredTailOf(std::string_view content)
+// True when `content`, a file's bytes (carriage returns dropped or not),
+// holds bytes other than NUL (and carriage returns) after its first NUL,
+// which ends the document text.
+bool holdsTextAfterNul(std::string_view content)
 {
     const std::size_t nul = content.find('\0');
-    if (nul == std::string_view::npos || content.find_first_not_of(std::string_view("\0\r", 2), nul) == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view before = content.substr(0, nul);
-    const std::size_t lineBreak = before.rfind('\n');
-    const std::size_t lineStart = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
-    const std::string_view line = before.substr(lineStart);
-    DocumentLoad::IgnoredTail tail;
-    tail.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    tail.column = 1 + line.size() - static_cast<std::size_t>(std::count(line.begin(), line.end(), '\r'));
-    return tail;
+    return nul != std::string_view::npos &&
+           content.find_first_not_of(std::string_view("\0\r", 2), nul) != std::string_view::npos;
 }
 
 template <typename Path>
 DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
 {
     std::string text;
-    std::optional<DocumentLoad::IgnoredTail> tail;
+    bool tail = false;
     {
         // Closed, and its content let go, before the text is examined.
         const DocumentFile file = readDocumentFile(path, DocumentReadMode::Text);
@@ -100,11 +91,11 @@ DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
             return refused(loadStatusOf(file.status), file.reason);
         text = documentTextOf(file.content);
         if (static_cast<std::size_t>(file.content.size()) > text.size())
-            tail = ignoredTailOf(std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
+            tail = holdsTextAfterNul(std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
     }
     // The shape check on a copy of the text, as isValid takes it.
     DocumentLoad load = hasOfferingShape(text) ? bindText(text, record) : shapeRefusal();
-    load.ignoredTail = tail;
+    load.ignoresTextAfterNul = tail;
     return load;
 }
 
@@ -139,13 +130,13 @@ DocumentLoad loadDocumentBytes(const QByteArray& bytes, ServiceOfferingEntity& r
         return refused(DocumentLoad::TOO_LARGE, tooLargeReason());
     }
     const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const std::optional<DocumentLoad::IgnoredTail> tail = ignoredTailOf(content);
+    const bool tail = holdsTextAfterNul(content);
     const std::string text = documentTextOfBytes(content);
     // The caller holds the bytes too (the tool, to explain a refusal): the
     // shape check copies nothing, so that the bytes and the text are all
     // that is held.
     DocumentLoad load = matchesOfferingShape(text) ? bindText(text, record) : shapeRefusal();
-    load.ignoredTail = tail;
+    load.ignoresTextAfterNul = tail;
     return load;
 }
 

@@ -51,15 +51,10 @@ struct DocumentLoad {
     std::string description;            // otherwise: why, in words for a person
     std::optional<std::size_t> offset;  // NOT_WELL_FORMED: the fault's byte offset in the document text
 
-    // Where the document text ended at a NUL byte that more than NUL bytes
-    // follow, which the catalogue ignores: that NUL's 1-based line and byte
-    // column in the text-mode content (carriage returns dropped). Set
-    // whenever the reading succeeded.
-    struct IgnoredTail {
-        std::size_t line = 1;
-        std::size_t column = 1;
-    };
-    std::optional<IgnoredTail> ignoredTail;
+    // The document text ended at a NUL byte that more than NUL bytes
+    // follow, which the catalogue ignores. Set whenever the reading
+    // succeeded; where the NUL lies is the verdict's to find (Place.h).
+    bool ignoresTextAfterNul = false;
 
     // True when the document loaded.
     bool isLoaded() const { return status == LOADED; }

@@ -60,12 +60,23 @@ std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 
 std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoredTail)
+    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoresTextAfterNul)
         return std::nullopt;
-    const DocumentLoad::IgnoredTail& tail = *verdict.ignoredTail;
-    return Warning{code::kTextAfterNul, "a NUL byte at line " + std::to_string(tail.line) + ", column " +
-                                            std::to_string(tail.column) +
-                                            " ends the text the catalogue reads; what follows it is ignored"};
+    // Where the NUL is, in the file's bytes, as the warning's place says.
+    const std::optional<Place> nul = verdict.places ? verdict.places->nul : std::nullopt;
+    const std::string where =
+        nul ? " at line " + std::to_string(nul->line) + ", column " + std::to_string(nul->column) : std::string();
+    return Warning{code::kTextAfterNul,
+                   "a NUL byte" + where + " ends the text the catalogue reads; what follows it is ignored", nul};
+}
+
+std::optional<Warning> notPortableXmlWarning(const DocumentVerdict& verdict)
+{
+    if (verdict.result != Oskaval::SUCCESS || !verdict.places || !verdict.places->notPortable)
+        return std::nullopt;
+    return Warning{code::kNotPortableXml, std::string(verdict.places->notPortableWhy) +
+                                              ", so XML tools and the document's schema refuse a document the "
+                                              "catalogue takes"};
 }
 
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
@@ -96,18 +107,20 @@ std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry)
                            " is not valid in the file-name encoding, so the catalogue's walk does not see " +
                            (entry.isFolder ? "it or any document in it" : "it")};
     }
-    if (entry.isFolder || entry.why == PassedOver::WALKED_ALREADY || !looksLikeDocument(entry.systemPath))
+    // The fault table says which reasons draw a warning, and its code.
+    const char* const code = passedOverFault(entry.why);
+    if (entry.isFolder || code == nullptr || !looksLikeDocument(entry.systemPath))
         return std::nullopt;
-    return Warning{code::kPassedOverDocument, "the catalogue passes over this file: " + whyPassedOver(entry.why)};
+    return Warning{code, "the catalogue passes over this file: " + whyPassedOver(entry.why)};
 }
 
 Warning walkFailure(const WalkEntry& entry)
 {
+    const char* const code = passedOverFault(entry.why);
     if (entry.why == PassedOver::NOT_READ)
-        return Warning{code::kFolderNotRead, "the catalogue's walk cannot read this folder, so a document in it may "
-                                             "be left out: " + entry.reason};
-    return Warning{code::kEntryNotExamined,
-                   "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
+        return Warning{code, "the catalogue's walk cannot read this folder, so a document in it may be left out: " +
+                                 entry.reason};
+    return Warning{code, "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
 }
 
 void placeWarnings(DocumentVerdict& verdict) noexcept
@@ -121,6 +134,8 @@ void placeWarnings(DocumentVerdict& verdict) noexcept
             warning.place = verdict.places->applicationId;
         else if (warning.code == code::kTextAfterNul)
             warning.place = verdict.places->nul;
+        else if (warning.code == code::kNotPortableXml)
+            warning.place = verdict.places->notPortable;
     }
 }
 

@@ -37,6 +37,11 @@ std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict);
 // NUL byte that more followed; nothing otherwise. Throws std::bad_alloc.
 std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict);
 
+// Returns the warning when `verdict` is on a taken document that XML tools
+// or the shipped schema refuse (PortableXml.h), placed by placeWarnings();
+// nothing otherwise. Throws std::bad_alloc.
+std::optional<Warning> notPortableXmlWarning(const DocumentVerdict& verdict);
+
 // Returns the warning when the catalogue's walk would pass over the
 // regular file at `file` (given to check by name) if it lay where it lies
 // in an update folder (WalkRule::takesWhereItLies); nothing otherwise.

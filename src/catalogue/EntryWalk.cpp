@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <deque>
 #include <utility>
 
 #ifdef _WIN32
@@ -56,48 +57,111 @@ QString joined(const QString& folder, const QString& name)
 
 }  // namespace
 
+// One folder being walked. Its entries are read from the system as the walk
+// takes them, so that what the walk holds follows the depth of the tree, not
+// the size of its largest folder; only when the process runs short of
+// descriptors are a folder's remaining entries read ahead (readAhead()), so
+// that its listing can be closed.
 struct EntryWalk::Folder {
     QByteArray systemPath;  // as walked (POSIX: the bytes)
     QString path;           // as the queries' walk spells it
     bool hidden = false;    // the folder is hidden, or lies in a hidden folder
     bool decodable = true;  // every byte of its path decodes
     int depth = 0;          // of its entries
-    bool read = false;
+    bool opened = false;    // open() was called
     bool notOpened = false;
+    bool ended = false;     // every entry the system lists has been taken
     std::string failure;    // why the folder could not be opened, or its reading stopped
     bool failureTold = false;
-    std::vector<ListedEntry> entries;
-    std::size_t next = 0;
+    std::deque<ListedEntry> readAheadEntries;  // read ahead, not yet taken
+#ifdef _WIN32
+    std::unique_ptr<QDirIterator> listing;
+#else
+    DIR* listing = nullptr;
+#endif
 
-    void readAll();
+    Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() { close(); }
+
+    // Opens the folder's listing. Returns false, with nothing changed, when
+    // the process has no descriptor left for it; otherwise true, with
+    // `notOpened` and `failure` saying whether it could be opened.
+    bool open();
+    // Stores the next entry in `entry` and returns true; returns false at the
+    // end of the listing (with `failure` set when it stopped part-way).
+    bool take(ListedEntry& entry);
+    // Reads the rest of the listing into memory and closes it. Returns true
+    // when a listing was open.
+    bool readAhead();
+
+private:
+    bool readListed(ListedEntry& entry);
+    void close();
 };
+
+bool EntryWalk::Folder::take(ListedEntry& entry)
+{
+    if (!readAheadEntries.empty()) {
+        entry = std::move(readAheadEntries.front());
+        readAheadEntries.pop_front();
+        return true;
+    }
+    if (ended)
+        return false;
+    if (readListed(entry))
+        return true;
+    ended = true;
+    close();
+    return false;
+}
+
+bool EntryWalk::Folder::readAhead()
+{
+    if (ended || !listing)
+        return false;
+    for (ListedEntry entry; readListed(entry);)
+        readAheadEntries.push_back(std::move(entry));
+    ended = true;
+    close();
+    return true;
+}
 
 #ifdef _WIN32
 
-void EntryWalk::Folder::readAll()
+bool EntryWalk::Folder::open()
 {
-    read = true;
+    opened = true;
     const QFileInfo self(path);
     if (!self.isDir()) {
         notOpened = true;
         failure = self.exists() ? "it is not a folder" : "it does not exist";
-        return;
+        return true;
     }
     // Windows' own listing, through QtCore, which reports no error: a folder
     // that cannot be listed gives no entries.
-    QDirIterator listing(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (listing.hasNext()) {
-        listing.next();
-        const QFileInfo info = listing.fileInfo();
-        ListedEntry entry;
-        entry.text = info.fileName();
-        entry.name = QFile::encodeName(entry.text);
-        entry.link = info.isSymLink();
-        entry.hidden = info.isHidden();
-        entry.type = info.isDir() ? EntryFacts::FOLDER : info.isFile() ? EntryFacts::REGULAR_FILE : EntryFacts::OTHER;
-        entries.push_back(std::move(entry));
-    }
+    listing = std::make_unique<QDirIterator>(path, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                       QDir::NoDotAndDotDot);
+    return true;
 }
+
+bool EntryWalk::Folder::readListed(ListedEntry& entry)
+{
+    if (!listing || !listing->hasNext())
+        return false;
+    listing->next();
+    const QFileInfo info = listing->fileInfo();
+    entry = ListedEntry();
+    entry.text = info.fileName();
+    entry.name = QFile::encodeName(entry.text);
+    entry.link = info.isSymLink();
+    entry.hidden = info.isHidden();
+    entry.type = info.isDir() ? EntryFacts::FOLDER : info.isFile() ? EntryFacts::REGULAR_FILE : EntryFacts::OTHER;
+    return true;
+}
+
+void EntryWalk::Folder::close() { listing.reset(); }
 
 #else
 
@@ -124,15 +188,26 @@ void examine(int folder, const char* name, ListedEntry& entry)
 
 }  // namespace
 
-void EntryWalk::Folder::readAll()
+bool EntryWalk::Folder::open()
 {
-    read = true;
-    DIR* const listing = ::opendir(systemPath.constData());
+    listing = ::opendir(systemPath.constData());
     if (!listing) {
+        const int error = errno;
+        if (error == EMFILE || error == ENFILE)
+            return false;
+        opened = true;
         notOpened = true;
-        failure = systemReason(errno);
-        return;
+        failure = systemReason(error);
+        return true;
     }
+    opened = true;
+    return true;
+}
+
+bool EntryWalk::Folder::readListed(ListedEntry& entry)
+{
+    if (!listing)
+        return false;
     const int descriptor = ::dirfd(listing);
     for (;;) {
         errno = 0;
@@ -140,12 +215,12 @@ void EntryWalk::Folder::readAll()
         if (!found) {
             if (errno != 0)
                 failure = "reading it stopped part-way: " + systemReason(errno);
-            break;
+            return false;
         }
         const char* const name = found->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        ListedEntry entry;
+        entry = ListedEntry();
         entry.name = QByteArray(name);
         entry.text = QFile::decodeName(entry.name);
         entry.decodable = QFile::encodeName(entry.text) == entry.name;
@@ -170,9 +245,15 @@ void EntryWalk::Folder::readAll()
         }
         default: entry.type = EntryFacts::OTHER; break;
         }
-        entries.push_back(std::move(entry));
+        return true;
     }
-    ::closedir(listing);
+}
+
+void EntryWalk::Folder::close()
+{
+    if (listing)
+        ::closedir(listing);
+    listing = nullptr;
 }
 
 #endif
@@ -225,10 +306,12 @@ bool EntryWalk::next(WalkEntry& entry)
 {
     while (!m_folders.empty()) {
         Folder& folder = *m_folders.back();
-        if (!folder.read)
-            folder.readAll();
+        if (!folder.opened)
+            open(folder);
         entry = WalkEntry();
-        if (folder.notOpened || (folder.next == folder.entries.size() && !folder.failure.empty() && !folder.failureTold)) {
+        ListedEntry listed;
+        const bool more = !folder.notOpened && folder.take(listed);
+        if (folder.notOpened || (!more && !folder.failure.empty() && !folder.failureTold)) {
             // The folder, or the rest of it, is not known: a failure of the walk.
             entry.why = PassedOver::NOT_READ;
             entry.path = folder.path;
@@ -242,11 +325,10 @@ bool EntryWalk::next(WalkEntry& entry)
                 m_folders.pop_back();
             return true;
         }
-        if (folder.next == folder.entries.size()) {
+        if (!more) {
             m_folders.pop_back();
             continue;
         }
-        const ListedEntry& listed = folder.entries[folder.next++];
         entry.systemPath = joined(folder.systemPath, listed.name);
 #ifdef _WIN32
         entry.path = joined(folder.path, listed.text);
@@ -297,6 +379,21 @@ bool EntryWalk::next(WalkEntry& entry)
         return true;
     }
     return false;
+}
+
+void EntryWalk::open(Folder& folder)
+{
+    // Out of descriptors: the outermost folders still listing give theirs
+    // up, one at a time, by reading the rest of their entries ahead.
+    for (std::size_t ancestor = 0; !folder.open(); ++ancestor) {
+        while (ancestor + 1 < m_folders.size() && !m_folders[ancestor]->readAhead())
+            ++ancestor;
+        if (ancestor + 1 >= m_folders.size()) {
+            folder.opened = folder.notOpened = true;
+            folder.failure = systemReason(EMFILE);
+            return;
+        }
+    }
 }
 
 std::vector<WalkEntry> walkEntries(const QString& folder)

@@ -14,8 +14,10 @@
 // (BELOW_HIDDEN_FOLDER), and it names entries by their bytes too, so that a
 // name QtCore cannot hold is reported rather than lost.
 //
-// On POSIX systems it reads each folder once with opendir()/readdir() and
-// takes an entry's type from the listing; only a link, or an entry whose
+// On POSIX systems it reads each folder once with opendir()/readdir(), an
+// entry at a time as the walk takes it, so that it holds no more than the
+// open folders' listings whatever a folder's size, and takes an entry's type
+// from the listing; only a link, or an entry whose
 // type the listing does not give, is looked at with fstatat() relative to
 // its folder. On Windows it lists each folder with QDirIterator, which
 // reports no error.
@@ -80,6 +82,7 @@ public:
 private:
     void start(const QByteArray& systemPath, const QString& path);
     void enter(const QByteArray& systemPath, const QString& path, bool hidden, int depth);
+    void open(Folder& folder);
 
     WalkRule m_rule;
     std::vector<std::unique_ptr<Folder>> m_folders;

@@ -138,6 +138,14 @@ const std::vector<FaultEntry>& faultTable()
          "not end in .xml (X.xml.txt, X.xml.bak). The warning says which. Rename or move the file if it is meant "
          "to be read; other files the walk passes over, such as README.txt, are only counted.",
          Oskaval::SUCCESS, Severity::Warning, false},
+        {code::kNotPortableXml, "warning",
+         "The catalogue takes the document, but other XML tools refuse it: white space before the XML "
+         "declaration, a declaration written otherwise than <?xml version=\"1.0\"?> (a blank after \"<?\", "
+         "punctuation in it, a version other than 1.0 to 1.9), a form feed around the document, or text between "
+         "the elements (\" - \", \"!\"), where the shipped XML Schema takes none. An editor that checks the "
+         "document against the schema marks it as broken. Remove what the place given points at; 'oskaval new' "
+         "prints a document that every XML tool reads.",
+         Oskaval::SUCCESS, Severity::Warning, false},
         {code::kFolderNotRead, "walk",
          "The catalogue's walk cannot read this folder, or its reading stopped part-way, for the reason given: "
          "a document in it may be left out without a word from the library. check fails with status 3. Check "

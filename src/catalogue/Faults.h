@@ -91,6 +91,7 @@ inline constexpr char kNotAUuid[] = "not-a-uuid";
 inline constexpr char kTextAfterNul[] = "text-after-nul";
 inline constexpr char kUndecodableName[] = "undecodable-name";
 inline constexpr char kPassedOverDocument[] = "passed-over-document";
+inline constexpr char kNotPortableXml[] = "not-portable-xml";
 inline constexpr char kFolderNotRead[] = "folder-not-read";
 inline constexpr char kEntryNotExamined[] = "entry-not-examined";
 

@@ -49,10 +49,21 @@ QByteArray folderNamedIn(const QByteArray& systemPath);
 // be resolved. Throws std::bad_alloc.
 bool liesWithin(const QByteArray& systemPath, const QByteArray& systemFolder);
 
+// Returns true when the file that the tool names `file` (its bytes
+// `systemFile`) lies below the real path of `systemFolder`, as liesWithin()
+// says; on Windows by the file's wide name, which its narrow name in the
+// ANSI code page may not spell. Throws std::bad_alloc.
+bool liesWithin(const QString& file, const QByteArray& systemFile, const QByteArray& systemFolder);
+
 // Returns true when `name` holds bytes that argumentFromSystem() kept
 // because they do not decode in the system's file-name encoding: QtCore,
 // and so the catalogue's walk, cannot name such a file. Always false on
 // Windows. Throws nothing.
 bool holdsUndecodableBytes(const QString& name) noexcept;
+
+// For the platforms' files: true for a character that stands for a byte
+// argumentFromSystem() kept; liesWithin() of the platform. Throw as above.
+bool isKeptByte(QChar c) noexcept;
+bool liesWithinSystem(const QString& file, const QByteArray& systemFile, const QByteArray& systemFolder);
 
 }  // namespace oskaval

@@ -20,6 +20,8 @@ void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const Wa
         verdict.warnings.push_back(*warning);
     if (const auto warning = textAfterNulWarning(verdict))
         verdict.warnings.push_back(*warning);
+    if (const auto warning = notPortableXmlWarning(verdict))
+        verdict.warnings.push_back(*warning);
     if (named && walkRule)
         if (const auto warning = passedOverWarning(*walkRule, file))
             verdict.warnings.push_back(*warning);

@@ -20,7 +20,8 @@ namespace oskaval {
 
 // Adds to `verdict` the warnings that the document checked from `file`
 // draws by itself: a misnamed file (not for standard input), an
-// ApplicationId that is no UUID, text after a NUL byte, and, with
+// ApplicationId that is no UUID, text after a NUL byte, XML that other
+// tools refuse (not-portable-xml), and, with
 // `walkRule` (for a file named by the user), a name that the walk would
 // pass over where the file lies. Throws std::bad_alloc.
 void addDocumentWarnings(DocumentVerdict& verdict, const QString& file, const WalkRule* walkRule);

@@ -80,4 +80,28 @@ private:
     UUId m_candidate;
 };
 
+// Which candidate a lookup returns: of its candidates in walk order, the
+// first that loads; the candidates after it are not looked at. The queries'
+// lookup (Oskaval.cpp), the engine's (CatalogueLookup) and the tool's word
+// on an identifier bound twice (which document 'oskaval show' returns) all
+// follow this one rule by telling it each candidate's fate in walk order.
+class LookupWinner {
+public:
+    // Says that the next candidate in walk order was judged, and whether it
+    // loaded. Returns true when it is what the lookup returns: the first
+    // that loaded. Throws nothing.
+    bool judged(bool loaded) noexcept
+    {
+        if (m_found || !loaded)
+            return false;
+        m_found = true;
+        return true;
+    }
+    // Returns true once a candidate has won: the lookup is over.
+    bool found() const noexcept { return m_found; }
+
+private:
+    bool m_found = false;
+};
+
 }  // namespace oskaval

@@ -81,6 +81,7 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
     // gate, not one a name; it is let go before a candidate loads, which may
     // call the host's log sink.
     oskaval::LookupRule lookup(id);
+    oskaval::LookupWinner winner;
     for (auto file = files.begin();; ++file) {
         {
             const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::NAME);
@@ -89,7 +90,7 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
         }
         if (file == files.end())
             break;
-        if (createServiceOfferingEntity(*file, entity) == SUCCESS)
+        if (winner.judged(createServiceOfferingEntity(*file, entity) == SUCCESS))
             return SUCCESS;
     }
     m_logger->logError(oskaval::notFoundErrorLine());

@@ -1,9 +1,12 @@
 // Places in a document file: a byte offset, and its line and columns.
 #include "Place.h"
 
+#include "PortableXml.h"
+
 #include "DocumentText.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace oskaval {
@@ -49,6 +52,15 @@ DocumentPlaces documentPlaces(std::string_view bytes) noexcept
         places.applicationId = placeAt(bytes, tag);
     if (nul != std::string_view::npos)
         places.nul = placeAt(bytes, nul);
+    // The bytes before the first NUL are those of the text the catalogue
+    // judged. Without the memory to look, no place is given.
+    try {
+        if (const std::optional<NotPortable> notPortable = firstNotPortable(bytes.substr(0, nul))) {
+            places.notPortable = placeAt(bytes, notPortable->offset);
+            places.notPortableWhy = notPortable->why;
+        }
+    } catch (const std::bad_alloc&) {
+    }
     return places;
 }
 

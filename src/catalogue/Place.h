@@ -39,10 +39,14 @@ Place placeAt(std::string_view bytes, std::size_t offset) noexcept;
 Place filePlaceAt(const DocumentText& document, std::size_t fileOffset) noexcept;
 
 // Where a taken document's ApplicationId element (its start tag) and its
-// first NUL byte lie, where it has them: the places its warnings point at.
+// first NUL byte lie, where it has them, and where its text first leaves
+// XML that other tools read (PortableXml.h), with why: the places its
+// warnings point at.
 struct DocumentPlaces {
     std::optional<Place> applicationId;
     std::optional<Place> nul;
+    std::optional<Place> notPortable;
+    const char* notPortableWhy = "";
 };
 
 // Returns the places of `bytes`, a file's content as read; the element is

@@ -8,6 +8,7 @@
 #include "Faults.h"
 #include "FileNames.h"
 #include "Place.h"
+#include "StandardInput.h"
 
 #include <QByteArray>
 
@@ -19,21 +20,12 @@
 #include <optional>
 #include <utility>
 
-#include <sys/stat.h>
-
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace oskaval {
 
 const char kStandardInputName[] = "<stdin>";
 
 namespace {
-
-// Standard input is read in pieces of this size.
-constexpr std::size_t kInputPiece = 1 << 20;
 
 std::string unreadReason(DocumentLoad::Status status, const std::string& reason);
 
@@ -79,71 +71,6 @@ std::string unreadReason(DocumentLoad::Status status, const std::string& reason)
         return reason + "; the catalogue reads only regular files";
     default:
         return reason;
-    }
-}
-
-// Standard input, read whole: at most one byte more than a document may
-// hold, so that an endless input stops there.
-struct StandardInput {
-    std::string bytes;
-    std::string failure;  // why it cannot be a document; empty when read
-    const char* failureCode = nullptr;
-};
-
-// Returns the size of standard input when it is a regular file, -1 when it
-// is not (a pipe, a terminal) or cannot be asked.
-std::int64_t standardInputFileSize()
-{
-#ifdef Q_OS_WIN
-    struct _stat64 status {};
-    if (_fstat64(_fileno(stdin), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG)
-        return status.st_size;
-#else
-    struct stat status {};
-    if (::fstat(fileno(stdin), &status) == 0 && S_ISREG(status.st_mode))
-        return status.st_size;
-#endif
-    return -1;
-}
-
-StandardInput readStandardInput()
-{
-#ifdef Q_OS_WIN
-    // The document's bytes as they come: no CR LF translation.
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
-    StandardInput input;
-    // Read straight into the one string that holds the document from then
-    // on; a file given as standard input is read into room of its size.
-    const std::int64_t size = standardInputFileSize();
-    if (size > 0 && size <= kLargestDocument)
-        input.bytes.reserve(static_cast<std::size_t>(size) + 1);
-    else
-        input.bytes.reserve(kInputPiece);
-    for (;;) {
-        // A piece at a time, within the room there is when there is any:
-        // only what is read is ever written, and the string grows by
-        // doubling, so a pipe's bytes are copied about once in all.
-        const std::size_t had = input.bytes.size();
-        const std::size_t room = input.bytes.capacity() - had;
-        input.bytes.resize(had + (room > 0 ? std::min(room, kInputPiece) : kInputPiece));
-        // The C library's reading, not QFile's: on Windows QFile's read of a
-        // piped standard input fails at the pipe's end instead of ending.
-        const std::size_t got = std::fread(&input.bytes[had], 1, input.bytes.size() - had, stdin);
-        input.bytes.resize(had + got);
-        if (static_cast<std::int64_t>(input.bytes.size()) > kLargestDocument) {
-            input.bytes = std::string();
-            input.failure = tooLargeReason();
-            input.failureCode = code::kTooLarge;
-            return input;
-        }
-        if (got == 0) {
-            if (std::ferror(stdin)) {
-                input.failure = std::string("reading it failed: ") + std::strerror(errno);
-                input.failureCode = code::kReadFailed;
-            }
-            return input;
-        }
     }
 }
 
@@ -209,7 +136,7 @@ DocumentVerdict taken(const QString& file, const DocumentLoad& load, const Servi
                       std::string_view bytes)
 {
     DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
-    verdict.ignoredTail = load.ignoredTail;
+    verdict.ignoresTextAfterNul = load.ignoresTextAfterNul;
     verdict.applicationId = record.getApplicationID().getValue();
     verdict.versionNumber = record.getVersionNumber();
     verdict.places = documentPlaces(bytes);
@@ -272,7 +199,7 @@ DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArra
         return unread(file, loadStatusOf(document.status), document.reason);
     std::string bytes = document.content.toStdString();
     document.content = QByteArray();
-    return judgeBytes(file, std::move(bytes), [&] { return liesWithin(systemPath, checked); });
+    return judgeBytes(file, std::move(bytes), [&] { return liesWithin(file, systemPath, checked); });
 }
 
 DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown)
@@ -288,7 +215,7 @@ DocumentVerdict verdictOfFate(const EntryFate& fate, std::string bytes, const Se
     const WalkEntry& entry = fate.entry;
     const QString file = entry.pathDecodable ? entry.path : argumentFromSystem(entry.systemPath);
     return verdictOfLoad(file, fate.load, record, std::move(bytes),
-                         [&] { return liesWithin(entry.systemPath, walkedFolder); });
+                         [&] { return liesWithin(file, entry.systemPath, walkedFolder); });
 }
 
 }  // namespace

@@ -88,8 +88,9 @@ struct DocumentVerdict {
     std::string message;                         // INVALID_CONTENT, LOAD_FAILED: its message
     std::string applicationId;                   // SUCCESS: what the document binds to
     unsigned int versionNumber = 0;
-    // SUCCESS: the text ended at a NUL byte that more followed (ignored).
-    std::optional<DocumentLoad::IgnoredTail> ignoredTail;
+    // SUCCESS: the text ended at a NUL byte that more followed (ignored);
+    // places->nul says where.
+    bool ignoresTextAfterNul = false;
     std::vector<Warning> warnings;               // said with the result; they change nothing
     // The document lies outside the folder checked: lineText is empty, and
     // no excerpt of the line may be shown.

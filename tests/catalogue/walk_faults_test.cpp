@@ -22,6 +22,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,4 +125,71 @@ TEST_F(WalkFaultsTest, AnEntryThatCannotBeExaminedIsReportedWithItsReason)
     std::sort(said.begin(), said.end());
     EXPECT_EQ(said, (std::vector<std::string>{document + " none ",
                                               folder.pathOf("link.xml") + " not-examined " + std::strerror(ENOMEM)}));
+}
+
+namespace {
+
+// Lowers the process's limit of open descriptors so that `spare` more can
+// be opened, for the life of the object.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        struct rlimit lowered = m_saved;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    struct rlimit m_saved {};
+};
+
+std::vector<std::string> walkSaid(const std::string& folder)
+{
+    std::vector<std::string> said;
+    for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder)))
+        said.push_back(entry.systemPath.toStdString() + " " + std::to_string(entry.kind) + " " +
+                       oskaval::passedOverName(entry.why) + " " + entry.reason);
+    return said;
+}
+
+}  // namespace
+
+// The walk keeps a listing open for each folder it is inside; a tree deeper
+// than the descriptors the process has left is still walked whole and in
+// the same order, the outer folders' listings read ahead to free theirs.
+// With none left at all, the folder is not read, with the system's reason.
+TEST_F(WalkFaultsTest, ATreeDeeperThanTheDescriptorsLeftIsWalkedWhole)
+{
+    TempFolder folder;
+    std::string path;
+    for (int level = 0; level < 12; ++level) {
+        path += "level" + std::to_string(level) + "/";
+        for (const char* name : {"a.xml", "b.txt", "c.xml"})
+            folder.write(path + name, offeringDocument("aaaaaaaa-1111-4111-8111-111111111111", 1));
+        folder.write(path + "side/d.xml", offeringDocument("aaaaaaaa-1111-4111-8111-111111111111", 1));
+    }
+    const std::vector<std::string> unlimited = walkSaid(folder.path());
+    ASSERT_EQ(unlimited.size(), 12u * 6u);
+    for (const int spare : {1, 2, 3, 5}) {
+        SCOPED_TRACE(spare);
+        std::vector<std::string> limited;
+        {
+            const DescriptorLimit limit(spare);
+            limited = walkSaid(folder.path());
+        }
+        EXPECT_EQ(limited, unlimited);
+    }
+    std::vector<std::string> none;
+    {
+        const DescriptorLimit limit(0);
+        none = walkSaid(folder.path());
+    }
+    EXPECT_EQ(none, (std::vector<std::string>{folder.path() + " 2 not-read " + std::strerror(EMFILE)}));
 }

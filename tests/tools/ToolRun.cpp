@@ -108,11 +108,11 @@ ToolRun oskaval(const std::vector<std::string>& arguments, const ToolSetting& se
 }
 
 #ifndef _WIN32
-ToolRun shell(const std::string& script)
+ToolRun shell(const std::string& script, const ToolSetting& setting)
 {
     return run(QStringLiteral("/bin/bash"),
                {QStringLiteral("-c"), QString::fromStdString(script), QString::fromStdString(toolPath())},
-               ToolSetting());
+               setting);
 }
 
 long long peakMemoryOf(const std::vector<std::string>& arguments, const std::string& input)

@@ -41,8 +41,9 @@ ToolRun oskaval(const std::vector<std::string>& arguments, const ToolSetting& se
 
 #ifndef _WIN32
 // Runs `script` with bash, the tool's path as $0 (so "$0" list ... runs
-// it), the environment as oskaval() sets it; returns how bash ended.
-ToolRun shell(const std::string& script);
+// it), the environment and working folder as oskaval() sets them; returns
+// how bash ended.
+ToolRun shell(const std::string& script, const ToolSetting& setting = ToolSetting());
 
 // Runs the tool with `arguments` and returns its peak resident memory in
 // bytes, or 0 when it did not exit normally. With `input`, the tool's

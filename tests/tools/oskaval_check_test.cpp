@@ -632,6 +632,54 @@ TEST(ToolCheckWarningTest, DoubleByteAndAccentedFolderNamesAreWrittenAsText)
     EXPECT_GT(shown, 0) << "the code page spells none of the names";
 }
 
+// Each document is judged and explained from the bytes the walk read, by
+// its own name: two folders whose names a code page's best fit spells alike
+// ("\u0141\u00F3d\u017A" and "L\u00F3dz" in 1252) each hold a document of
+// the same name with a fault of its own, and a folder whose name the code
+// page cannot spell at all (Japanese in 1252) holds one whose fault keeps
+// its place, whatever the locale.
+TEST(ToolCheckWarningTest, EachDocumentIsExplainedFromTheBytesTheWalkRead)
+{
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + offeringBody(kIdA, "1");
+    const struct {
+        const char* folder;
+        std::string text;
+        const char* code;
+        int line, column;
+    } cases[] = {
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", declared, "declaration-attribute", 1, 21},
+        {"L\xC3\xB3" "dz", wrongShape(kIdA), "missing-element", 3, 1},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", declared, "declaration-attribute", 1, 21},
+    };
+    TempFolder var;
+    const QString root = QString::fromStdString(var.makeFolder("updateinfo"));
+    for (const auto& c : cases) {
+        const QString folder = root + "/" + QString::fromUtf8(c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + "/" + QString::fromStdString(kIdA) + ".xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text.data(), static_cast<qint64>(c.text.size()));
+    }
+    const ToolRun run = oskaval({"check", "--json", "--var-path", var.path()});
+    EXPECT_EQ(run.status, 2) << run.err;
+    const QJsonArray results = json(run.out).array();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString name = "/" + QString::fromUtf8(c.folder) + "/" + QString::fromStdString(kIdA) + ".xml";
+        int found = 0;
+        for (const QJsonValue& value : results) {
+            const QJsonObject result = value.toObject();
+            if (!result.value("file").toString().endsWith(name))
+                continue;
+            ++found;
+            EXPECT_EQ(result.value("code").toString().toStdString(), c.code);
+            EXPECT_EQ(result.value("line").toInt(), c.line);
+            EXPECT_EQ(result.value("column").toInt(), c.column);
+        }
+        EXPECT_EQ(found, 1) << run.out;
+    }
+}
+
 TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
 {
     const ToolRun made = oskaval({"new", kIdB, "00042"});

@@ -36,13 +36,15 @@ std::string readFile(const std::string& path)
 }
 
 // A catalogue with a finding of each kind: a document refused with a
-// place, a misnamed one, one whose name the walk passes over, and one taken
-// cleanly.
+// place, a misnamed one, one whose name the walk passes over, one taken
+// cleanly, and one more that binds the misnamed one's ApplicationId, whose
+// warning waits for the end of the walk to say which a lookup returns.
 void writeCatalogue(const TempFolder& var)
 {
     var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
     var.write("updateinfo/" + kIdB + ".xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + offeringBody(kIdB, "2"));
     var.write("updateinfo/m.xml", offeringDocument(kIdC, 3));
+    var.write("updateinfo/z/copy.xml", offeringDocument(kIdC, 5));
     var.write("updateinfo/old/" + kIdC + ".xml.bak", offeringDocument(kIdC, 4));
 }
 
@@ -119,7 +121,7 @@ TEST_F(ToolReportTest, EveryGccLineIsOneAnEditorReads)
         EXPECT_TRUE(std::regex_match(line, match, matcher));
         codes.insert(line.substr(line.rfind('[')));
     }
-    EXPECT_EQ(codes, (std::set<std::string>{"[declaration-attribute]", "[misnamed-file]", "[passed-over-document]",
+    EXPECT_EQ(codes, (std::set<std::string>{"[declaration-attribute]", "[misnamed-file]", "[passed-over-document]", "[duplicate-application-id]",
                                             "[cannot-open]"}))
         << walk.out << files.out;
     EXPECT_TRUE(contains(files.out, "missing.xml:1:1: error: ")) << files.out;
@@ -170,7 +172,7 @@ TEST_F(ToolReportTest, GitlabReportIsStableAndUnique)
     EXPECT_EQ(first.out, second.out);
 
     const QJsonArray issues = json(first.out).array();
-    EXPECT_EQ(issues.size(), 3) << first.out;
+    EXPECT_EQ(issues.size(), 5) << first.out;
     std::set<QString> fingerprints;
     for (const QJsonValue& value : issues) {
         const QJsonObject issue = value.toObject();
@@ -316,3 +318,182 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
             EXPECT_TRUE(contains(checked.err, m_var.pathOf(".oskaval") + ": ")) << checked.err;
     }
 }
+
+#ifndef _WIN32
+namespace {
+
+// The lines of the README's fenced block after the line that holds `marker`.
+std::vector<std::string> readmeBlock(const std::string& marker)
+{
+    std::ifstream file(std::string(OSKAVAL_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> block;
+    bool marked = false;
+    bool inside = false;
+    for (std::string line; std::getline(file, line);) {
+        if (!marked) {
+            marked = contains(line, marker);
+            continue;
+        }
+        if (line.rfind("```", 0) == 0) {
+            if (inside)
+                break;
+            inside = true;
+            continue;
+        }
+        if (inside)
+            block.push_back(line);
+    }
+    EXPECT_FALSE(block.empty()) << marker;
+    return block;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const std::size_t from = text.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : text.substr(from);
+}
+
+// Runs `command` as a CI runner's shell does, `bash -eo pipefail`, in
+// `folder`, with the installed tool first on the PATH as "oskaval".
+ToolRun ciShell(const std::string& command, const TempFolder& folder, const TempFolder& bin)
+{
+    bin.write("oskaval", "#!/bin/sh\nexec '" + toolPath() + "' \"$@\"\n");
+    std::filesystem::permissions(bin.pathOf("oskaval"), std::filesystem::perms::owner_all);
+    ToolSetting setting;
+    setting.workingFolder = folder.path();
+    setting.environment["PATH"] = bin.path() + ":" + qEnvironmentVariable("PATH").toStdString();
+    setting.environment["GITHUB_PATH"] = folder.pathOf("github_path");
+    return shell("exec bash --noprofile --norc -eo pipefail -c " + [&] {
+        std::string quoted = "'";
+        for (const char c : command)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }(), setting);
+}
+
+}  // namespace
+
+// The README's GitHub steps as the runner takes them: each step's run in
+// bash -eo pipefail, a step after a failed one only with if: always(). The
+// installing step, which downloads, is left out: the tool is on the PATH.
+TEST_F(ToolReportTest, ReadmeGithubStepsFailTheJobAndLeaveTheSarifLog)
+{
+    struct Step {
+        std::string name, run, uses, sarifFile;
+        bool always = false;
+    };
+    std::vector<Step> steps;
+    const std::vector<std::string> block = readmeBlock("runs these steps as GitHub Actions would");
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const std::string line = trimmed(block[i]);
+        if (line.rfind("- ", 0) == 0)
+            steps.emplace_back();
+        const std::string field = line.rfind("- ", 0) == 0 ? line.substr(2) : line;
+        if (field.rfind("name: ", 0) == 0)
+            steps.back().name = field.substr(6);
+        else if (field.rfind("uses: ", 0) == 0)
+            steps.back().uses = field.substr(6);
+        else if (field == "if: always()")
+            steps.back().always = true;
+        else if (field.rfind("sarif_file: ", 0) == 0)
+            steps.back().sarifFile = field.substr(12);
+        else if (field == "run: |")
+            for (; i + 1 < block.size() && block[i + 1].rfind("    ", 0) == 0; ++i)
+                steps.back().run += trimmed(block[i + 1]) + "\n";
+        else if (field.rfind("run: ", 0) == 0)
+            steps.back().run = field.substr(5);
+    }
+    ASSERT_EQ(steps.size(), 3u);
+    TempFolder bin;
+    bool failed = false;
+    std::string annotations;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name + step.uses);
+        if (step.name == "Install oskaval" || (failed && !step.always))
+            continue;
+        if (!step.uses.empty()) {
+            // What the upload action reads.
+            EXPECT_EQ(step.uses.rfind("github/codeql-action/upload-sarif@", 0), 0u);
+            const QJsonObject run = sarifRun(readFile(m_var.pathOf(step.sarifFile)));
+            EXPECT_FALSE(run.value("results").toArray().isEmpty());
+            continue;
+        }
+        const ToolRun ran = ciShell(step.run, m_var, bin);
+        failed = failed || ran.status != 0;
+        annotations += ran.out;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(contains(annotations, "::error file=updateinfo/" + kIdB + ".xml,line=1,")) << annotations;
+}
+
+// The README's GitLab job as GitLab takes it: each line of its script in
+// bash -eo pipefail, one at a time, the first that fails ending the job;
+// the artifacts, kept when: always, are there.
+TEST_F(ToolReportTest, ReadmeGitlabJobFailsAndKeepsItsReports)
+{
+    std::vector<std::string> script;
+    std::vector<std::string> artifacts;
+    bool always = false;
+    bool inScript = false;
+    for (const std::string& raw : readmeBlock("runs this job as GitLab CI would")) {
+        const std::string line = trimmed(raw);
+        if (line == "script:")
+            inScript = true;
+        else if (line.rfind("- ", 0) == 0 && inScript)
+            script.push_back(line.substr(2));
+        else {
+            inScript = false;
+            if (line == "when: always")
+                always = true;
+            else if (line.rfind("codequality: ", 0) == 0)
+                artifacts.push_back(line.substr(13));
+            else if (line.rfind("paths: [", 0) == 0)
+                artifacts.push_back(line.substr(8, line.size() - 9));
+        }
+    }
+    ASSERT_FALSE(script.empty());
+    EXPECT_TRUE(always);
+    ASSERT_EQ(artifacts.size(), 2u);
+    TempFolder bin;
+    int status = 0;
+    for (const std::string& line : script) {
+        status = ciShell(line, m_var, bin).status;
+        if (status != 0)
+            break;
+    }
+    EXPECT_NE(status, 0);
+    const QJsonArray quality = json(readFile(m_var.pathOf(artifacts[0]))).array();
+    EXPECT_TRUE(std::any_of(quality.begin(), quality.end(), [](const QJsonValue& issue) {
+        return issue.toObject().value("check_name") == "declaration-attribute";
+    })) << readFile(m_var.pathOf(artifacts[0]));
+    EXPECT_FALSE(sarifRun(readFile(m_var.pathOf(artifacts[1]))).value("results").toArray().isEmpty());
+}
+
+// The README's pre-commit hook as pre-commit runs it: its entry with the
+// changed files its pattern takes (a Python pattern, (?i) for any case).
+TEST_F(ToolReportTest, ReadmePreCommitHookTakesAnyCaseAndFails)
+{
+    std::string entry;
+    std::string files;
+    for (const std::string& raw : readmeBlock("runs this hook as pre-commit would")) {
+        const std::string line = trimmed(raw);
+        if (line.rfind("entry: ", 0) == 0)
+            entry = line.substr(7);
+        else if (line.rfind("files: ", 0) == 0)
+            files = line.substr(7);
+    }
+    ASSERT_EQ(files.rfind("(?i)", 0), 0u) << files;
+    const std::regex pattern(files.substr(4), std::regex::icase);
+    m_var.write("updateinfo/new/A.XML", "<serviceOffering/>");
+    m_var.write("notes/readme.xml", offeringDocument(kIdA, 7));
+    std::string changed;
+    for (const std::string file : {"updateinfo/new/A.XML", "notes/readme.xml", "README.md"})
+        if (std::regex_search(file, pattern))
+            changed += " " + file;
+    EXPECT_EQ(changed, " updateinfo/new/A.XML");
+    TempFolder bin;
+    const ToolRun hook = ciShell(entry + changed, m_var, bin);
+    EXPECT_EQ(hook.status, 2) << hook.out << hook.err;
+    EXPECT_TRUE(contains(hook.out, "updateinfo/new/A.XML:1:")) << hook.out;
+}
+#endif

@@ -703,3 +703,71 @@ TEST(ToolUsageTest, ManualPageListsEveryCodeAsExplainDoes)
         EXPECT_EQ(oskaval({"explain", shouted}).out, one.out);
     }
 }
+
+namespace {
+
+std::string installedManual(const std::string& section, const std::string& page)
+{
+    std::string path = OSKAVAL_INSTALLED_MANUAL;
+    path.replace(path.rfind("man1/oskaval.1"), std::string("man1/oskaval.1").size(), section + "/" + page);
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// `text` without troff's escapes for a hyphen, a backslash, a quote and
+// nothing.
+std::string untroffed(std::string text)
+{
+    for (const auto& [escape, plain] : std::vector<std::pair<std::string, std::string>>{
+             {"\\-", "-"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\&", ""}})
+        for (std::size_t at = text.find(escape); at != std::string::npos; at = text.find(escape, at + plain.size()))
+            text.replace(at, escape.size(), plain);
+    return text;
+}
+
+}  // namespace
+
+// oskaval-document(5) lists every warning that 'oskaval explain' knows, in
+// its order.
+TEST(ToolUsageTest, DocumentManualListsEveryWarningAsExplainDoes)
+{
+    const std::string manual = installedManual("man5", "oskaval-document.5");
+    const std::size_t from = manual.find("\n.SH WARNINGS\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::vector<std::string> section = lines(manual.substr(from, manual.find("\n.SH ", from + 1) - from));
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i + 1 < section.size(); ++i)
+        if (section[i] == ".TP" && section[i + 1].rfind(".B ", 0) == 0)
+            listed.push_back(untroffed(section[i + 1].substr(3)));
+    std::vector<std::string> warnings;
+    for (const std::string& line : lines(oskaval({"explain"}).out))
+        if (line.size() > 10 && line.compare(line.size() - 10, 10, " (warning)") == 0)
+            warnings.push_back(line.substr(0, line.size() - 10));
+    EXPECT_GE(warnings.size(), 8u);
+    EXPECT_EQ(listed, warnings);
+}
+
+// oskaval(1)'s JSON example is JSON, with the keys and codes that check
+// gives the documents it names.
+TEST(ToolUsageTest, ManualPageJsonExampleIsWhatCheckWrites)
+{
+    const std::string manual = installedManual("man1", "oskaval.1");
+    const std::size_t section = manual.find("\n.SH JSON\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t from = manual.find("\n.nf\n", section);
+    const std::size_t to = manual.find("\n.fi\n", from);
+    ASSERT_LT(to, manual.find("\n.SH ", section + 1));
+    const QJsonArray example = json(untroffed(manual.substr(from + 5, to - from - 5))).array();
+    ASSERT_EQ(example.size(), 2);
+    const QJsonObject refused = example.at(1).toObject();
+    const std::string file = refused.value("file").toString().toStdString();
+    const ToolRun run = oskaval({"check", "--json", std::string(OSKAVAL_SOURCE_DIR) + "/examples/" + file});
+    const QJsonObject checked = json(run.out).array().at(0).toObject();
+    for (const char* key : {"code", "line", "column", "result"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(refused.value(key), checked.value(key)) << run.out;
+    }
+    EXPECT_EQ(example.at(0).toObject().value("warnings").toArray().at(0).toObject().value("code").toString(),
+              "duplicate-application-id");
+}

@@ -5,6 +5,7 @@
 #include "OfferingText.h"
 #include "OskavalTestPeer.h"
 #include "TempFolder.h"
+#include "catalogue/DocumentFaults.h"
 #include "catalogue/DocumentLoad.h"
 #include "catalogue/ShapeExplainer.h"
 #include "catalogue/Verdict.h"
@@ -190,7 +191,43 @@ TEST(VerdictFaultsTest, FaultsExactlyWhenTheCatalogueRefusesOnGeneratedVariants)
             EXPECT_NE(variant.find(record.getApplicationID().getValue()), std::string::npos);
         }
     }
-    // The mutations reach several faults and repairs that take.
+    // The mutations reach several faults and repairs that take (785 and 7
+    // of 3,000 when this was written).
     EXPECT_GT(several, 20);
     EXPECT_GT(repaired, 3);
+}
+
+// A document larger than the engine takes up again is told its first fault
+// only, with its repair, so that it costs one explanation; the same faults
+// in a small one are all told.
+TEST(VerdictFaultsTest, ALargeDocumentIsToldItsFirstFault)
+{
+    const std::string faults = "\xEF\xBB\xBF<?xml version='1.0'?>";
+    const std::string small = faults + body(kId, "7");
+    const std::string large = faults + std::string(oskaval::kLargestReadOn, '\n') + body(kId, "7");
+    EXPECT_EQ(codesOf(verdictOn(small)), "byte-order-mark+ declaration-quotes+");
+    EXPECT_EQ(codesOf(verdictOn(large)), "byte-order-mark+");
+}
+
+// Edits are made in the order of their offsets whatever the order given;
+// overlapping edits, or one past the end, make nothing. Offsets map across
+// them both ways, an offset inside a replaced range to its start.
+TEST(VerdictFaultsTest, EditsApplyAndMapOffsets)
+{
+    const std::string bytes = "abcdefgh";
+    const std::vector<Edit> edits = {{1, 2, "XYZW"}, {5, 0, "+"}, {6, 2, ""}};  // a[bc]de|f[gh]
+    EXPECT_EQ(oskaval::applyEdits(bytes, {edits[2], edits[0], edits[1]}), std::optional<std::string>("aXYZWde+f"));
+    EXPECT_EQ(oskaval::applyEdits(bytes, {{1, 3, ""}, {2, 1, "x"}}), std::nullopt);
+    EXPECT_EQ(oskaval::applyEdits(bytes, {{7, 2, ""}}), std::nullopt);
+    const struct {
+        std::size_t before, after;
+    } places[] = {{0, 0}, {1, 1}, {3, 5}, {4, 6}, {5, 8}, {6, 9}, {8, 9}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.before);
+        EXPECT_EQ(oskaval::offsetAfterEdits(edits, p.before), p.after);
+    }
+    EXPECT_EQ(oskaval::offsetAfterEdits(edits, 2), 1u);   // inside "bc": the start of "XYZW"
+    EXPECT_EQ(oskaval::offsetBeforeEdits(edits, 3), 1u);  // inside "XYZW": the start of "bc"
+    EXPECT_EQ(oskaval::offsetBeforeEdits(edits, 6), 4u);
+    EXPECT_EQ(oskaval::offsetBeforeEdits(edits, 8), 5u);  // "f", after the inserted "+"
 }

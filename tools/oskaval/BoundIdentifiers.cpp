@@ -171,14 +171,13 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
 {
     Lookup& lookup = lookupOf(binders);
     // The candidates up to `index` have been judged: the first one taken is
-    // what a lookup returns.
-    while (!lookup.found && lookup.next < lookup.candidates.size() && lookup.candidates[lookup.next] <= index) {
-        if (m_taken[lookup.candidates[lookup.next]])
-            lookup.found = true;
-        else
+    // what a lookup returns, by the lookup's own rule.
+    while (!lookup.winner.found() && lookup.next < lookup.candidates.size() &&
+           lookup.candidates[lookup.next] <= index) {
+        if (!lookup.winner.judged(m_taken[lookup.candidates[lookup.next]]))
             ++lookup.next;
     }
-    if (lookup.found)
+    if (lookup.winner.found())
         return "'oskaval show " + idTextOf(binders) + "' returns " + nameOf(lookup.candidates[lookup.next]);
     if (!m_allAdded)
         return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "KeptPaths.h"
 
+#include "catalogue/Identifier.h"
 #include "catalogue/Verdict.h"
 
 #include <QByteArray>
@@ -81,7 +82,7 @@ private:
         std::vector<std::size_t> candidates;  // the documents named for it, in walk order
         std::size_t keyedSeen = 0;            // how many of the key's names were looked at
         std::size_t next = 0;                 // the candidates before it were refused
-        bool found = false;                   // candidates[next] was taken: a lookup returns it
+        LookupWinner winner;                  // found(): candidates[next] was taken, a lookup returns it
     };
     struct Binders {
         std::size_t idFrom = 0;  // its text, as the first document binds it, in m_idTexts

@@ -20,9 +20,9 @@ CheckReport::CheckReport(const Invocation& invocation)
       m_pathIgnores(invocation.pathIgnores)
 {
     const QString workingFolder = QDir::currentPath();
-    m_outputs.push_back(Output{makeReportSink(invocation.format, workingFolder), nullptr, {}, false});
+    m_outputs.push_back(Output{makeReportSink(invocation.format, workingFolder), nullptr, {}, nullptr, false});
     for (const auto& [format, file] : invocation.outputs)
-        m_outputs.push_back(Output{makeReportSink(format, workingFolder), std::make_unique<OutputFile>(file), {}, false});
+        m_outputs.push_back(Output{makeReportSink(format, workingFolder), std::make_unique<OutputFile>(file), {}, nullptr, false});
 }
 
 CheckReport::~CheckReport()
@@ -60,6 +60,10 @@ void CheckReport::put(Make make)
             output.pending += output.sink->begin();
             output.begun = true;
         }
+        if (output.held) {
+            output.held->append(make(*output.sink));
+            continue;
+        }
         output.pending += make(*output.sink);
         full = full || output.pending.size() >= (64u << 10);
     }
@@ -90,6 +94,39 @@ void CheckReport::writePending()
         } clear{output.pending};
         write(output, output.pending);
     }
+}
+
+void CheckReport::holdOutput()
+{
+    if (m_outputs.front().held)
+        return;
+    writePending();
+    for (Output& output : m_outputs) {
+        output.held = std::make_unique<HeldOutput>(std::size_t{1} << 20,
+                                                   &output == &m_outputs.front() ? nullptr : m_outputs.front().held.get());
+        output.sink->holding(output.held->markerPrefix(), output.held->markerSize());
+    }
+}
+
+std::string CheckReport::slotMarker(std::size_t index) const
+{
+    const std::unique_ptr<HeldOutput>& held = m_outputs.front().held;
+    return held ? held->slotMarker(index) : std::string();
+}
+
+void CheckReport::releaseHeld(const std::vector<std::string>& answers)
+{
+    for (Output& output : m_outputs) {
+        if (!output.held)
+            continue;
+        std::vector<std::string> worded;
+        worded.reserve(answers.size());
+        for (const std::string& answer : answers)
+            worded.push_back(output.sink->messagePart(answer));
+        const std::unique_ptr<HeldOutput> held = std::move(output.held);
+        held->drain(worded, [this, &output](const std::string& piece) { write(output, piece); });
+    }
+    m_lastWrite = std::chrono::steady_clock::now();
 }
 
 void CheckReport::print(const DocumentVerdict& given)

@@ -18,6 +18,7 @@
 
 #include "catalogue/Verdict.h"
 #include "CommandLine.h"
+#include "HeldOutput.h"
 #include "OutputFile.h"
 #include "ReportSink.h"
 
@@ -66,6 +67,21 @@ public:
     // does. Throws OutputError.
     void walkFailed(const std::string& name, const Warning& failure);
 
+    // From now on holds every report's bytes back (HeldOutput.h), in order,
+    // until releaseHeld(): what is printed is worded and counted at once, but
+    // written at the end. Throws OutputError for what was printed before.
+    void holdOutput();
+
+    // Returns the marker that stands for the answer of slot `index` at the
+    // end of a message, while the output is held. Throws std::bad_alloc.
+    std::string slotMarker(std::size_t index) const;
+
+    // Writes everything held, each slot's marker replaced by `answers` of
+    // that slot worded as each format words a message, and holds no more.
+    // Throws OutputError, std::system_error when the held bytes cannot be
+    // read back.
+    void releaseHeld(const std::vector<std::string>& answers);
+
     // Notes that the run could not do part of what it was asked (a DIR that
     // cannot be read, a FILE that cannot be opened), said in `message`;
     // the caller decides the exit status, and SARIF says the run failed.
@@ -93,6 +109,7 @@ private:
         std::unique_ptr<ReportSink> sink;
         std::unique_ptr<OutputFile> file;  // none: standard output
         std::string pending;
+        std::unique_ptr<HeldOutput> held;  // while the output is held back
         bool begun = false;
     };
 

@@ -261,47 +261,24 @@ int runShow(const Invocation& invocation)
     return kExitNotFound;
 }
 
-// What check holds back, in walk order, from the first document whose
-// duplicate warning waits for the rest of the walk to say what a lookup
-// returns (BoundIdentifiers): its verdict, or an entry passed over or a
-// failure of the walk met after it.
-struct HeldFinding {
-    std::optional<DocumentVerdict> verdict;
-    std::optional<BoundIdentifiers::Pending> pending;  // verdict.warnings.back() waits for it
-    std::string name;                                  // an entry passed over or not read
-    std::optional<Warning> warning;
-    bool walkFailure = false;
-};
+// The duplicate warnings whose answer (what a lookup returns) waits for
+// the end of the walk, in the order of their slots (CheckReport::slotMarker()).
+using PendingAnswers = std::vector<BoundIdentifiers::Pending>;
 
-void putHeld(HeldFinding& held, BoundIdentifiers& bound, CheckReport& report)
-{
-    if (held.verdict) {
-        if (held.pending)
-            held.verdict->warnings.back().message += bound.answer(*held.pending);
-        report.print(*held.verdict);
-    } else if (held.walkFailure) {
-        report.walkFailed(held.name, *held.warning);
-    } else {
-        report.passedOver(held.name, held.warning);
-    }
-}
-
-// Checks one entry met by the walk (checkWalk()).
+// Checks one entry met by the walk (checkWalk()). A duplicate warning whose
+// answer waits for the end of the walk is printed with a slot for it, and
+// from then on the report is held back until the answers are known.
 void checkEntry(EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
-                BoundIdentifiers& bound, std::vector<HeldFinding>& held, CheckReport& report)
+                BoundIdentifiers& bound, PendingAnswers& pending, CheckReport& report)
 {
     if (fate.fate == EntryFate::ENTERED)
         return;
     if (fate.fate == EntryFate::PASSED_OVER) {
         const WalkEntry& entry = fate.entry;
-        HeldFinding finding;
-        finding.name = shownNameOf(entry);
-        finding.walkFailure = entry.isWalkFailure();
-        finding.warning = finding.walkFailure ? walkFailure(entry) : passedOverEntryWarning(entry);
-        if (held.empty())
-            putHeld(finding, bound, report);
+        if (entry.isWalkFailure())
+            report.walkFailed(shownNameOf(entry), walkFailure(entry));
         else
-            held.push_back(std::move(finding));
+            report.passedOver(shownNameOf(entry), passedOverEntryWarning(entry));
         return;
     }
 #ifdef _WIN32
@@ -311,16 +288,16 @@ void checkEntry(EntryFate& fate, const ServiceOfferingEntity& record, const QByt
 #endif
     DocumentVerdict verdict = verdictOf(std::move(fate), record, walkedFolder);
     addDocumentWarnings(verdict, verdict.file, nullptr);
-    std::optional<BoundIdentifiers::Pending> pending;
     if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(index, verdict)) {
         verdict.warnings.push_back(std::move(duplicate->warning));
-        pending = duplicate->pending;
+        if (duplicate->pending) {
+            report.holdOutput();
+            verdict.warnings.back().message += report.slotMarker(pending.size());
+            pending.push_back(*duplicate->pending);
+        }
     }
     placeWarnings(verdict);
-    if (held.empty() && !pending)
-        report.print(verdict);
-    else
-        held.push_back(HeldFinding{std::move(verdict), pending, {}, {}, false});
+    report.print(verdict);
 }
 
 // Checks one walk of the engine (a catalogue's update folder, or a folder
@@ -338,18 +315,21 @@ void checkWalk(CatalogueWalk& walk, const QByteArray& walkedFolder, CheckReport&
 {
     constexpr std::size_t kRun = 32;
     BoundIdentifiers bound;
-    std::vector<HeldFinding> held;
+    PendingAnswers pending;
     std::vector<std::pair<EntryFate, ServiceOfferingEntity>> run(kRun);
     for (bool more = true; more;) {
         std::size_t met = 0;
         while (met < kRun && (more = walk.next(run[met].first, run[met].second)))
             ++met;
         for (std::size_t i = 0; i < met; ++i)
-            checkEntry(run[i].first, run[i].second, walkedFolder, bound, held, report);
+            checkEntry(run[i].first, run[i].second, walkedFolder, bound, pending, report);
     }
     bound.allAdded();
-    for (HeldFinding& finding : held)
-        putHeld(finding, bound, report);
+    std::vector<std::string> answers;
+    answers.reserve(pending.size());
+    for (const BoundIdentifiers::Pending& one : pending)
+        answers.push_back(bound.answer(one));
+    report.releaseHeld(answers);
 }
 
 // True when `verdict` is on a FILE argument that does not exist or cannot

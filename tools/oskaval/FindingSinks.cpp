@@ -2,7 +2,9 @@
 // gcc lines, GitHub workflow commands, SARIF and GitLab Code Quality.
 #include "catalogue/FileNames.h"
 #include "Findings.h"
+#include "Escaping.h"
 #include "GitlabReport.h"
+#include "Printing.h"
 #include "ReportSink.h"
 #include "SarifLog.h"
 #include "TextSinks.h"
@@ -41,10 +43,18 @@ protected:
 };
 
 class GccSink : public FindingSink {
+public:
+    std::string messagePart(const std::string& text) const override { return escapedText(text); }
+
+private:
     std::string finding(const Finding& finding) override { return gccLine(finding); }
 };
 
 class GithubSink : public FindingSink {
+public:
+    std::string messagePart(const std::string& text) const override { return githubEscapedData(escapedText(text)); }
+
+private:
     std::string finding(const Finding& finding) override { return githubCommand(finding); }
 };
 
@@ -54,6 +64,7 @@ public:
     std::string begin() override { return m_log.begin(); }
     std::string end(const RunOutcome& outcome) override { return m_log.end(outcome.exitStatus, outcome.failures); }
     std::string failedRun(const RunOutcome& outcome) override { return begin() + end(outcome); }
+    std::string messagePart(const std::string& text) const override { return jsonStringContents(text); }
 
 private:
     std::string finding(const Finding& finding) override { return m_log.result(finding); }
@@ -68,6 +79,13 @@ public:
     // An empty report, which GitLab reads as one without findings: the
     // job's status says that the run failed.
     std::string failedRun(const RunOutcome& outcome) override { return begin() + end(outcome); }
+    std::string messagePart(const std::string& text) const override { return jsonStringContents(text); }
+    // A fingerprint is made of the message without its marker, which is
+    // new in every run.
+    void holding(const std::string& markerPrefix, std::size_t markerSize) override
+    {
+        m_report.leaveOut(markerPrefix, markerSize);
+    }
 
 private:
     std::string finding(const Finding& finding) override { return m_report.issue(finding); }

@@ -43,11 +43,15 @@ std::string GitlabReport::fingerprint(const std::string& path, const std::string
 std::string GitlabReport::issue(const Finding& finding)
 {
     const std::string path = reportPath(finding, m_workingFolder);
-    std::size_t& repeat = m_seen[path + '\0' + finding.code + '\0' + finding.message];
+    std::string message = finding.message;
+    if (!m_markerPrefix.empty())
+        for (std::size_t at = message.find(m_markerPrefix); at != std::string::npos; at = message.find(m_markerPrefix, at))
+            message.erase(at, m_markerSize);
+    std::size_t& repeat = m_seen[path + '\0' + finding.code + '\0' + message];
     const QJsonObject issue{
         {QStringLiteral("description"), QString::fromStdString(finding.message)},
         {QStringLiteral("check_name"), QString::fromStdString(finding.code)},
-        {QStringLiteral("fingerprint"), QString::fromStdString(fingerprint(path, finding.code, finding.message, repeat++))},
+        {QStringLiteral("fingerprint"), QString::fromStdString(fingerprint(path, finding.code, message, repeat++))},
         {QStringLiteral("severity"), QString::fromLatin1(severityOf(finding))},
         {QStringLiteral("location"),
          QJsonObject{{QStringLiteral("path"), jsonText(path)},

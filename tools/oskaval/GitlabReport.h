@@ -43,6 +43,15 @@ public:
     // Returns the report's text after its last issue, ending with a line end.
     static std::string end() { return "\n]\n"; }
 
+    // From now on makes fingerprints of messages without the texts of
+    // `size` bytes that begin with `prefix` (markers of answers that a
+    // held report fills in later, HeldOutput.h).
+    void leaveOut(const std::string& prefix, std::size_t size)
+    {
+        m_markerPrefix = prefix;
+        m_markerSize = size;
+    }
+
     // Returns the fingerprint of a finding about `path` (as the report
     // names it) with `code` and `message`, the `repeat`-th of the report
     // with these three (0 for the first). Throws std::bad_alloc.
@@ -51,6 +60,8 @@ public:
 
 private:
     QString m_workingFolder;
+    std::string m_markerPrefix;
+    std::size_t m_markerSize = 0;
     std::map<std::string, std::size_t> m_seen;  // path, code and message: how many so far
     std::size_t m_issues = 0;
 };

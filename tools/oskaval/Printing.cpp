@@ -265,6 +265,13 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     return text;
 }
 
+std::string jsonStringContents(const std::string& text)
+{
+    // The array ["..."] without its brackets and quotes.
+    const QByteArray array = QJsonDocument(QJsonArray{jsonText(text)}).toJson(QJsonDocument::Compact);
+    return array.mid(2, array.size() - 4).toStdString();
+}
+
 std::string arrayElement(const QJsonObject& object)
 {
     const std::string alone = QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();

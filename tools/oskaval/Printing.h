@@ -127,6 +127,10 @@ std::string warningText(const std::string& shownFile, const Warning& warning);
 // "line" and "column" where it has a place.
 QJsonObject warningObject(const Warning& warning);
 
+// Returns `text` as it stands inside a JSON string, without the quotes.
+// Throws std::bad_alloc.
+std::string jsonStringContents(const std::string& text);
+
 // Returns the JSON text of `object` as an element of an indented array,
 // without a line end: every line four blanks further in.
 std::string arrayElement(const QJsonObject& object);

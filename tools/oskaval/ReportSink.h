@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 #include "Findings.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ public:
     // anything (no update folder, say): empty for most formats, a log whose
     // invocation failed for SARIF, an empty report for GitLab.
     virtual std::string failedRun(const RunOutcome& /*outcome*/) { return std::string(); }
+    // Returns `text` as the format writes it inside a message: an answer
+    // that replaces a held slot's marker (HeldOutput.h) after the walk.
+    virtual std::string messagePart(const std::string& text) const = 0;
+    // Says that messages may from now on hold markers that begin with
+    // `markerPrefix` and are `markerSize` long, to be replaced later: a
+    // format that derives anything from a message's text leaves them out.
+    virtual void holding(const std::string& /*markerPrefix*/, std::size_t /*markerSize*/) {}
 };
 
 // Returns the sink of `format`, naming files relative to `workingFolder`

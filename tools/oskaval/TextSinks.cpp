@@ -25,6 +25,7 @@ public:
     }
     std::string end(const RunOutcome& outcome) override { return outcome.summary + "\n"; }
     bool summaryOnStandardError() const override { return false; }
+    std::string messagePart(const std::string& text) const override { return escapedSystemText(text); }
 };
 
 // One array of objects, written as they come.
@@ -46,6 +47,7 @@ public:
                                         {QStringLiteral("message"), jsonText(failure.message)}});
     }
     std::string end(const RunOutcome&) override { return "\n]\n"; }
+    std::string messagePart(const std::string& text) const override { return jsonStringContents(text); }
 
 private:
     std::string separator() { return m_elements++ == 0 ? "\n" : ",\n"; }

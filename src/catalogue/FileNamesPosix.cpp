@@ -1,0 +1,59 @@
+// File names on POSIX systems: names are bytes, looked at by their bytes.
+#include "FileNames.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+namespace oskaval {
+
+bool holdsUndecodableBytes(const QString& name) noexcept { return std::any_of(name.begin(), name.end(), isKeptByte); }
+
+bool namesRegularFile(const QString& name)
+{
+    struct stat info {};
+    return ::stat(systemFileName(name).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool namesFolder(const QString& name)
+{
+    struct stat info {};
+    return ::stat(systemFileName(name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+QByteArray folderNamedIn(const QByteArray& systemPath)
+{
+    const int separator = systemPath.lastIndexOf('/');
+    if (separator < 0)
+        return QByteArray(".");
+    return separator == 0 ? QByteArray("/") : systemPath.left(separator);
+}
+
+bool liesWithin(const QByteArray& systemPath, const QByteArray& systemFolder)
+{
+    // By the bytes: QtCore's canonical paths cannot hold a name that does
+    // not decode.
+    const auto real = [](const QByteArray& path) {
+        char* const resolved = ::realpath(path.constData(), nullptr);
+        QByteArray result(resolved ? resolved : "");
+        std::free(resolved);
+        return result;
+    };
+    const QByteArray file = real(systemPath);
+    QByteArray folder = real(systemFolder);
+    if (file.isEmpty() || folder.isEmpty())
+        return false;
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return file.startsWith(folder);
+}
+
+bool liesWithinSystem(const QString&, const QByteArray& systemFile, const QByteArray& systemFolder)
+{
+    return liesWithin(systemFile, systemFolder);
+}
+
+}  // namespace oskaval
