@@ -670,4 +670,43 @@ TEST(LspProtocolTest, ADeclaredLengthIsNeverAllocatedUpFront)
 }
 #endif
 
+// The catalogue on disk as it is at each judgement: a document that comes,
+// changes or goes between two changes of the buffer is seen by the second.
+TEST(LspProtocolTest, TheCatalogueIsReadAsItIsAtEachChange)
+{
+    TempFolder root;
+    const std::string own = root.write("var/updateinfo/" + std::string(kId) + ".xml", documentOf(kId));
+    root.write("var/updateinfo/" + std::string(kOtherId) + ".xml", documentOf(kOtherId));
+    LspClient client;
+    client.initialize();
+    int version = 1;
+    const auto judged = [&] {
+        client.notify(q("textDocument/didChange"),
+                      QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uriOf(own)}, {q("version"), ++version}}},
+                                  {q("contentChanges"), QJsonArray{QJsonObject{{q("text"), QString::fromStdString(documentOf(kId))}}}}});
+        const std::optional<QJsonObject> published = client.diagnostics(uriOf(own));
+        EXPECT_TRUE(published);
+        std::vector<std::string> codes;
+        for (const QJsonValue diagnostic : at(published.value_or(QJsonObject()), "diagnostics").toArray())
+            codes.push_back(at(diagnostic, "code").toString().toStdString());
+        return codes;
+    };
+    client.notify(q("textDocument/didOpen"), opened(uriOf(own), documentOf(kId)));
+    ASSERT_TRUE(client.diagnostics(uriOf(own)));
+    EXPECT_EQ(judged(), std::vector<std::string>{});
+    // Another document comes that binds the buffer's identifier.
+    const std::string other = root.write("var/updateinfo/" + std::string(kId) + ".copy.xml", documentOf(kId));
+    EXPECT_EQ(judged(), std::vector<std::string>{"duplicate-application-id"});
+    // It changes to bind another one (and to another size).
+    root.write("var/updateinfo/" + std::string(kId) + ".copy.xml", documentOf(kOtherId, "<?xml version=\"1\"?>"));
+    EXPECT_EQ(judged(), std::vector<std::string>{});
+    // It binds the identifier again, then goes.
+    root.write("var/updateinfo/" + std::string(kId) + ".copy.xml", documentOf(kId));
+    EXPECT_EQ(judged(), std::vector<std::string>{"duplicate-application-id"});
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(other)));
+    EXPECT_EQ(judged(), std::vector<std::string>{});
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "catalogue/Verdict.h"
 #include "catalogue/WalkRule.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,26 +43,65 @@ QString identityOf(const QString& file)
 // its own file, as check judges a text given as that file. Returns false
 // when `cancel` stopped it.
 bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const QString& folder,
-                          const std::atomic<bool>* cancel)
+                          const std::atomic<bool>* cancel, CatalogueMemo* memo)
 {
     const QByteArray systemFolder = systemFileName(folder);
+    // The buffer's own file is left out. Resolving every entry's links
+    // costs a system call per folder of its path, most of a walk's time: an
+    // entry is the file when its path, under the folder's resolved path, is
+    // the file's resolved path, or when it is a link that resolves to it.
     const QString self = identityOf(path);
+    const QString resolvedFolder = identityOf(folder);
+    const QString walkedFolder = QDir::cleanPath(folder);
+    const auto isSelf = [&](const QString& entry) {
+        if (entry.startsWith(walkedFolder) && resolvedFolder + entry.mid(walkedFolder.size()) == self)
+            return true;
+        return QFileInfo(entry).isSymLink() && identityOf(entry) == self;
+    };
     std::vector<WalkEntry> documents;
     std::vector<QString> files;
     for (WalkEntry& entry : walkEntries(systemFolder))
-        if (entry.kind == WalkEntry::DOCUMENT && identityOf(entry.path) != self) {
+        if (entry.kind == WalkEntry::DOCUMENT && !isSelf(entry.path)) {
             files.push_back(entry.path);
             documents.push_back(std::move(entry));
         }
     files.push_back(path);
     BoundIdentifiers bound(files);
+    std::map<QByteArray, CatalogueMemo::Kept> kept;
+    std::map<QByteArray, CatalogueMemo::Kept>* const before = memo ? &memo->of(folder) : nullptr;
     for (std::size_t i = 0; i < documents.size(); ++i) {
-        if (isCancelled(cancel))
+        if (isCancelled(cancel)) {
+            // What was met so far stays known; the rest is judged next time.
+            if (before)
+                *before = std::move(kept);
             return false;
+        }
+        if (!before) {
+            ServiceOfferingEntity record;
+            EntryFate fate = judgeEntry(std::move(documents[i]), record);
+            bound.record(i, verdictOf(std::move(fate), record, systemFolder));
+            continue;
+        }
+        const QFileInfo info(documents[i].path);
+        const qint64 size = info.size();
+        const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+        const QByteArray key = documents[i].systemPath;
+        const auto found = before->find(key);
+        if (found != before->end() && found->second.size == size && found->second.modified == modified) {
+            bound.record(i, found->second.verdict);
+            kept.emplace(key, std::move(found->second));
+            continue;
+        }
         ServiceOfferingEntity record;
         EntryFate fate = judgeEntry(std::move(documents[i]), record);
-        bound.record(i, verdictOf(std::move(fate), record, systemFolder));
+        CatalogueMemo::Kept& one = kept[key];
+        one.size = size;
+        one.modified = modified;
+        one.verdict = verdictOf(std::move(fate), record, systemFolder);
+        bound.record(i, one.verdict);
     }
+    if (before)
+        *before = std::move(kept);
     if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(documents.size(), verdict)) {
         if (duplicate->pending)
             duplicate->warning.message += bound.answer(*duplicate->pending);
@@ -186,7 +226,22 @@ std::optional<QString> updateFolderAbove(const QString& path)
     }
 }
 
-BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path, const std::atomic<bool>* cancel)
+std::map<QByteArray, CatalogueMemo::Kept>& CatalogueMemo::of(const QString& folder)
+{
+    constexpr std::size_t kFolders = 4;
+    auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const auto& one) { return one.first == folder; });
+    if (found == m_folders.end()) {
+        if (m_folders.size() == kFolders)
+            m_folders.erase(m_folders.begin());
+        m_folders.emplace_back(folder, std::map<QByteArray, Kept>());
+    } else if (found + 1 != m_folders.end()) {
+        std::rotate(found, found + 1, m_folders.end());
+    }
+    return m_folders.back().second;
+}
+
+BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path, const std::atomic<bool>* cancel,
+                          CatalogueMemo* memo)
 {
     if (!path) {
         DocumentVerdict verdict = checkBytes(QString::fromLatin1(kStandardInputName), text);
@@ -219,7 +274,7 @@ BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>&
         folder = updateFolderAbove(*path);
     bool complete = true;
     if (folder && verdict.result == Oskaval::SUCCESS)
-        complete = addCatalogueWarnings(verdict, *path, *folder, cancel);
+        complete = addCatalogueWarnings(verdict, *path, *folder, cancel, memo);
     if (project)
         applyProject(verdict, *path, *project);
     placeWarnings(verdict);

@@ -16,11 +16,15 @@
 #pragma once
 
 #include "catalogue/Repair.h"
+#include "catalogue/Verdict.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <cstddef>
+#include <map>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +50,29 @@ struct BufferVerdict {
     bool cancelled = false;          // `cancel` was seen: the findings are incomplete
 };
 
+// What the documents of the catalogues judged so far were found to be,
+// kept between the judgements of buffers: a document is read and judged
+// again only when its file's size or time of last change differs from
+// what they were (a change that keeps both, within the same millisecond,
+// goes unseen until the next). Only the documents that the last walk of
+// each folder met are kept.
+//
+// Threads: one thread at a time (the judging worker's).
+class CatalogueMemo {
+public:
+    struct Kept {
+        qint64 size = -1;
+        qint64 modified = 0;  // milliseconds since the epoch
+        DocumentVerdict verdict;
+    };
+    // The documents kept for the update folder `folder`, by path. At most
+    // a few folders are kept; the least recent goes first.
+    std::map<QByteArray, Kept>& of(const QString& folder);
+
+private:
+    std::vector<std::pair<QString, std::map<QByteArray, Kept>>> m_folders;  // the most recent last
+};
+
 // Returns the update folder (a path ending in "/updateinfo") that the file
 // `path` lies below, the nearest above it; nothing when there is none.
 // Throws std::bad_alloc.
@@ -55,7 +82,9 @@ std::optional<QString> updateFolderAbove(const QString& path);
 // no file), as check judges that file; reads `cancel` between the
 // catalogue's documents and stops when it is set. Returns the verdict.
 // Throws std::bad_alloc, and what the catalogue's shape check throws.
+// With `memo`, the catalogue's documents unchanged since they were judged
+// last are not read again.
 BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path,
-                          const std::atomic<bool>* cancel = nullptr);
+                          const std::atomic<bool>* cancel = nullptr, CatalogueMemo* memo = nullptr);
 
 }  // namespace oskaval::tool::lsp

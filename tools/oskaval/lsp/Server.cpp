@@ -99,7 +99,9 @@ public:
     explicit Session(MessageWriter& writer)
         : m_writer(writer),
           m_queue([this](const BufferText& buffer, BufferVerdict verdict) { publish(buffer, std::move(verdict)); },
-                  [](const BufferText& buffer, const std::atomic<bool>& cancel) { return judge(buffer, &cancel); })
+                  [this](const BufferText& buffer, const std::atomic<bool>& cancel) {
+                      return judge(buffer, &cancel, &m_memo);
+                  })
     {
     }
 
@@ -109,7 +111,7 @@ public:
     bool shutDown() const { return m_shutDown; }
 
 private:
-    static BufferVerdict judge(const BufferText& buffer, const std::atomic<bool>* cancel);
+    static BufferVerdict judge(const BufferText& buffer, const std::atomic<bool>* cancel, CatalogueMemo* memo);
 
     void send(const QJsonObject& message) { m_writer.write(QJsonDocument(message).toJson(QJsonDocument::Compact)); }
     void answer(const QJsonValue& id, const QJsonValue& result);
@@ -139,13 +141,16 @@ private:
     std::mutex m_publishedLock;
     std::map<QString, std::pair<BufferText, BufferVerdict>> m_published;
 
+    // The worker's alone.
+    CatalogueMemo m_memo;
+
     // Last, so that the worker stops before anything it uses goes.
     JudgingQueue m_queue;
 };
 
-BufferVerdict Session::judge(const BufferText& buffer, const std::atomic<bool>* cancel)
+BufferVerdict Session::judge(const BufferText& buffer, const std::atomic<bool>* cancel, CatalogueMemo* memo)
 {
-    BufferVerdict verdict = judgeBuffer(*buffer.text, buffer.path, cancel);
+    BufferVerdict verdict = judgeBuffer(*buffer.text, buffer.path, cancel, memo);
     if (buffer.sentNotUtf8) {
         verdict.taken = false;
         verdict.findings.insert(verdict.findings.begin(), notUtf8Finding(*buffer.text));
@@ -325,7 +330,8 @@ std::optional<std::pair<BufferText, BufferVerdict>> Session::currentVerdict(cons
         if (found != m_published.end() && found->second.first.text == buffer->text)
             return found->second;
     }
-    return std::make_pair(*buffer, judge(*buffer, nullptr));
+    // On this thread, without the worker's memo of the catalogue.
+    return std::make_pair(*buffer, judge(*buffer, nullptr, nullptr));
 }
 
 std::optional<QJsonValue> Session::codeAction(const QJsonObject& params)
