@@ -187,21 +187,29 @@ struct ReleaseRegistration {
 
 }  // namespace
 
-// The import entries the DLL's own code and runtime call through.
+// The import entries the DLL's own code and runtime call through, by the
+// names the import library gives them: decorated __stdcall names on x86
+// (__imp__CreateEventA@16), plain ones on x64 (__imp_CreateEventA).
+#if defined(_WIN64)
+#  define OSKAVAL_IMPORT_ENTRY(name, argumentBytes) "__imp_" #name
+#else
+#  define OSKAVAL_IMPORT_ENTRY(name, argumentBytes) "__imp__" #name "@" #argumentBytes
+#endif
 extern "C" {
-extern const decltype(&closeHandle) oskaval_imp_CloseHandle __asm__("__imp__CloseHandle@4");
+extern const decltype(&closeHandle) oskaval_imp_CloseHandle __asm__(OSKAVAL_IMPORT_ENTRY(CloseHandle, 4));
 const decltype(&closeHandle) oskaval_imp_CloseHandle = closeHandle;
-extern const decltype(&createEventA) oskaval_imp_CreateEventA __asm__("__imp__CreateEventA@16");
+extern const decltype(&createEventA) oskaval_imp_CreateEventA __asm__(OSKAVAL_IMPORT_ENTRY(CreateEventA, 16));
 const decltype(&createEventA) oskaval_imp_CreateEventA = createEventA;
-extern const decltype(&createSemaphoreA) oskaval_imp_CreateSemaphoreA __asm__("__imp__CreateSemaphoreA@16");
+extern const decltype(&createSemaphoreA) oskaval_imp_CreateSemaphoreA __asm__(OSKAVAL_IMPORT_ENTRY(CreateSemaphoreA, 16));
 const decltype(&createSemaphoreA) oskaval_imp_CreateSemaphoreA = createSemaphoreA;
-extern const decltype(&duplicateHandle) oskaval_imp_DuplicateHandle __asm__("__imp__DuplicateHandle@28");
+extern const decltype(&duplicateHandle) oskaval_imp_DuplicateHandle __asm__(OSKAVAL_IMPORT_ENTRY(DuplicateHandle, 28));
 const decltype(&duplicateHandle) oskaval_imp_DuplicateHandle = duplicateHandle;
-extern const decltype(&tlsAlloc) oskaval_imp_TlsAlloc __asm__("__imp__TlsAlloc@0");
+extern const decltype(&tlsAlloc) oskaval_imp_TlsAlloc __asm__(OSKAVAL_IMPORT_ENTRY(TlsAlloc, 0));
 const decltype(&tlsAlloc) oskaval_imp_TlsAlloc = tlsAlloc;
-extern const decltype(&tlsFree) oskaval_imp_TlsFree __asm__("__imp__TlsFree@4");
+extern const decltype(&tlsFree) oskaval_imp_TlsFree __asm__(OSKAVAL_IMPORT_ENTRY(TlsFree, 4));
 const decltype(&tlsFree) oskaval_imp_TlsFree = tlsFree;
 }
+#undef OSKAVAL_IMPORT_ENTRY
 
 namespace oskaval_c {
 

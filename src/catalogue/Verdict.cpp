@@ -13,13 +13,8 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <utility>
-
 
 namespace oskaval {
 
@@ -29,8 +24,8 @@ namespace {
 
 std::string unreadReason(DocumentLoad::Status status, const std::string& reason);
 
-// Says that the verdict's first fault is `fault`, in the members that have
-// always carried it.
+// Repeats the verdict's first fault in the members that have always
+// carried it.
 void putFirstFault(DocumentVerdict& verdict)
 {
     const Fault& first = verdict.faults.front();

@@ -1,5 +1,6 @@
 // OskavalC.dll as a file and as a loaded module: an export table of the C
-// interface's functions by their plain names and nothing else, a 32-bit DLL,
+// interface's functions by their plain names and nothing else, a DLL of the
+// build's machine (32-bit x86 or x64),
 // imports that no host's own DLL can stand for, and a version resource of
 // its own.
 #include "InterfaceFunctions.h"
@@ -27,7 +28,8 @@ std::string fileBytes(const char* path)
 TEST(CDllTest, ExportsTheInterfacesFunctionsByTheirPlainNamesOnly)
 {
     const PeImage image(fileBytes(OSKAVAL_C_LIBRARY_FILE));
-    EXPECT_EQ(image.machine(), 0x14C);
+    EXPECT_EQ(image.machine(), kBuildMachine);
+    EXPECT_EQ(image.magic(), kBuildMagic);
     EXPECT_NE(image.characteristics() & 0x2000, 0);
     std::set<std::string> names;
     std::uint32_t addresses = 0;
@@ -70,8 +72,8 @@ TEST(CDllTest, ImportsOnlyWindowsDllsAndTheProjectsOwn)
     std::set<std::string> imported;
     for (const std::string& name : PeImage(fileBytes(OSKAVAL_C_LIBRARY_FILE)).importedLibraries())
         imported.insert(lowerCase(name));
-    for (const char* hosts : {"qt5core.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll",
-                              "libexpat-1.dll", "oskaval.dll", "liboskavalsuite.dll"})
+    for (const char* hosts : {"qt5core.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libgcc_s_seh-1.dll",
+                              "libwinpthread-1.dll", "libexpat-1.dll", "oskaval.dll", "liboskavalsuite.dll"})
         EXPECT_EQ(imported.count(hosts), 0u) << hosts;
 }
 

@@ -254,6 +254,12 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         {{"check", "--ignore", "shape-mismatch"}, "'shape-mismatch' is the code of a document not taken (INVALID_CONTENT)"},
         {{"check", "--ignore", "folder-not-read"}, "is the code of a failure of the walk; only warnings can be ignored"},
         {{"list", "--ignore", "misnamed-file"}, "--ignore is an option of check only"},
+        {{"check", "--output", "sarif"}, "--output takes FORMAT=FILE, not 'sarif'"},
+        {{"check", "--output", "xml=a.xml"}, "unknown format 'xml' in --output; the formats are"},
+        {{"check", "--output", "sarif=-"}, "names no file; standard output's report is --format's"},
+        {{"check", "--output", "gcc=r", "--output", "sarif=./r"}, "--output names './r' more than once"},
+        {{"show", kIdA, "--output", "gcc=r"}, "--output is an option of check only"},
+        {{"list", "--no-config"}, "--no-config is an option of check only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -265,6 +271,17 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(contains(run.err, c.message)) << run.err;
     }
+}
+
+// A report that cannot be written ends the run before the check, as
+// standard output that cannot be written does.
+TEST(ToolFormatUsageTest, AnOutputFileThatCannotBeWrittenExits74)
+{
+    TempFolder var;
+    const ToolRun run = oskaval({"check", "--var-path", var.path(), "--output", "sarif=" + var.pathOf("no/such/r")});
+    EXPECT_EQ(run.status, 74);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, "oskaval: cannot write the report " + var.pathOf("no/such/r") + ": ")) << run.err;
 }
 
 // The README's table of codes lists every code that 'oskaval explain'

@@ -27,12 +27,19 @@ const std::string kIdA = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
 const std::string kIdB = "8a41d6f0-2c7e-4b13-9e58-c0d3a7b6e912";
 const std::string kIdC = "c59e0a7d-41b8-4f26-8d3c-6e2f9b1a0c75";
 
+// A report's text as the tests read the tool's output (ToolRun.h): on
+// Windows without the CR of each CR LF.
 std::string readFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::ostringstream read;
+    read << file.rdbuf();
+    std::string text = read.str();
+#ifdef _WIN32
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+#endif
+    return text;
 }
 
 // A catalogue with a finding of each kind: a document refused with a

@@ -3,8 +3,11 @@
 # What a Windows developer gets from scripts/windows, checked as they would
 # take it: the SDK folder's release files and licenses, its redistributable
 # zip, the README's host commands run as they stand against the unpacked zip,
-# the DLLs a host ships beside its program (seven for the C++ interface, two
-# for the C one), Oskaval.dll loaded from another folder, and the example manifest that makes a host's code page UTF-8.
+# the DLLs a host ships beside its program (six for the C++ interface, two
+# for the C one), Oskaval.dll loaded from another folder, the example
+# manifest that makes a host's code page UTF-8, the CMake package's choices,
+# and the Python package. The SDK is the 32-bit or the 64-bit one, as its
+# toolchain file says.
 # WORK is a scratch folder; no BUILD_PATH (the build's own folders) may
 # appear in a release file. Runs the programs under Wine with
 # the caller's WINEPREFIX; exits 1 at the first failed check.
@@ -13,10 +16,15 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 sdk="$1" zip="$2" work="$3"
 shift 3
 build_paths=("$@")
-triplet=i686-w64-mingw32
-# The seven DLLs that a host built against the SDK loads.
-dlls=(Oskaval.dll libOskavalSuite.dll Qt5CoreOskaval.dll libexpat-1.dll
-      libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+toolchain_name="$(cd "$sdk/share/oskaval/cmake" && ls mingw-w64-*.cmake)"
+case "$toolchain_name" in
+  mingw-w64-i686.cmake) triplet=i686-w64-mingw32 format=pei-i386 gcc_runtime=libgcc_s_dw2-1.dll bits=4 ;;
+  mingw-w64-x86_64.cmake) triplet=x86_64-w64-mingw32 format=pei-x86-64 gcc_runtime=libgcc_s_seh-1.dll bits=8 ;;
+  *) echo "sdk test: the SDK's toolchain file $toolchain_name names no known processor" >&2; exit 1 ;;
+esac
+# The six DLLs that a host built against the SDK loads.
+dlls=(Oskaval.dll libOskavalSuite.dll Qt5CoreOskaval.dll
+      libstdc++-6.dll "$gcc_runtime" libwinpthread-1.dll)
 # The files the project builds itself.
 own=(Oskaval.dll libOskavalSuite.dll OskavalC.dll oskaval.exe)
 
@@ -41,9 +49,12 @@ rm -rf "$work"
 mkdir -p "$work"
 
 echo "== release files"
-for file in "$sdk"/bin/*; do
+for file in "$sdk"/bin/* "$sdk"/python/oskaval/*.dll; do
   [ -f "$file" ] || continue
-  [ "$(head -c 2 "$file")" = MZ ] || fail "bin/${file##*/} is not a Windows program or DLL"
+  [ "$(head -c 2 "$file")" = MZ ] || fail "${file#"$sdk"/} is not a Windows program or DLL"
+  $triplet-objdump -f "$file" | grep -q "file format $format\$" || fail "${file#"$sdk"/} is not a $format image"
+  # expat is linked in: no file imports a libexpat-1.dll a host may hold.
+  if $triplet-objdump -p "$file" | grep -qi 'DLL Name: libexpat'; then fail "${file#"$sdk"/} imports expat's DLL"; fi
 done
 for name in "${dlls[@]}" oskaval.exe; do
   file="$sdk/bin/$name"
@@ -64,7 +75,7 @@ for path in "${build_paths[@]}"; do
   named="$(grep -r -l -a -F "$path" "$sdk" || true)"
   [ -z "$named" ] || fail "these files name the build folder $path:"$'\n'"$named"
 done
-echo "bin/ holds Windows files only; the DLLs are stripped, the project's own with debug files; no file names a build folder"
+echo "bin/ holds $format files only, none importing expat; the DLLs are stripped, the project's own with debug files; no file names a build folder"
 
 echo "== licenses"
 # folder/file: a phrase its text must hold
@@ -97,7 +108,7 @@ mkdir -p "$work/unzipped"
 [ "$(ls "$work/unzipped")" = "$top" ] || fail "the zip does not hold one folder $top"
 unpacked="$work/unzipped/$top"
 for file in README.txt bin/Oskaval.dll include/Oskaval/Oskaval.h lib/cmake/Oskaval/OskavalConfig.cmake \
-            share/oskaval/cmake/mingw-w64-i686.cmake share/oskaval/examples/host.exe.manifest \
+            "share/oskaval/cmake/$toolchain_name" share/oskaval/examples/host.exe.manifest \
             share/licenses/QtCore/LICENSE.LGPL3; do
   [ -f "$unpacked/$file" ] || fail "the zip lacks $file"
 done
@@ -112,14 +123,6 @@ for name in "$(basename "$zip")" "$top-debug.zip"; do
   grep -q "  $name\$" "$(dirname "$zip")/SHA256SUMS" || fail "SHA256SUMS lacks $name"
 done
 echo "$(basename "$zip"): $top/ with the SDK but its debug files; SHA256SUMS beside it holds both zips"
-
-echo "== libexpat-1.dll's version resource"
-expat_strings="$(strings -e l "$unpacked/bin/libexpat-1.dll")"
-expat_version="$(sed -n 's/^#define XML_MAJOR_VERSION \([0-9]*\)$/\1/p; s/^#define XML_MINOR_VERSION \([0-9]*\)$/\1/p; s/^#define XML_MICRO_VERSION \([0-9]*\)$/\1/p' \
-  "$unpacked/include/expat.h" | paste -sd.)"
-grep -qx "$expat_version" <<<"$expat_strings" || fail "libexpat-1.dll's version resource does not say $expat_version"
-if grep -q VER_FILEVERSION <<<"$expat_strings"; then fail "libexpat-1.dll's version resource names its macro"; fi
-echo "libexpat-1.dll says $expat_version"
 
 echo "== the C interface from the zip: pkg-config, MSVC's import library, two DLLs beside the host"
 for file in lib/OskavalC.def lib/OskavalC.lib share/oskaval/examples/c/list_and_lookup.c \
@@ -151,6 +154,69 @@ cmake -S "$root/tests/windows-sdk/msvc-package" -B "$work/msvc-package" -DCMAKE_
   >"$work/msvc-package.log" 2>&1 || { tail -n 5 "$work/msvc-package.log" >&2; fail "Oskaval::C names no OskavalC.lib for MSVC"; }
 echo "the C example built with pkg-config ran with ${c_dlls[*]} alone; Oskaval::C names OskavalC.lib for MSVC"
 
+echo "== the CMake package's choices"
+# consumer:the outcome (found, or a phrase of the refusal)
+consumers=(
+  "same-bits:found"
+  "other-bits:refused: this project builds for"
+  "msvc-cxx:can be linked only by a C++ project built with it"
+)
+for entry in "${consumers[@]}"; do
+  consumer="${entry%%:*}" expected="${entry#*:}" log="$work/package-$consumer.log"
+  status=0
+  toolchain=()
+  [ "$consumer" != msvc-cxx ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$unpacked/share/oskaval/cmake/$toolchain_name")
+  cmake -S "$root/tests/windows-sdk/package-cases" -B "$work/package-$consumer" -DCONSUMER="$consumer" \
+    -DBITS="$bits" -DCMAKE_PREFIX_PATH="$unpacked" "${toolchain[@]}" >"$log" 2>&1 || status=$?
+  if [ "$expected" = found ]; then
+    [ "$status" = 0 ] && grep -q -F "Oskaval found in $unpacked/lib/cmake/Oskaval" "$log" ||
+      { tail -n 20 "$log" >&2; fail "the package was not found by a consumer of its own processor"; }
+  else
+    [ "$status" != 0 ] || fail "the package let a $consumer consumer configure"
+    tr -s ' \n' ' ' <"$log" | grep -q -F "$expected" || { cat "$log" >&2; fail "the $consumer refusal does not say \"$expected\""; }
+  fi
+  echo "$consumer: $expected"
+done
+# With another processor's SDK first on the search path (where the caller
+# names one), the package of the consumer's own processor is the one found.
+if [ -n "${OSKAVAL_OTHER_SDK:-}" ]; then
+  log="$work/package-pick.log"
+  cmake -S "$root/tests/windows-sdk/package-cases" -B "$work/package-pick" -DCONSUMER=same-bits \
+    -DBITS="$bits" -DCMAKE_PREFIX_PATH="$OSKAVAL_OTHER_SDK;$unpacked" >"$log" 2>&1 &&
+    grep -q -F "Oskaval found in $unpacked/lib/cmake/Oskaval" "$log" ||
+    { tail -n 20 "$log" >&2; fail "with $OSKAVAL_OTHER_SDK first, the package of the consumer's processor was not chosen"; }
+  echo "with the other processor's SDK first on the path, this one was chosen"
+fi
+
+echo "== the Python package"
+for file in python/oskaval/__init__.py python/oskaval/_library.py python/oskaval/py.typed; do
+  [ -f "$unpacked/$file" ] || fail "the zip lacks $file"
+done
+for dll in "${c_dlls[@]}"; do
+  cmp -s "$unpacked/bin/$dll" "$unpacked/python/oskaval/$dll" || fail "python/oskaval/$dll is not bin/$dll"
+done
+echo "python/oskaval holds the package with ${c_dlls[*]} beside it"
+# The wheel beside the zip, for this processor's Windows Pythons: pip takes
+# it for that platform (and installs the SDK's package as it stands) and
+# refuses it for the other. No Windows Python runs here.
+case "$bits" in 4) platform=win32 other_platform=win_amd64 ;; *) platform=win_amd64 other_platform=win32 ;; esac
+wheel="$(dirname "$zip")/oskaval-$version-py3-none-$platform.whl"
+[ -f "$wheel" ] || fail "no wheel ${wheel##*/} beside the zip"
+grep -q "  ${wheel##*/}\$" "$(dirname "$zip")/SHA256SUMS" || fail "SHA256SUMS lacks ${wheel##*/}"
+pip_install() {
+  /usr/bin/python3 -m pip install --quiet --no-deps --no-index --no-cache-dir --only-binary=:all: \
+    --no-compile --platform "$1" --python-version 3.11 --target "$2" "$wheel"
+}
+pip_install "$platform" "$work/wheel-$platform" >"$work/wheel.log" 2>&1 ||
+  { cat "$work/wheel.log" >&2; fail "pip does not install ${wheel##*/} for $platform"; }
+diff -r "$unpacked/python/oskaval" "$work/wheel-$platform/oskaval" || fail "the wheel's package is not the SDK's"
+[ -f "$work/wheel-$platform/oskaval-$version.dist-info/licenses/QtCore/LICENSE.LGPL3" ] ||
+  fail "the wheel carries no license texts"
+if pip_install "$other_platform" "$work/wheel-$other_platform" >>"$work/wheel.log" 2>&1; then
+  fail "pip installs ${wheel##*/} for $other_platform"
+fi
+echo "${wheel##*/}: pip installs it for $platform only, with the SDK's package and the license texts"
+
 echo "== the README's host commands, from another folder, against the unpacked zip"
 commands="$(awk '/<!-- scripts\/windows runs the commands below as they stand -->/ { marked = 1; next }
                  marked && /^```sh$/ { inside = 1; next }
@@ -160,6 +226,8 @@ commands="$(awk '/<!-- scripts\/windows runs the commands below as they stand --
 paste="$work/paste"
 mkdir -p "$paste/build/windows" "$paste/examples"
 ln -s "$unpacked" "$paste/build/windows/sdk"
+# The README's commands name the 32-bit SDK's toolchain file.
+commands="${commands//mingw-w64-i686.cmake/$toolchain_name}"
 cp -r "$root/examples/host" "$paste/examples/"
 (cd "$paste" && bash -euo pipefail -c "$commands") >"$work/commands.log" 2>&1 ||
   { tail -n 20 "$work/commands.log" >&2; fail "the README's host commands failed (see $work/commands.log)"; }
@@ -173,7 +241,7 @@ diff -u "$root/tests/library/examples-var.txt" <(sed '$d' <<<"$output" | LC_ALL=
 [ "$(tail -n 1 <<<"$output")" = "Oskaval $version" ] || fail "the README's host was compiled against another version"
 echo "the README's host listed examples/var with the DLLs beside it"
 
-echo "== each of the seven DLLs is needed beside the host"
+echo "== each of the ${#dlls[@]} DLLs is needed beside the host"
 for name in "${dlls[@]}"; do
   shipped="$work/without-$name"
   mkdir -p "$shipped"
@@ -192,7 +260,7 @@ echo "without any one of them the host does not start"
 echo "== hosts built with the installed toolchain file"
 hosts="$work/hosts"
 cmake -S "$root/tests/windows-sdk/hosts" -B "$hosts" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$sdk/share/oskaval/cmake/mingw-w64-i686.cmake" >"$work/hosts.log" 2>&1 &&
+  -DCMAKE_TOOLCHAIN_FILE="$sdk/share/oskaval/cmake/$toolchain_name" >"$work/hosts.log" 2>&1 &&
   cmake --build "$hosts" >>"$work/hosts.log" 2>&1 ||
   { tail -n 20 "$work/hosts.log" >&2; fail "the hosts did not build (see $work/hosts.log)"; }
 

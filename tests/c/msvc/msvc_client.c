@@ -1,6 +1,7 @@
 /* msvc_client.c - a C host compiled for Microsoft's ABI, with no C runtime.
  *
- * Built with clang for i686-pc-windows-msvc and linked by lld-link against
+ * Built with clang for i686-pc-windows-msvc or x86_64-pc-windows-msvc and
+ * linked by lld-link against
  * OskavalC.lib (the MSVC import library) and kernel32 only, with its own
  * entry point: nothing of MinGW's and nothing of MSVC's runtime is in it.
  * It does what the C example does: msvc_client VAR_PATH points the catalogue
@@ -16,11 +17,17 @@ typedef void* HANDLE;
 typedef unsigned long DWORD;
 typedef int BOOL;
 #define STD_OUTPUT_HANDLE ((DWORD)-11)
-__declspec(dllimport) HANDLE __stdcall GetStdHandle(DWORD which);
-__declspec(dllimport) BOOL __stdcall WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD* written,
-                                               void* overlapped);
-__declspec(dllimport) char* __stdcall GetCommandLineA(void);
-__declspec(dllimport) void __stdcall ExitProcess(unsigned status);
+/* Windows' convention: __stdcall on x86; x64 has one convention only. */
+#if defined(_M_IX86)
+#  define WINAPI __stdcall
+#else
+#  define WINAPI
+#endif
+__declspec(dllimport) HANDLE WINAPI GetStdHandle(DWORD which);
+__declspec(dllimport) BOOL WINAPI WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD* written,
+                                            void* overlapped);
+__declspec(dllimport) char* WINAPI GetCommandLineA(void);
+__declspec(dllimport) void WINAPI ExitProcess(unsigned status);
 
 static const char kId[] = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
 

@@ -1,6 +1,6 @@
-// The built Oskaval.dll, read as a file: a 32-bit DLL whose export directory
-// holds the library's export table and nothing else, that needs no Boost
-// library, and that carries the version marker once with a pointer to it in
+// The built Oskaval.dll, read as a file: a DLL of the build's machine whose
+// export directory holds the library's export table and nothing else, that
+// needs no Boost library and no expat DLL, and that carries the version marker once with a pointer to it in
 // writable data. The suite's DLL exports its interface and, unlike its test
 // variant, no test hook.
 #include "ExportTable.h"
@@ -41,10 +41,13 @@ std::string demangled(const std::string& name)
     return status == 0 && text ? std::string(text.get()) : name;
 }
 
-TEST(DllImage, IsA32BitDllNamedForItsVersionResource)
+// x86: IMAGE_FILE_MACHINE_I386 and PE32; x64: IMAGE_FILE_MACHINE_AMD64 and
+// PE32+.
+TEST(DllImage, IsADllOfTheBuildsMachineNamedForItsVersionResource)
 {
     const PeImage image = readLibrary();
-    EXPECT_EQ(image.machine(), 0x14C);                 // IMAGE_FILE_MACHINE_I386
+    EXPECT_EQ(image.machine(), kBuildMachine);
+    EXPECT_EQ(image.magic(), kBuildMagic);
     EXPECT_NE(image.characteristics() & 0x2000, 0);   // IMAGE_FILE_DLL
     EXPECT_EQ(fs::path(OSKAVAL_LIBRARY_FILE).filename(), "Oskaval.dll");
 }
@@ -92,6 +95,23 @@ TEST(DllImage, ImportsNoBoostLibrary)
         EXPECT_EQ(name.find("boost"), std::string::npos) << name;
 }
 
+// expat is linked into the suite's DLL: a host may hold a libexpat-1.dll of
+// its own, which Windows would hand to any DLL that imports that name.
+TEST(DllImage, NoDllOfTheInterfaceImportsOrExportsExpat)
+{
+    for (const char* file : {OSKAVAL_LIBRARY_FILE, OSKAVAL_SUITE_FILE, OSKAVAL_SUITE_PROBE_FILE}) {
+        SCOPED_TRACE(file);
+        const PeImage image = readImage(file);
+        for (std::string name : image.importedLibraries()) {
+            for (char& c : name)
+                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            EXPECT_EQ(name.find("expat"), std::string::npos) << name;
+        }
+        for (const PeExport& entry : image.exports())
+            EXPECT_NE(entry.name.rfind("XML_", 0), 0u) << entry.name;
+    }
+}
+
 TEST(DllImage, MarkerTextLiesOnceInReadOnlyDataAndIsPointedToFromWritableData)
 {
     const PeImage image = readLibrary();
@@ -105,17 +125,19 @@ TEST(DllImage, MarkerTextLiesOnceInReadOnlyDataAndIsPointedToFromWritableData)
     const PeSection* text = image.sectionAtFileOffset(at);
     ASSERT_NE(text, nullptr);
     EXPECT_FALSE(text->isWritable()) << "the marker text lies in " << text->name;
-    // The pointer holds the text's address at the image's preferred base.
-    const std::uint32_t address = image.imageBase() + text->address + static_cast<std::uint32_t>(at - text->fileOffset);
-    const std::string pointer{static_cast<char>(address), static_cast<char>(address >> 8),
-                              static_cast<char>(address >> 16), static_cast<char>(address >> 24)};
+    // The pointer holds the text's address at the image's preferred base, in
+    // the image's pointer size (little-endian).
+    const std::uint64_t address = image.imageBase() + text->address + (at - text->fileOffset);
+    std::string pointer;
+    for (std::size_t byte = 0; byte < sizeof(void*); ++byte)
+        pointer += static_cast<char>(address >> (8 * byte));
     int pointers = 0;
     for (const PeSection& section : image.sections()) {
         if (!section.isWritable())
             continue;
         const std::string data = bytes.substr(section.fileOffset, section.fileSize);
         for (std::string::size_type p = data.find(pointer); p != std::string::npos; p = data.find(pointer, p + 1))
-            if (p % 4 == 0)
+            if (p % sizeof(void*) == 0)
                 ++pointers;
     }
     EXPECT_EQ(pointers, 1) << "pointers to the marker text in writable data";

@@ -8,8 +8,8 @@
 // The program links the GCC runtime statically, so that the runtime's names
 // are free for the stubs. Each test runs in a process of its own (CTest runs
 // the program once per test): a C host may hold all of those DLLs, a C++
-// host shares the GCC runtime and expat with Oskaval.dll and may hold a
-// Qt5Core.dll of its own.
+// host shares the GCC runtime with Oskaval.dll and may hold a Qt5Core.dll
+// and a libexpat-1.dll of its own.
 #include <oskaval_c.h>
 
 #include <windows.h>
@@ -70,7 +70,7 @@ void OSKAVAL_C_CALL countLine(const char*, void* context) { ++*static_cast<int*>
 
 TEST_F(HostDllsTest, TheCInterfaceLoadsBesideAHostsQtRuntimeAndExpat)
 {
-    loadHostDlls({"Qt5Core.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll", "libexpat-1.dll"});
+    loadHostDlls({"Qt5Core.dll", "libstdc++-6.dll", OSKAVAL_GCC_RUNTIME_DLL, "libwinpthread-1.dll", "libexpat-1.dll"});
     HMODULE library = LoadLibraryA(OSKAVAL_C_LIBRARY_FILE);
     ASSERT_NE(library, nullptr) << "error " << GetLastError();
     const auto setVarPath = exported<decltype(&oskaval_set_var_path)>(library, "oskaval_set_var_path");
@@ -96,9 +96,11 @@ TEST_F(HostDllsTest, TheCInterfaceLoadsBesideAHostsQtRuntimeAndExpat)
     EXPECT_TRUE(FreeLibrary(library));
 }
 
-TEST_F(HostDllsTest, APluginLinkingTheCppInterfaceLoadsBesideAHostsQtCore)
+// The plug-in lists through Oskaval.dll and the suite's DLL, which parses
+// with the expat linked into it, not with the host's.
+TEST_F(HostDllsTest, APluginLinkingTheCppInterfaceLoadsBesideAHostsQtCoreAndExpat)
 {
-    loadHostDlls({"Qt5Core.dll"});
+    loadHostDlls({"Qt5Core.dll", "libexpat-1.dll"});
     HMODULE plugin = LoadLibraryA(OSKAVAL_PLUGIN_FILE);
     ASSERT_NE(plugin, nullptr) << "error " << GetLastError();
     const auto configure = exported<void (*)(const char*)>(plugin, "pluginConfigure");

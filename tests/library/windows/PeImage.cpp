@@ -38,12 +38,18 @@ PeImage::PeImage(std::string bytes) : m_bytes(std::move(bytes))
     const std::uint16_t optionalSize = read16(m_bytes, fileHeader + 16);
     m_characteristics = read16(m_bytes, fileHeader + 18);
 
+    // PE32+ widens the image base to 64 bits and drops BaseOfData, so its
+    // data directories start 16 bytes later.
     const std::size_t optional = fileHeader + 20;
-    if (read16(m_bytes, optional) != 0x10B)
-        throw std::runtime_error("PE image: not a PE32 (32-bit) optional header");
-    m_imageBase = read32(m_bytes, optional + 28);
-    const std::uint32_t directoryCount = read32(m_bytes, optional + 92);
-    const std::size_t directories = optional + 96;
+    m_magic = read16(m_bytes, optional);
+    if (m_magic != 0x10B && m_magic != 0x20B)
+        throw std::runtime_error("PE image: neither a PE32 nor a PE32+ optional header");
+    const bool wide = m_magic == 0x20B;
+    m_imageBase = wide ? (std::uint64_t{read32(m_bytes, optional + 28)} << 32) | read32(m_bytes, optional + 24)
+                       : read32(m_bytes, optional + 28);
+    const std::size_t directoryCountAt = optional + (wide ? 108 : 92);
+    const std::uint32_t directoryCount = read32(m_bytes, directoryCountAt);
+    const std::size_t directories = directoryCountAt + 4;
     if (directoryCount > 0) {
         m_exportAddress = read32(m_bytes, directories);
         m_exportSize = read32(m_bytes, directories + 4);

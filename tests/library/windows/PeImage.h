@@ -1,4 +1,4 @@
-// PeImage.h - reads a 32-bit Windows image file (a PE32 DLL) from its bytes.
+// PeImage.h - reads a Windows image file (a PE32 or PE32+ DLL) from its bytes.
 //
 // For the tests of the built Oskaval.dll: its machine and kind, its
 // sections, the names in its export directory and the DLLs it imports. Only
@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The machine and optional header of the images this program is built for,
+// which the project's DLLs beside it share.
+constexpr std::uint16_t kBuildMachine = sizeof(void*) == 8 ? 0x8664 : 0x14C;
+constexpr std::uint16_t kBuildMagic = sizeof(void*) == 8 ? 0x20B : 0x10B;
 
 struct PeSection {
     std::string name;               // ".text", ".rdata", ".data", ...
@@ -32,15 +37,17 @@ struct PeExport {
 class PeImage {
 public:
     // Reads the headers and section table of `bytes`. Throws
-    // std::runtime_error when they are not those of a PE32 image or run past
-    // the end of the file.
+    // std::runtime_error when they are not those of a PE32 or PE32+ image or
+    // run past the end of the file.
     explicit PeImage(std::string bytes);
 
-    // IMAGE_FILE_HEADER.Machine: 0x14C for 32-bit x86.
+    // IMAGE_FILE_HEADER.Machine: 0x14C for 32-bit x86, 0x8664 for x64.
     std::uint16_t machine() const { return m_machine; }
+    // The optional header's magic: 0x10B for PE32, 0x20B for PE32+ (64-bit).
+    std::uint16_t magic() const { return m_magic; }
     // IMAGE_FILE_HEADER.Characteristics: 0x2000 (IMAGE_FILE_DLL) for a DLL.
     std::uint16_t characteristics() const { return m_characteristics; }
-    std::uint32_t imageBase() const { return m_imageBase; }
+    std::uint64_t imageBase() const { return m_imageBase; }
     const std::vector<PeSection>& sections() const { return m_sections; }
     const std::string& bytes() const { return m_bytes; }
 
@@ -64,7 +71,8 @@ private:
     std::string m_bytes;
     std::uint16_t m_machine = 0;
     std::uint16_t m_characteristics = 0;
-    std::uint32_t m_imageBase = 0;
+    std::uint16_t m_magic = 0;
+    std::uint64_t m_imageBase = 0;
     std::uint32_t m_exportAddress = 0;
     std::uint32_t m_exportSize = 0;
     std::uint32_t m_importAddress = 0;
