@@ -709,4 +709,35 @@ TEST(LspProtocolTest, TheCatalogueIsReadAsItIsAtEachChange)
     client.finish();
 }
 
+// A save changes the catalogue on disk for every open buffer: each is
+// judged again.
+TEST(LspProtocolTest, ASaveJudgesEveryOpenBufferAgain)
+{
+    TempFolder root;
+    const std::string first = root.write("var/updateinfo/" + std::string(kId) + ".xml", documentOf(kId));
+    const std::string second = root.pathOf("var/updateinfo/" + std::string(kId) + ".new.xml");
+    LspClient client;
+    client.initialize();
+    client.notify(q("textDocument/didOpen"), opened(uriOf(first), documentOf(kId)));
+    std::optional<QJsonObject> published = client.diagnostics(uriOf(first));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics")), "[]");
+    // A new buffer that binds the same identifier, not saved yet: it is
+    // told of the first; the first knows nothing of it.
+    client.notify(q("textDocument/didOpen"), opened(uriOf(second), documentOf(kId)));
+    published = client.diagnostics(uriOf(second));
+    ASSERT_TRUE(published);
+    // Its name is one the walk takes, although no file has it yet.
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"duplicate-application-id\"");
+    EXPECT_EQ(at(*published, "diagnostics").toArray().size(), 1);
+    // Saved: now the first is told of it.
+    root.write("var/updateinfo/" + std::string(kId) + ".new.xml", documentOf(kId));
+    client.notify(q("textDocument/didSave"), QJsonObject{{q("textDocument"), textDocument(uriOf(second))}});
+    published = client.diagnostics(uriOf(first));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"duplicate-application-id\"");
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
 }  // namespace

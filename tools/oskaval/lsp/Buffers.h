@@ -56,6 +56,9 @@ public:
 
     void close(const QString& uri) { m_open.erase(uri); }
 
+    // The open buffers, by URI.
+    const std::map<QString, BufferText>& all() const { return m_open; }
+
 private:
     std::map<QString, BufferText> m_open;
 };

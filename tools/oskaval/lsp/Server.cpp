@@ -277,14 +277,19 @@ void Session::notification(const QString& method, const QJsonObject& params, boo
                                                         sentNotUtf8))
             m_queue.submit(*buffer);
     } else if (method == QLatin1String("textDocument/didSave")) {
-        // Judged again: its name, or the catalogue around it, may have
-        // changed with the save.
+        // A saved file changes the catalogue on disk, so every open buffer
+        // is judged again (an identifier it binds may be bound there now),
+        // the saved one first: its name, or the catalogue around it, may
+        // have changed with the save.
         const QJsonValue content = params.value(text("text"));
         const BufferText* buffer = content.isString()
                                        ? m_buffers.replace(uri, content.toString().toStdString(), sentNotUtf8)
                                        : m_buffers.find(uri);
         if (buffer)
             m_queue.submit(*buffer);
+        for (const auto& [other, open] : m_buffers.all())
+            if (other != uri)
+                m_queue.submit(open);
     } else if (method == QLatin1String("textDocument/didClose")) {
         if (m_buffers.find(uri)) {
             m_buffers.close(uri);
