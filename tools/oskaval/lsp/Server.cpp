@@ -8,6 +8,7 @@
 #include "catalogue/DocumentText.h"
 #include "catalogue/Faults.h"
 #include "JudgingQueue.h"
+#include "StandardStreams.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +18,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -26,12 +26,6 @@
 #include <optional>
 #include <utility>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace oskaval::tool::lsp {
 
@@ -425,46 +419,6 @@ int LanguageServer::run()
     }
 }
 
-int runLanguageServerOnStandardStreams()
-{
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    const auto input = [](char* buffer, std::size_t size) -> std::ptrdiff_t {
-        return _read(_fileno(stdin), buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 20)));
-    };
-    const auto output = [](const char* data, std::size_t size) {
-        while (size > 0) {
-            const int wrote = _write(_fileno(stdout), data, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 20)));
-            if (wrote <= 0)
-                return false;
-            data += wrote;
-            size -= static_cast<std::size_t>(wrote);
-        }
-        return true;
-    };
-#else
-    const auto input = [](char* buffer, std::size_t size) -> std::ptrdiff_t {
-        for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-            if (got >= 0 || errno != EINTR)
-                return got;
-        }
-    };
-    const auto output = [](const char* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t wrote = ::write(STDOUT_FILENO, data, size);
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote <= 0)
-                return false;
-            data += wrote;
-            size -= static_cast<std::size_t>(wrote);
-        }
-        return true;
-    };
-#endif
-    return LanguageServer(input, output).run();
-}
+int runLanguageServerOnStandardStreams() { return LanguageServer(standardInput(), standardOutput()).run(); }
 
 }  // namespace oskaval::tool::lsp
