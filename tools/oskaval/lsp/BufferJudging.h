@@ -15,16 +15,13 @@
 // catalogue reads the folder as it is at the call.
 #pragma once
 
+#include "CatalogueMemo.h"
 #include "catalogue/Repair.h"
-#include "catalogue/Verdict.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <cstddef>
-#include <map>
-#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,29 +45,6 @@ struct BufferVerdict {
     bool taken = false;              // the catalogue takes the buffer (warnings aside)
     std::vector<Finding> findings;   // every fault, then every warning, each in the buffer's order
     bool cancelled = false;          // `cancel` was seen: the findings are incomplete
-};
-
-// What the documents of the catalogues judged so far were found to be,
-// kept between the judgements of buffers: a document is read and judged
-// again only when its file's size or time of last change differs from
-// what they were (a change that keeps both, within the same millisecond,
-// goes unseen until the next). Only the documents that the last walk of
-// each folder met are kept.
-//
-// Threads: one thread at a time (the judging worker's).
-class CatalogueMemo {
-public:
-    struct Kept {
-        qint64 size = -1;
-        qint64 modified = 0;  // milliseconds since the epoch
-        DocumentVerdict verdict;
-    };
-    // The documents kept for the update folder `folder`, by path. At most
-    // a few folders are kept; the least recent goes first.
-    std::map<QByteArray, Kept>& of(const QString& folder);
-
-private:
-    std::vector<std::pair<QString, std::map<QByteArray, Kept>>> m_folders;  // the most recent last
 };
 
 // Returns the update folder (a path ending in "/updateinfo") that the file
