@@ -123,6 +123,13 @@ std::optional<QJsonObject> LspClient::answer(const QJsonValue& id)
     });
 }
 
+std::optional<QJsonObject> LspClient::serverRequest(const QString& method)
+{
+    return take([&](const QJsonObject& message) {
+        return message.value(QStringLiteral("method")) == method && message.contains(QStringLiteral("id"));
+    });
+}
+
 std::optional<QJsonObject> LspClient::nextAnswer()
 {
     return take([](const QJsonObject& message) { return !message.contains(QStringLiteral("method")); });

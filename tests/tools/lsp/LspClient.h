@@ -43,6 +43,9 @@ public:
 
     // Returns the answer to request `id`, waiting up to a time limit.
     std::optional<QJsonObject> answer(const QJsonValue& id);
+    // Returns the next request of the server to the client with `method`
+    // not yet taken, waiting up to a time limit.
+    std::optional<QJsonObject> serverRequest(const QString& method);
     // Returns the first answer not yet taken, waiting up to a time limit.
     std::optional<QJsonObject> nextAnswer();
     // Returns the next publishDiagnostics for `uri` not yet taken (the

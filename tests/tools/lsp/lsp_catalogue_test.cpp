@@ -328,4 +328,50 @@ TEST(LspCatalogueTest, ASaveJudgesEveryOpenBufferAgain)
     client.finish();
 }
 
+// A client that watches files for the server is asked to tell of the
+// documents' and project files' changes, and each change judges the open
+// buffers again.
+TEST(LspCatalogueTest, WatchedFilesJudgeTheOpenBuffersAgain)
+{
+    TempFolder root;
+    const std::string own = root.write("var/updateinfo/" + std::string(kId) + ".xml", documentOf(kId));
+    LspClient client;
+    client.initialize(QJsonObject{
+        {q("workspace"), QJsonObject{{q("didChangeWatchedFiles"), QJsonObject{{q("dynamicRegistration"), true}}}}}});
+    const std::optional<QJsonObject> registration = client.serverRequest(q("client/registerCapability"));
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(jsonText(at(*registration, "params.registrations.0.method")), "\"workspace/didChangeWatchedFiles\"");
+    const QJsonArray watchers = at(*registration, "params.registrations.0.registerOptions.watchers").toArray();
+    EXPECT_EQ(watchers.size(), 2);
+    client.send(QJsonObject{{q("id"), registration->value(q("id"))}, {q("result"), QJsonValue::Null}});
+
+    client.notify(q("textDocument/didOpen"), opened(uriOf(own), documentOf(kId)));
+    std::optional<QJsonObject> published = client.diagnostics(uriOf(own));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics")), "[]");
+    const std::string other = root.write("var/updateinfo/other.xml", documentOf(kId));
+    client.notify(q("workspace/didChangeWatchedFiles"),
+                  QJsonObject{{q("changes"), QJsonArray{QJsonObject{{q("uri"), uriOf(other)}, {q("type"), 1}}}}});
+    published = client.diagnostics(uriOf(own));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"duplicate-application-id\"");
+    // The answer to the server's request was taken as an answer, and the
+    // server goes on.
+    ASSERT_TRUE(client.answer(client.request(q("shutdown"), QJsonObject())));
+    client.notify(q("exit"), QJsonObject());
+    EXPECT_EQ(client.finish(), 0);
+}
+
+// A client that does not watch files is asked for nothing.
+TEST(LspCatalogueTest, NoWatchRequestForAClientThatWatchesNothing)
+{
+    LspClient client;
+    client.initialize();
+    ASSERT_TRUE(client.answer(client.request(q("shutdown"), QJsonObject())));
+    client.notify(q("exit"), QJsonObject());
+    EXPECT_EQ(client.finish(), 0);
+    for (const QJsonObject& message : client.received())
+        EXPECT_FALSE(message.contains(q("method"))) << jsonText(message);
+}
+
 }  // namespace

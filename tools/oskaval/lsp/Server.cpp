@@ -127,6 +127,7 @@ private:
     bool m_initialized = false;
     bool m_shutDown = false;
     bool m_over = false;
+    bool m_watchesFiles = false;  // the client watches files for the server
     PositionEncoding m_encoding = PositionEncoding::Utf16;
     EditSupport m_edits;
     Buffers m_buffers;
@@ -236,6 +237,7 @@ QJsonObject Session::initialize(const QJsonObject& params)
         m_encoding = PositionEncoding::Utf8;
     m_edits.documentChanges = member(params, "capabilities.workspace.workspaceEdit.documentChanges").toBool();
     m_edits.renames = arrayHolds(member(params, "capabilities.workspace.workspaceEdit.resourceOperations"), "rename");
+    m_watchesFiles = member(params, "capabilities.workspace.didChangeWatchedFiles.dynamicRegistration").toBool();
     const QJsonObject capabilities{
         {text("positionEncoding"), m_encoding == PositionEncoding::Utf8 ? text("utf-8") : text("utf-16")},
         {text("textDocumentSync"), QJsonObject{{text("openClose"), true},
@@ -256,6 +258,33 @@ void Session::notification(const QString& method, const QJsonObject& params, boo
     }
     if (!m_initialized || m_shutDown)
         return;  // dropped, as the protocol says
+    if (method == QLatin1String("initialized")) {
+        // The documents and project files on disk decide what the open
+        // buffers are told: a client that watches files for the server is
+        // asked to say when they change (its answer needs nothing done).
+        if (m_watchesFiles)
+            send(QJsonObject{
+                {text("jsonrpc"), text("2.0")},
+                {text("id"), text("oskaval-watch")},
+                {text("method"), text("client/registerCapability")},
+                {text("params"),
+                 QJsonObject{{text("registrations"),
+                              QJsonArray{QJsonObject{
+                                  {text("id"), text("oskaval-documents")},
+                                  {text("method"), text("workspace/didChangeWatchedFiles")},
+                                  {text("registerOptions"),
+                                   QJsonObject{{text("watchers"),
+                                                QJsonArray{QJsonObject{{text("globPattern"), text("**/updateinfo/**/*.{xml,XML}")}},
+                                                           QJsonObject{{text("globPattern"), text("**/.oskaval")}}}}}}}}}}}});
+        return;
+    }
+    if (method == QLatin1String("workspace/didChangeWatchedFiles")) {
+        // A document or a project file changed on disk: every open buffer
+        // is judged again.
+        for (const auto& [uri, open] : m_buffers.all())
+            m_queue.submit(open);
+        return;
+    }
     const QString uri = member(params, "textDocument.uri").toString();
     if (uri.isEmpty())
         return;
