@@ -1,31 +1,14 @@
 // The open buffers and the changes a client makes to them.
 #include "Buffers.h"
 
+#include "JsonParts.h"
+
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace oskaval::tool::lsp {
-
-namespace {
-
-std::int64_t integerOf(const QJsonValue& value)
-{
-    const double number = value.toDouble(0);
-    if (!std::isfinite(number) || number < 0)
-        return 0;
-    return number > 9.0e15 ? std::int64_t(9e15) : static_cast<std::int64_t>(number);
-}
-
-Position positionOf(const QJsonValue& value)
-{
-    const QJsonObject object = value.toObject();
-    return Position{integerOf(object.value(QLatin1String("line"))), integerOf(object.value(QLatin1String("character")))};
-}
-
-}  // namespace
 
 std::optional<QString> fileOfUri(const QString& uri)
 {

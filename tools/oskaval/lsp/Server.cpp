@@ -7,6 +7,7 @@
 #include "BufferJudging.h"
 #include "catalogue/DocumentText.h"
 #include "catalogue/Faults.h"
+#include "JsonParts.h"
 #include "JudgingQueue.h"
 #include "StandardStreams.h"
 
@@ -26,7 +27,6 @@
 #include <optional>
 #include <utility>
 
-
 namespace oskaval::tool::lsp {
 
 namespace {
@@ -39,34 +39,6 @@ constexpr int kInvalidParams = -32602;
 constexpr int kServerNotInitialized = -32002;
 
 QString text(const char* latin1) { return QString::fromLatin1(latin1); }
-
-QJsonValue member(const QJsonObject& object, const char* path)
-{
-    // "a.b.c": a member of members, undefined where one is missing.
-    QJsonValue value = object;
-    for (const QByteArray& name : QByteArray(path).split('.')) {
-        if (!value.isObject())
-            return QJsonValue(QJsonValue::Undefined);
-        value = value.toObject().value(QString::fromLatin1(name));
-    }
-    return value;
-}
-
-std::int64_t integerOf(const QJsonValue& value)
-{
-    const double number = value.toDouble(0);
-    if (!std::isfinite(number))
-        return 0;
-    return number > 9.0e15 ? std::int64_t(9e15) : number < -9.0e15 ? std::int64_t(-9e15) : static_cast<std::int64_t>(number);
-}
-
-bool arrayHolds(const QJsonValue& array, const char* wanted)
-{
-    for (const QJsonValue& value : array.toArray())
-        if (value.toString() == QLatin1String(wanted))
-            return true;
-    return false;
-}
 
 // Returns true when `bytes` are UTF-8 throughout.
 bool isUtf8(const QByteArray& bytes)
@@ -382,9 +354,7 @@ std::optional<QJsonValue> Session::codeAction(const QJsonObject& params)
     const LineIndex index(*current->first.text);
     const auto offsetOf = [&](const char* name) {
         const QJsonObject position = member(params, name).toObject();
-        return index.offsetOf(Position{integerOf(position.value(text("line"))),
-                                       integerOf(position.value(text("character")))},
-                              m_encoding);
+        return index.offsetOf(positionOf(position), m_encoding);
     };
     const std::size_t from = offsetOf("range.start");
     const std::size_t to = std::max(from, offsetOf("range.end"));
@@ -401,9 +371,7 @@ std::optional<QJsonValue> Session::hover(const QJsonObject& params)
     if (!current)
         return QJsonValue(QJsonValue::Null);
     const LineIndex index(*current->first.text);
-    const std::size_t offset = index.offsetOf(Position{integerOf(position.toObject().value(text("line"))),
-                                                       integerOf(position.toObject().value(text("character")))},
-                                              m_encoding);
+    const std::size_t offset = index.offsetOf(positionOf(position), m_encoding);
     const std::optional<QJsonObject> shown = hoverOf(current->second, *current->first.text, offset, m_encoding);
     return shown ? QJsonValue(*shown) : QJsonValue(QJsonValue::Null);
 }
