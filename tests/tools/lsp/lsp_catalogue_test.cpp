@@ -374,4 +374,73 @@ TEST(LspCatalogueTest, NoWatchRequestForAClientThatWatchesNothing)
         EXPECT_FALSE(message.contains(q("method"))) << jsonText(message);
 }
 
+// The action that makes every repair at once, as an editor asks for it on
+// save: asked for by its kind or a kind above it, never without.
+TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
+{
+    const std::string broken = "\xEF\xBB\xBF" + documentOf(" " + std::string(kId) + " ", "<?xml version='1.0' standalone='yes'?>");
+    const struct {
+        const char* name;
+        QJsonValue only;
+        std::vector<std::string> kinds;
+    } table[] = {
+        // The mark, the quotes, the attribute and the blanks.
+        {"no kind: the quick fixes", QJsonValue(QJsonValue::Undefined), {"quickfix", "quickfix", "quickfix", "quickfix"}},
+        {"source", QJsonArray{q("source")}, {"source.fixAll.oskaval"}},
+        {"source.fixAll", QJsonArray{q("source.fixAll")}, {"source.fixAll.oskaval"}},
+        {"another source action", QJsonArray{q("source.organizeImports")}, {}},
+        {"refactor", QJsonArray{q("refactor")}, {}},
+    };
+    LspClient client;
+    client.initialize(QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8")}}}}});
+    const QString uri = q("untitled:all");
+    QJsonObject open = opened(uri, std::string());
+    open.insert(q("textDocument"), QJsonObject{{q("uri"), uri}, {q("languageId"), q("xml")}, {q("version"), 1},
+                                               {q("text"), QString(QChar(0xFEFF)) + QString::fromStdString(broken.substr(3))}});
+    client.notify(q("textDocument/didOpen"), open);
+    ASSERT_TRUE(client.diagnostics(uri));
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        QJsonObject context{{q("diagnostics"), QJsonArray()}};
+        if (!row.only.isUndefined())
+            context.insert(q("only"), row.only);
+        const std::optional<QJsonObject> actions = client.answer(client.request(
+            q("textDocument/codeAction"),
+            QJsonObject{{q("textDocument"), textDocument(uri)}, {q("range"), range(0, 0, 99, 0)}, {q("context"), context}}));
+        ASSERT_TRUE(actions);
+        std::vector<std::string> kinds;
+        for (const QJsonValue action : at(*actions, "result").toArray())
+            kinds.push_back(at(action, "kind").toString().toStdString());
+        EXPECT_EQ(kinds, row.kinds);
+    }
+    // Made in turn until nothing is left, it leaves a document the
+    // catalogue takes.
+    std::string text = broken;
+    for (int version = 2;; ++version) {
+        const std::optional<QJsonObject> actions = client.answer(client.request(
+            q("textDocument/codeAction"),
+            QJsonObject{{q("textDocument"), textDocument(uri)}, {q("range"), range(0, 0, 0, 0)},
+                        {q("context"), QJsonObject{{q("only"), QJsonArray{q("source.fixAll")}}}}}));
+        ASSERT_TRUE(actions);
+        const QJsonArray found = at(*actions, "result").toArray();
+        if (found.isEmpty())
+            break;
+        ASSERT_LT(version, 6);
+        text = applied(text, at(found.at(0), "edit").toObject(), uri);
+        client.notify(q("textDocument/didChange"),
+                      QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri}, {q("version"), version}}},
+                                  {q("contentChanges"),
+                                   QJsonArray{QJsonObject{{q("text"), text.compare(0, 3, "\xEF\xBB\xBF") == 0
+                                                                          ? QString(QChar(0xFEFF)) + QString::fromStdString(text.substr(3))
+                                                                          : QString::fromStdString(text)}}}}});
+        const std::optional<QJsonObject> published = client.diagnostics(uri);
+        ASSERT_TRUE(published);
+    }
+    ToolSetting setting;
+    setting.input = text;
+    EXPECT_EQ(oskaval({"check", "-"}, setting).status, 0) << text;
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
 }  // namespace

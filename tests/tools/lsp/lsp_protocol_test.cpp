@@ -121,7 +121,8 @@ TEST(LspProtocolTest, InitializeNegotiatesThePositionEncoding)
         EXPECT_EQ(jsonText(at(result, "capabilities.positionEncoding")), row.encoding);
         EXPECT_EQ(jsonText(at(result, "capabilities.textDocumentSync.change")), "2");
         EXPECT_EQ(jsonText(at(result, "capabilities.textDocumentSync.openClose")), "true");
-        EXPECT_EQ(jsonText(at(result, "capabilities.codeActionProvider.codeActionKinds")), "[\"quickfix\"]");
+        EXPECT_EQ(jsonText(at(result, "capabilities.codeActionProvider.codeActionKinds")),
+                  "[\"quickfix\",\"source.fixAll.oskaval\"]");
         EXPECT_EQ(jsonText(at(result, "capabilities.hoverProvider")), "true");
     }
 }

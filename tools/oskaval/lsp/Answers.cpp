@@ -10,6 +10,7 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <vector>
 
 namespace oskaval::tool::lsp {
 
@@ -127,6 +128,42 @@ QJsonArray quickFixesOf(const BufferVerdict& verdict, const BufferText& buffer, 
                                    {QStringLiteral("edit"), workspaceEdit}});
     }
     return actions;
+}
+
+std::optional<QJsonObject> fixAllOf(const BufferVerdict& verdict, const BufferText& buffer, PositionEncoding encoding,
+                                    EditSupport support)
+{
+    std::vector<Edit> edits;
+    for (const Finding& finding : verdict.findings)
+        if (finding.repair)
+            edits.insert(edits.end(), finding.repair->edits.begin(), finding.repair->edits.end());
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
+    const LineIndex index(*buffer.text);
+    QJsonArray textEdits;
+    std::size_t end = 0;
+    for (const Edit& edit : edits) {
+        if (!textEdits.isEmpty() && edit.offset < end)
+            continue;  // it overlaps: the next judgement offers it again
+        end = edit.offset + edit.length;
+        textEdits.append(QJsonObject{
+            {QStringLiteral("range"), rangeJson(index, edit.offset, edit.offset + edit.length, encoding)},
+            {QStringLiteral("newText"), QString::fromStdString(edit.replacement)}});
+    }
+    if (textEdits.isEmpty())
+        return std::nullopt;
+    QJsonObject workspaceEdit;
+    if (support.documentChanges)
+        workspaceEdit.insert(QStringLiteral("documentChanges"),
+                             QJsonArray{QJsonObject{
+                                 {QStringLiteral("textDocument"),
+                                  QJsonObject{{QStringLiteral("uri"), buffer.uri},
+                                              {QStringLiteral("version"), static_cast<double>(buffer.version)}}},
+                                 {QStringLiteral("edits"), textEdits}}});
+    else
+        workspaceEdit.insert(QStringLiteral("changes"), QJsonObject{{buffer.uri, textEdits}});
+    return QJsonObject{{QStringLiteral("title"), QStringLiteral("Make every repair oskaval knows")},
+                       {QStringLiteral("kind"), QString::fromLatin1(kFixAllKind)},
+                       {QStringLiteral("edit"), workspaceEdit}};
 }
 
 QString explanationOf(const std::string& code)

@@ -37,6 +37,17 @@ QJsonArray diagnosticsOf(const BufferVerdict& verdict, const std::string& text, 
 QJsonArray quickFixesOf(const BufferVerdict& verdict, const BufferText& buffer, std::size_t from, std::size_t to,
                         PositionEncoding encoding, EditSupport support);
 
+// The kind of the code action that makes every repair at once, as an
+// editor asks for on save ("source.fixAll").
+inline constexpr char kFixAllKind[] = "source.fixAll.oskaval";
+
+// Returns the one code action of kFixAllKind that makes the edits of every
+// finding's repair of `verdict` on `buffer` at once (renames left out, an
+// edit that would overlap an earlier one left for the next judgement), or
+// nothing when no finding has edits. Throws std::bad_alloc.
+std::optional<QJsonObject> fixAllOf(const BufferVerdict& verdict, const BufferText& buffer, PositionEncoding encoding,
+                                    EditSupport support);
+
 // Returns the hover for the finding of `verdict` at the byte `offset` of
 // `text`: what 'oskaval explain CODE' prints, as Markdown, with the
 // finding's range; nothing when no finding lies there. Throws

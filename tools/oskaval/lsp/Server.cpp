@@ -215,7 +215,8 @@ QJsonObject Session::initialize(const QJsonObject& params)
         {text("textDocumentSync"), QJsonObject{{text("openClose"), true},
                                                {text("change"), 2},  // incremental
                                                {text("save"), QJsonObject{{text("includeText"), false}}}}},
-        {text("codeActionProvider"), QJsonObject{{text("codeActionKinds"), QJsonArray{text("quickfix")}}}},
+        {text("codeActionProvider"),
+         QJsonObject{{text("codeActionKinds"), QJsonArray{text("quickfix"), text(kFixAllKind)}}}},
         {text("hoverProvider"), true},
     };
     return QJsonObject{{text("capabilities"), capabilities},
@@ -340,14 +341,23 @@ std::optional<QJsonValue> Session::codeAction(const QJsonObject& params)
     const QJsonValue range = params.value(text("range"));
     if (!uri.isString() || !range.isObject())
         return std::nullopt;
+    // Kinds are a hierarchy: "source" asks for "source.fixAll.oskaval" too.
+    // Without "only", the quick fixes alone.
     const QJsonValue only = member(params, "context.only");
-    if (only.isArray()) {
-        bool wanted = false;
-        for (const QJsonValue& kind : only.toArray())
-            wanted = wanted || kind.toString() == QLatin1String("quickfix") || kind.toString().isEmpty();
-        if (!wanted)
-            return QJsonValue(QJsonArray());
-    }
+    const auto asked = [&](const QString& kind) {
+        if (!only.isArray())
+            return kind == QLatin1String("quickfix");
+        for (const QJsonValue& one : only.toArray()) {
+            const QString prefix = one.toString();
+            if (prefix.isEmpty() || kind == prefix || kind.startsWith(prefix + QLatin1Char('.')))
+                return true;
+        }
+        return false;
+    };
+    const bool quickFixes = asked(text("quickfix"));
+    const bool fixAll = asked(text(kFixAllKind));
+    if (!quickFixes && !fixAll)
+        return QJsonValue(QJsonArray());
     const auto current = currentVerdict(uri.toString());
     if (!current)
         return QJsonValue(QJsonArray());
@@ -358,7 +368,13 @@ std::optional<QJsonValue> Session::codeAction(const QJsonObject& params)
     };
     const std::size_t from = offsetOf("range.start");
     const std::size_t to = std::max(from, offsetOf("range.end"));
-    return QJsonValue(quickFixesOf(current->second, current->first, from, to, m_encoding, m_edits));
+    QJsonArray actions;
+    if (quickFixes)
+        actions = quickFixesOf(current->second, current->first, from, to, m_encoding, m_edits);
+    if (fixAll)
+        if (const std::optional<QJsonObject> every = fixAllOf(current->second, current->first, m_encoding, m_edits))
+            actions.append(*every);
+    return QJsonValue(actions);
 }
 
 std::optional<QJsonValue> Session::hover(const QJsonObject& params)
