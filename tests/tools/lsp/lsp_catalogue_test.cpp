@@ -443,4 +443,31 @@ TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
     client.finish();
 }
 
+// The buffer's own file is found in its catalogue however either is
+// named: through a linked folder, or the file through a link of another
+// name. It never binds its own identifier twice.
+TEST(LspCatalogueTest, TheBuffersOwnFileIsFoundThroughLinks)
+{
+    if (!TempFolder::canLink())
+        GTEST_SKIP() << "this system makes no symbolic links";
+    TempFolder root;
+    const std::string file = root.write("real/updateinfo/a/" + std::string(kId) + ".xml", documentOf(kId));
+    root.link(root.pathOf("real"), "linked");
+    root.link(file, "real/updateinfo/" + std::string(kId) + ".link.xml");
+    // The file is met by the walk under its own name and under the link's;
+    // the buffer, opened by its path or through the linked folder, is
+    // neither of them a second time.
+    LspClient client;
+    client.initialize();
+    for (const std::string& path : {file, root.pathOf("linked/updateinfo/a/" + std::string(kId) + ".xml")}) {
+        SCOPED_TRACE(path);
+        client.notify(q("textDocument/didOpen"), opened(uriOf(path), documentOf(kId)));
+        const std::optional<QJsonObject> published = client.diagnostics(uriOf(path));
+        ASSERT_TRUE(published);
+        EXPECT_EQ(jsonText(at(*published, "diagnostics")), "[]");
+    }
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
 }  // namespace

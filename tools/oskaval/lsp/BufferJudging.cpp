@@ -49,14 +49,17 @@ bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const Q
     // The buffer's own file is left out. Resolving every entry's links
     // costs a system call per folder of its path, most of a walk's time: an
     // entry is the file when its path, under the folder's resolved path, is
-    // the file's resolved path, or when it is a link that resolves to it.
+    // the file's resolved path; only an entry of the file's name, or a
+    // link, is resolved to see whether it is the file.
     const QString self = identityOf(path);
+    const QString selfName = QFileInfo(self).fileName();
     const QString resolvedFolder = identityOf(folder);
     const QString walkedFolder = QDir::cleanPath(folder);
     const auto isSelf = [&](const QString& entry) {
         if (entry.startsWith(walkedFolder) && resolvedFolder + entry.mid(walkedFolder.size()) == self)
             return true;
-        return QFileInfo(entry).isSymLink() && identityOf(entry) == self;
+        const QFileInfo info(entry);
+        return (info.fileName() == selfName || info.isSymLink()) && identityOf(entry) == self;
     };
     std::vector<WalkEntry> documents;
     std::vector<QString> files;
