@@ -65,9 +65,14 @@ struct Blanks {
 };
 
 // The first fault of `text` (the document without its carriage returns,
-// as the catalogue judged it), and where white space may stand in it.
-std::optional<NotPortable> structuralFault(std::string_view text, std::vector<Blanks>& blanks)
+// as the catalogue judged it), and, when `blanks` is given, where white
+// space may stand in it.
+std::optional<NotPortable> structuralFault(std::string_view text, std::vector<Blanks>* blanks)
 {
+    const auto blank = [blanks](std::size_t from, std::size_t to) {
+        if (blanks)
+            blanks->push_back(Blanks{from, to});
+    };
     std::size_t at = 0;
     while (at < text.size() && isTrimmed(text[at]))
         ++at;
@@ -79,7 +84,7 @@ std::optional<NotPortable> structuralFault(std::string_view text, std::vector<Bl
             return NotPortable{i, kNoXmlCharacter};
     // Nothing, not even a carriage return, stands before a declaration.
     if (!declared)
-        blanks.push_back(Blanks{0, at});
+        blank(0, at);
 
     if (declared) {
         // <?\W*xml\W*version="D(.D)?(.D)?"\W*?>, ending at the first "?>"
@@ -101,7 +106,7 @@ std::optional<NotPortable> structuralFault(std::string_view text, std::vector<Bl
             const std::size_t instructionEnd = text.find("?>", target);
             if (instructionEnd < end)
                 return NotPortable{instructionEnd + 2, kDeclarationForm};
-            blanks.push_back(Blanks{target, end});
+            blank(target, end);
         } else {
             if (version == xml + 3)
                 return NotPortable{version, kDeclarationForm};
@@ -114,8 +119,8 @@ std::optional<NotPortable> structuralFault(std::string_view text, std::vector<Bl
             for (std::size_t i = quote + 1; i < end; ++i)
                 if (!isXmlSpace(text[i]))
                     return NotPortable{i, kDeclarationForm};
-            blanks.push_back(Blanks{xml + 3, version});
-            blanks.push_back(Blanks{quote + 1, end});
+            blank(xml + 3, version);
+            blank(quote + 1, end);
         }
         at = end + 2;
     }
@@ -136,24 +141,25 @@ std::optional<NotPortable> structuralFault(std::string_view text, std::vector<Bl
             const std::size_t first = firstText(text, at, found);
             if (first != found)
                 return NotPortable{first, kTextBetween};
-            std::size_t blank = at;
-            for (std::size_t comment = text.find("<!--", at); comment < found; comment = text.find("<!--", comment + 4)) {
+            std::size_t runFrom = at;
+            for (std::size_t comment = text.find("<!--", at); blanks && comment < found;
+                 comment = text.find("<!--", comment + 4)) {
                 const std::size_t commentEnd = text.find("-->", comment + 4) + 3;
-                blanks.push_back(Blanks{blank, comment});
-                blanks.push_back(Blanks{comment + 4, commentEnd - 3});
-                blank = commentEnd;
+                blank(runFrom, comment);
+                blank(comment + 4, commentEnd - 3);
+                runFrom = commentEnd;
                 comment = commentEnd - 4;
             }
-            blanks.push_back(Blanks{blank, found});
+            blank(runFrom, found);
         }
         at = found + kTags[tag].size();
         // XML takes white space before a tag's ">" too.
-        blanks.push_back(Blanks{at - 1, at - 1});
+        blank(at - 1, at - 1);
     }
     for (std::size_t i = at; i < text.size(); ++i)
         if (!isXmlSpace(text[i]))
             return NotPortable{i, kNoXmlCharacter};
-    blanks.push_back(Blanks{at, text.size()});
+    blank(at, text.size());
     return std::nullopt;
 }
 
@@ -172,10 +178,10 @@ std::optional<NotPortable> firstNotPortable(std::string_view bytes)
         std::remove_copy(bytes.begin(), bytes.end(), std::back_inserter(copy), '\r');
     }
     const std::string_view text = returns ? std::string_view(copy) : bytes;
-    std::vector<Blanks> blanks;
-    std::optional<NotPortable> fault = structuralFault(text, blanks);
     if (!returns)
-        return fault;
+        return structuralFault(text, nullptr);
+    std::vector<Blanks> blanks;
+    std::optional<NotPortable> fault = structuralFault(text, &blanks);
     // A carriage return before the text's position p stands where white
     // space may only if some run of blanks holds p; the fault's offset in the
     // text becomes one in the bytes.

@@ -107,8 +107,9 @@ TEST_F(ToolReportTest, EachOutputIsWhatItsOwnRunWrites)
             const ToolRun own = run(alone);
             EXPECT_EQ(own.status, c.status);
             EXPECT_EQ(readFile(m_var.pathOf("report." + format)), own.out);
-            if (format == "gcc")
+            if (format == "gcc") {
                 EXPECT_EQ(together.out, own.out);
+            }
         }
     }
 }
@@ -225,10 +226,11 @@ TEST_F(ToolReportTest, SarifSaysHowTheRunEnded)
         EXPECT_EQ(invocation.value("exitCode").toInt(), c.status);
         const QJsonArray notifications = invocation.value("toolExecutionNotifications").toArray();
         EXPECT_EQ(notifications.isEmpty(), c.successful);
-        if (!notifications.isEmpty())
+        if (!notifications.isEmpty()) {
             EXPECT_TRUE(contains(notifications.at(0).toObject().value("message").toObject().value("text").toString().toStdString(),
                                  c.why))
                 << sarif.out;
+        }
     }
 }
 
@@ -261,8 +263,9 @@ TEST_F(ToolReportTest, StandardInputJudgedAsAFileTakesItsPlace)
         const ToolRun checked = run(c.arguments, c.input);
         EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
         EXPECT_TRUE(contains(checked.out, c.said)) << checked.out;
-        if (!c.unsaid.empty())
+        if (!c.unsaid.empty()) {
             EXPECT_FALSE(contains(checked.out, c.unsaid)) << checked.out;
+        }
     }
     const ToolRun sarif = run({"check", "-", "--stdin-filename", "updateinfo/m.xml", "--format", "sarif"},
                               offeringDocument(kIdC, 1));
@@ -306,11 +309,12 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
         {"[path:updateinfo/*]\nignore = misnamed-file\n", {"check", "updateinfo/m.xml", "--strict"}, "", 0, ""},
         {"[path:other/*]\nignore = misnamed-file\n", {"check", "updateinfo/m.xml", "--strict"}, "", 5, ""},
         {"; the team's settings\n[check]\n\nstrict = true\n[check\n", {"check"}, "", 64, "line 5: "},
-        {"[check]\nstrict = maybe\n", {"check"}, "", 64, "strict takes true or false, not 'maybe'"},
-        {"[check]\nignore = misnamed\n", {"check"}, "", 64, "'misnamed' is not a code of oskaval"},
+        {"[check]\nstrict = maybe\n", {"check"}, "", 64, "line 2: [check] strict takes true or false, not 'maybe'"},
+        {"[check]\nstrict = true\n\nignore = misnamed\nerror = nothing\n", {"check"}, "", 64,
+         "line 4: [check] ignore: 'misnamed' is not a code of oskaval"},
         {"[check]\nerror = shape-mismatch\n", {"check"}, "", 64, "'shape-mismatch' is not the code of a warning"},
         {"[check]\nfolder = .\n", {"check"}, "", 64, "'folder' is not a setting"},
-        {"[checks]\nstrict = true\n", {"check"}, "", 64, "is no setting of a section oskaval knows"},
+        {"[checks]\nstrict = true\n", {"check"}, "", 64, "line 2: 'checks/strict' is no setting of a section oskaval knows"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + testing::PrintToString(c.arguments));
@@ -321,8 +325,12 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
         EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
         EXPECT_TRUE(contains(c.status == 64 || c.status == 4 ? checked.err : checked.out, c.said))
             << checked.out << checked.err;
-        if (c.status == 64)
-            EXPECT_TRUE(contains(checked.err, m_var.pathOf(".oskaval") + ": ")) << checked.err;
+        // The message names the file (on Windows with the system's spelling
+        // of the temporary folder).
+        if (c.status == 64) {
+            EXPECT_EQ(checked.err.rfind("oskaval: ", 0), 0u) << checked.err;
+            EXPECT_TRUE(contains(checked.err, "/.oskaval: ")) << checked.err;
+        }
     }
 }
 

@@ -211,3 +211,34 @@ TEST(PortableXmlTest, ShippedExamplesValidateOrCarryTheWarning)
     // declaration of version "1") carries it.
     EXPECT_EQ(carried, 1u);
 }
+
+// The warning points at the first character that XML tools refuse, in the
+// file's bytes (a carriage return the catalogue reads past included).
+TEST(PortableXmlTest, TheWarningPointsAtWhatXmlToolsRefuse)
+{
+    const struct {
+        std::string document;
+        unsigned long line, column;
+    } cases[] = {
+        {"\n\n<?xml version=\"1.0\"?>" + body(), 1, 1},
+        {"<?xml version=\"1\"?>\n" + body(), 1, 16},
+        {"<? xml version=\"1.0\"?>" + body(), 1, 3},
+        {"<?xml version=\"1.0\"-?>" + body(), 1, 20},
+        {"<?xml version=\"1.0\"?>\n" + body("\n  - "), 3, 3},
+        {"<serviceOffering>\r\n<ApplicationId>" + kId + "</Application\rId><VersionNumber>3</VersionNumber></serviceOffering>",
+         2, 65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.document));
+        DocumentVerdict verdict = checkBytes(QStringLiteral("-"), c.document);
+        ASSERT_EQ(verdict.result, Oskaval::SUCCESS);
+        addDocumentWarnings(verdict, QStringLiteral("-"), nullptr);
+        placeWarnings(verdict);
+        const auto warning = std::find_if(verdict.warnings.begin(), verdict.warnings.end(),
+                                          [](const Warning& w) { return w.code == "not-portable-xml"; });
+        ASSERT_NE(warning, verdict.warnings.end());
+        ASSERT_TRUE(warning->place.has_value());
+        EXPECT_EQ(warning->place->line, c.line);
+        EXPECT_EQ(warning->place->column, c.column);
+    }
+}

@@ -110,6 +110,37 @@ std::string readSetting(const std::string& key, const std::string& value, const 
     return quoted(key) + " is no setting of a section oskaval knows; the sections are [check] and [path:GLOB]";
 }
 
+// Returns the number of the last line of `text` that sets `key`
+// ("section/name", as the INI reader names it): the value that was read.
+// 0 when none is found (a key spelt with escapes, a line joined to the one
+// before).
+std::size_t lineOfKey(const std::string& text, const std::string& key)
+{
+    std::size_t found = 0;
+    std::string section;
+    std::size_t number = 0;
+    for (std::size_t start = 0; start <= text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const QString line = QString::fromStdString(text.substr(start, end - start)).trimmed();
+        start = end + 1;
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).toStdString();
+            if (section == "General")
+                section.clear();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0 || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        const std::string name = line.left(equals).trimmed().toStdString();
+        if ((section.empty() ? name : section + "/" + name) == key)
+            found = number + 1;
+    }
+    return found;
+}
+
 }  // namespace
 
 std::optional<QString> findProjectFile(const QString& folder)
@@ -137,9 +168,21 @@ ProjectFile readProjectFile(const QString& path)
     ProjectSettings settings;
     settings.file = QFileInfo(path).absoluteFilePath();
     const QString folder = QFileInfo(settings.file).absolutePath();
+    // Of several faults, the one on the earliest line is told.
+    std::size_t faultLine = 0;
+    std::string fault;
+    const std::string fileText = text.text.toStdString();
     for (const auto& [key, value] : values.values)
-        if (std::string error = readSetting(key, value, folder, settings); !error.empty())
-            return ProjectFile{std::nullopt, "oskaval: " + shown + ": " + error};
+        if (std::string error = readSetting(key, value, folder, settings); !error.empty()) {
+            const std::size_t line = lineOfKey(fileText, key);
+            if (fault.empty() || (line != 0 && (faultLine == 0 || line < faultLine))) {
+                faultLine = line;
+                fault = std::move(error);
+            }
+        }
+    if (!fault.empty())
+        return ProjectFile{std::nullopt, "oskaval: " + shown + ": " +
+                                             (faultLine != 0 ? "line " + std::to_string(faultLine) + ": " : "") + fault};
     return ProjectFile{std::move(settings), std::string()};
 }
 

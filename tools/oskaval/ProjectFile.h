@@ -55,9 +55,10 @@ struct ProjectFile {
 std::optional<QString> findProjectFile(const QString& folder);
 
 // Reads the project file at `path` (at most 1 MiB, read as the suite reads
-// its configuration). Returns its settings, or why it cannot be used: it
-// cannot be read, a line is malformed (its number named), a key or section
-// is unknown, a value is not one the key takes, a code is not a warning's.
+// its configuration). Returns its settings, or why it cannot be used, with
+// the number of the line at fault: it cannot be read, a line is malformed,
+// a key or section is unknown, a value is not one the key takes, a code is
+// not a warning's.
 // Throws std::bad_alloc.
 ProjectFile readProjectFile(const QString& path);
 
