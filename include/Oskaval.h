@@ -11,7 +11,13 @@
 // returned by getServiceOfferings() belong to the caller;
 // getServiceOfferingEntity() fills the caller's record.
 // Threads: after construction the manager holds only a logger pointer, so any
-// number of threads may run queries on it at once.
+// number of threads may run queries on it at once. While the process exits,
+// nothing a query uses is destroyed under a query of another thread (that
+// thread's next step waits for the process to end); a query on the exiting
+// thread itself, from an exit handler or a static destructor, runs whole
+// before the catalogue closes for the exit and after that finds nothing at
+// once (an empty list; NOT_FOUND, after logging line 131). A child of fork()
+// may query whatever the parent's other threads were doing at the fork.
 // Exceptions: a query reports what is wrong with the folder or a document
 // through its result and the log, never by throwing. It throws only what it
 // cannot report that way, and the host catches it around the call:

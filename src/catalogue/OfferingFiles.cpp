@@ -7,7 +7,10 @@
 
 std::list<QString> Oskaval::readDirectoryFileNames(const std::string& dir, const std::string& pattern)
 {
-    // QtCore's walk under the exit gate (ExitGate.h).
+    // QtCore's walk under the exit gate (ExitGate.h). Refused, on the thread
+    // that is ending the process, the walk finds nothing.
     const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::WALK);
+    if (!step.admitted())
+        return {};
     return oskaval::listDocumentFiles(oskaval::fileNameOf(dir), QString::fromLatin1(pattern.c_str()));
 }

@@ -4,6 +4,7 @@
 #include "QueryStatic.h"
 
 #include <locale>
+#include <stdexcept>
 
 namespace oskaval {
 
@@ -60,6 +61,13 @@ QueryStatic<const boost::regex> g_shapeExpression(&compileShapeExpression);
 
 ShapeExpressionUse offeringShapeExpression() { return ShapeExpressionUse(g_shapeExpression); }
 
+const boost::regex& expressionOf(const ShapeExpressionUse& use)
+{
+    if (!use)
+        throw std::runtime_error("the process is exiting: the shape expression may be gone");
+    return *use;
+}
+
 ShapeSpan shapeSpanOf(std::string_view text) noexcept
 {
     const std::size_t last = text.find_last_not_of(kShapeWhitespace);
@@ -81,7 +89,7 @@ bool matchesOfferingShape(std::string_view text)
     if (text.substr(span.first, span.end - span.first).find('\0') != std::string_view::npos)
         return false;
     boost::cmatch match;
-    return boost::regex_match(begin, end, match, *expression, boost::regex_constants::match_default);
+    return boost::regex_match(begin, end, match, expressionOf(expression), boost::regex_constants::match_default);
 }
 
 bool hasOfferingShape(std::string text) { return matchesOfferingShape(text); }

@@ -61,9 +61,14 @@ boost::regex compileWithShapeSettings(const std::string& pattern);
 using ShapeExpressionUse = QueryStatic<const boost::regex>::Use;
 
 // Returns a use of the compiled shape expression, built on first use with
-// compileWithShapeSettings(). Throws as that does. Once the module is being
-// unloaded or the process is exiting, never returns.
+// compileWithShapeSettings(). Throws as that does. Refused (empty) on the
+// thread that is ending the process once the module's gate is closed
+// (ExitGate.h); never returns on another thread then.
 ShapeExpressionUse offeringShapeExpression();
+
+// Returns the expression `use` holds. Throws std::runtime_error when the use
+// was refused (a query's own steps are refused before they get here).
+const boost::regex& expressionOf(const ShapeExpressionUse& use);
 
 // The part [first, end) of a text that the shape check matches: what is left
 // when its end and then its start are trimmed of kShapeWhitespace. A text of

@@ -33,11 +33,14 @@ Oskaval::Error Oskaval::createServiceOfferingEntity(const QString& path, Service
     // A file that is no regular file, or too large, or that cannot be read
     // whole, fails like one that cannot be opened.
     // Read, checked and bound under the exit gate (ExitGate.h); the line is
-    // logged after it, as a sink is the host's code.
+    // logged after it, as a sink is the host's code. Refused, the document is
+    // not taken.
     std::string unread;
     Error code;
     {
         const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::LOAD);
+        if (!step.admitted())
+            return LOAD_FAILED;
         const oskaval::DocumentLoad load = oskaval::loadDocument(path, entity);
         if (load.isReadFailure())
             unread = oskaval::narrowPathOf(path);
@@ -85,6 +88,8 @@ Oskaval::Error Oskaval::getServiceOfferingEntity(const UUId& id, ServiceOffering
     for (auto file = files.begin();; ++file) {
         {
             const oskaval::ExitGate::Pass step(oskaval::moduleGate(), oskaval::ExitGate::NAME);
+            if (!step.admitted())
+                file = files.end();
             while (file != files.end() && !lookup.isCandidate(*file))
                 ++file;
         }

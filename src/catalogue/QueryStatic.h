@@ -14,6 +14,9 @@
 //
 // A Use is held for one match at a time, never across a call into the host.
 //
+// On the thread that closed the gate (ExitGate.h) a Use is refused: it holds
+// no object then, which its user must ask before the match.
+//
 // Ownership: the QueryStatic owns the object it builds. Threads: a Use may be
 // made on any thread at once; the object must be safe to share read-only.
 #pragma once
@@ -45,13 +48,19 @@ public:
     // One use of the object: the object stays while the Use lives.
     class Use {
     public:
-        // Returns with the object built. Throws what `make` throws. Once the
-        // module is being unloaded or the process is exiting, never returns
-        // (unless the thread is inside a step of a query already).
-        explicit Use(QueryStatic& owner) : m_pass(moduleGate(), ExitGate::MATCH), m_object(owner.object()) {}
+        // Returns with the object built, or refused on the thread that closed
+        // the gate. Throws what `make` throws. Once the module is being
+        // unloaded or the process is exiting, never returns on another thread
+        // (unless it is inside a step of a query already).
+        explicit Use(QueryStatic& owner)
+            : m_pass(moduleGate(), ExitGate::MATCH), m_object(m_pass.admitted() ? owner.object() : nullptr)
+        {
+        }
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
 
+        // Returns true when the Use holds the object (it was not refused).
+        explicit operator bool() const noexcept { return m_object != nullptr; }
         const T& operator*() const noexcept { return *m_object; }
         const T* operator->() const noexcept { return m_object; }
 

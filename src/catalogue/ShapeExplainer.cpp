@@ -22,7 +22,8 @@ namespace {
 bool isWholeShape(const char* begin, std::size_t length)
 {
     boost::cmatch match;
-    return boost::regex_match(begin, begin + length, match, *offeringShapeExpression(),
+    const ShapeExpressionUse expression = offeringShapeExpression();
+    return boost::regex_match(begin, begin + length, match, expressionOf(expression),
                               boost::regex_constants::match_default);
 }
 

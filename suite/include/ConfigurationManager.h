@@ -7,7 +7,8 @@
 //
 // Ownership: getDefaultInstance() hands out process-wide instances that belong
 // to the suite and live until the process ends; never delete them.
-// Threads: every member may be called from any thread at once.
+// Threads: every member may be called from any thread at once, also in a
+// child of fork() that another thread's call was under way at (POSIX).
 #pragma once
 
 #include "SuiteExport.h"
@@ -66,6 +67,10 @@ protected:
     ConfigurationManager();
 
 private:
+    // In a child of fork(): makes the instance's lock new, as no thread there
+    // holds it (ConfigurationManager.cpp).
+    static void renewLockInChild() noexcept;
+
     std::mutex m_mutex;
     std::map<std::string, std::string> m_values;
 };

@@ -13,6 +13,10 @@
 // concurrent callers never interleave, and a sink is called for one line at
 // a time.
 //
+// A child of fork() holds only the thread that forked, whatever line another
+// thread was writing at the fork: in the child the default logger's lock is
+// made anew, so that the child logs (on POSIX systems).
+//
 // What a sink may do: log (the line comes back to the sink, so it must stop
 // somewhere) and call setSink(), also to replace itself, on its own thread.
 // It must not wait for another thread that logs: that thread waits for the
@@ -73,6 +77,10 @@ protected:
     Logger();
 
 private:
+    // In a child of fork(): makes the default logger's lock new, as no
+    // thread there holds it (Logger.cpp).
+    static void renewLockInChild() noexcept;
+
     // Recursive, so that a sink may log and set the sink on its own thread.
     std::recursive_mutex m_mutex;
     // Shared, so that a call keeps its sink alive when the sink replaces itself.

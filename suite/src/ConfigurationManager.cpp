@@ -6,7 +6,20 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cstddef>
+#include <new>
+
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+
+namespace {
+
+// The suite-wide instance, for the child of a fork.
+std::atomic<ConfigurationManager*> g_instance{nullptr};
+
+}  // namespace
 
 ConfigurationManager::ConfigurationManager() = default;
 ConfigurationManager::~ConfigurationManager() = default;
@@ -16,8 +29,24 @@ ConfigurationManager* ConfigurationManager::getDefaultInstance(const Scope& scop
     suite_probe::hook::configurationInstance(static_cast<int>(scope));
     // One scope exists; every value of Scope selects the suite-wide instance.
     // Never destroyed, like the logger.
-    static ConfigurationManager* const instance = new ConfigurationManager();
+    static ConfigurationManager* const instance = [] {
+        ConfigurationManager* made = new ConfigurationManager();
+        g_instance.store(made);
+#if !defined(_WIN32)
+        // The handler goes with the suite library when it is unloaded.
+        pthread_atfork(nullptr, nullptr, &ConfigurationManager::renewLockInChild);
+#endif
+        return made;
+    }();
     return instance;
+}
+
+void ConfigurationManager::renewLockInChild() noexcept
+{
+    // A thread that the child does not hold may have held the lock at the
+    // fork, for the short while of a look-up or a change of the values.
+    if (ConfigurationManager* configuration = g_instance.load())
+        new (&configuration->m_mutex) std::mutex();
 }
 
 int ConfigurationManager::getValue(const std::string& key, std::string& value)

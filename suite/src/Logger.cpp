@@ -6,11 +6,17 @@
 #include "SuiteProbe.h"
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <utility>
+
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 
 namespace {
 
@@ -35,6 +41,9 @@ std::string defaultLine(const std::string& line)
     return std::string(stamp) + " ERROR " + Logger::escapeControlCharacters(line) + "\n";
 }
 
+// The default logger, for the child of a fork.
+std::atomic<Logger*> g_defaultLogger{nullptr};
+
 }  // namespace
 
 Logger::Logger() = default;
@@ -45,8 +54,26 @@ Logger* Logger::getDefaultInstance()
     suite_probe::hook::loggerInstance();
     // Never destroyed: hosts and libraries keep the pointer to the end of the
     // process, past the run of static destructors.
-    static Logger* const instance = new Logger();
+    static Logger* const instance = [] {
+        Logger* made = new Logger();
+        g_defaultLogger.store(made);
+#if !defined(_WIN32)
+        // The handler goes with the suite library when it is unloaded.
+        pthread_atfork(nullptr, nullptr, &Logger::renewLockInChild);
+#endif
+        return made;
+    }();
     return instance;
+}
+
+void Logger::renewLockInChild() noexcept
+{
+    // The lock may have been held by a thread that the child does not hold
+    // (writing a line, or in a sink), and would never be let go: a lock of
+    // its own, unheld. A line the forking thread was in the middle of
+    // finishes under it; its unlock of the old lock then fails harmlessly.
+    if (Logger* logger = g_defaultLogger.load())
+        new (&logger->m_mutex) std::recursive_mutex();
 }
 
 void Logger::logError(const std::string& line)

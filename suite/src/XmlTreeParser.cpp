@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -191,6 +192,49 @@ struct ThreadParser {
     }
 };
 
+#if !defined(_WIN32)
+// The thread's parser, made for its first document. A thread's thread_local
+// objects are destroyed before the end of the thread, and on the main thread
+// exit() destroys them before it runs the exit handlers, which may still
+// parse (a host's handler that lists). So the parser is held by a pointer
+// that is trivially destroyed, and the owner that frees it at the thread's
+// end leaves the pointer null and the thread marked: a document parsed after
+// that gets a parser of its own.
+thread_local ThreadParser* t_parser = nullptr;
+thread_local bool t_parserGone = false;
+
+struct ThreadParserOwner {
+    ~ThreadParserOwner()
+    {
+        delete t_parser;
+        t_parser = nullptr;
+        t_parserGone = true;
+    }
+};
+thread_local ThreadParserOwner t_parserOwner;
+#endif
+
+// Returns the parser for one document: the thread's, or one kept in `own`
+// for this document alone (on Windows, see parseXmlTree, and once the
+// thread's is gone). Throws std::bad_alloc.
+ThreadParser& parserForDocument(std::unique_ptr<ThreadParser>& own)
+{
+#if !defined(_WIN32)
+    if (t_parser != nullptr)
+        return *t_parser;
+    if (!t_parserGone) {
+        // The owner first, so that its end is registered before the parser
+        // it frees exists.
+        ThreadParserOwner& owner = t_parserOwner;
+        static_cast<void>(owner);
+        t_parser = new ThreadParser();
+        return *t_parser;
+    }
+#endif
+    own = std::make_unique<ThreadParser>();
+    return *own;
+}
+
 // What the callbacks share. Nothing may be thrown through expat's C frames:
 // a callback that fails keeps the exception here and stops the parser.
 struct ParseContext {
@@ -248,15 +292,12 @@ XmlTree parseXmlTree(const std::string& document)
     const char* const begin = document.data();
     const DocumentStart start = readDocumentStart(begin, begin + document.size());
 
-#if defined(_WIN32)
     // MinGW-w64 frees a thread's emulated thread-local storage before it
     // runs the destructors of the thread_local objects in it, so a parser
     // kept per thread would be freed from reused memory at thread exit. On
     // Windows each document gets a parser of its own.
-    ThreadParser threadParser;
-#else
-    thread_local ThreadParser threadParser;
-#endif
+    std::unique_ptr<ThreadParser> ownParser;
+    ThreadParser& threadParser = parserForDocument(ownParser);
     XML_Parser parser = threadParser.fresh(start.declarationSkipped ? "UTF-8" : nullptr);
     if (const unsigned long salt = threadParser.nextSalt())
         XML_SetHashSalt(parser, salt);

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,7 +242,9 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
                          {"notes.txt", "notes"},
                          {".hidden.xml", offeringDocument(kB, 11)},
                          {".cache/" + kC + ".xml", offeringDocument(kC, 12)},
-                         {"sub/.deep/more/" + kD + ".xml", offeringDocument(kD, 13)}});
+                         {"sub/.deep/more/" + kD + ".xml", offeringDocument(kD, 13)},
+                         {"..x.xml", offeringDocument(kA, 14)},
+                         {"..d/" + kB + ".xml", offeringDocument(kB, 15)}});
     const std::string update = folder.updatePath();
     const std::vector<std::pair<std::string, std::string>> links = {
         {update + "/" + kA + ".xml", "alias.xml"},     // to a document
@@ -250,6 +253,7 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
         {"..", "sub/deeper/up"},                       // back to the walked folder
         {"deeper", "sub/down"},                        // into a folder below
         {".cache", "visible"},                         // to a hidden folder
+        {".", ".cache/here"},                          // a loop inside a hidden folder
         {update + "/nowhere.xml", "dangling.xml"},     // to nothing
         {"loop.xml", "loop.xml"},                      // to itself
         {"/dev/null", "device.xml"},                   // to a device
@@ -272,15 +276,24 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
         const std::list<QString> listed = oskaval::listDocumentFiles(given);
         std::list<QString> reported;
         std::set<oskaval::PassedOver> reasons;
+        // Names that begin with ".." are hidden entries, not the parent.
+        std::map<std::string, oskaval::PassedOver> dotted;
         oskaval::EntryWalk walk(given);
         for (oskaval::WalkEntry entry; walk.next(entry);) {
             if (entry.kind == oskaval::WalkEntry::DOCUMENT)
                 reported.push_back(entry.path);
             reasons.insert(entry.why);
+            const std::string path = narrow(entry.path);
+            if (const std::size_t at = path.find("/.."); at != std::string::npos)
+                dotted[path.substr(at + 1)] = entry.why;
             EXPECT_FALSE(entry.isWalkFailure()) << narrow(entry.path) << ": " << entry.reason;
         }
         EXPECT_EQ(reported, listed);
         EXPECT_GE(listed.size(), 8u);
+        EXPECT_EQ(dotted, (std::map<std::string, oskaval::PassedOver>{
+                              {"..x.xml", oskaval::PassedOver::HIDDEN},
+                              {"..d", oskaval::PassedOver::HIDDEN},
+                              {"..d/" + kB + ".xml", oskaval::PassedOver::BELOW_HIDDEN_FOLDER}}));
         // Every reason but the failures was given.
         EXPECT_EQ(reasons, (std::set<oskaval::PassedOver>{
                                oskaval::PassedOver::NONE, oskaval::PassedOver::NAME_PATTERN,

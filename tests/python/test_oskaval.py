@@ -72,6 +72,11 @@ CALLS = [
      2, None),
     ("a folder with a NUL", lambda folder: oskaval.set_var_path(str(folder) + "\0x"), None, (ValueError, None, None)),
     ("a folder as bytes", lambda folder: oskaval.set_var_path(bytes(folder)), None, (TypeError, None, None)),
+    # A taken document has an offering and no code, message or place.
+    ("check of a taken document",
+     lambda folder: (lambda v: (v.result, v.code, v.message, v.line, v.column, v.offering))(
+         oskaval.check(folder / "updateinfo" / "a" / f"{FIRST}.xml")),
+     (oskaval.SUCCESS, None, None, None, None, oskaval.Offering(FIRST, 412)), None),
     ("check of a missing file",
      lambda folder: (lambda v: (v.result, v.code, v.offering))(oskaval.check(folder / "none.xml")),
      (oskaval.LOAD_FAILED, "cannot-open", None), None),
@@ -251,3 +256,37 @@ def test_several_threads_list_at_once(catalogue):
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         found = list(pool.map(lambda turn: calls[turn % 4](), range(400)))
     assert found == [expected[turn % 4] for turn in range(400)]
+
+
+@pytest.mark.skipif(bool(os.environ.get("OSKAVAL_SANITIZED")),
+                    reason="a sanitizer's locks, held by another thread at the fork, stop the child")
+def test_children_forked_while_threads_log_query_and_end(catalogue):
+    # A fresh interpreter: four threads look up an absent identifier over and
+    # over (each lookup logs a line, through the package's handler, into
+    # Python) while multiprocessing forks children one after another; each
+    # child lists and looks up, logging too, and must end within ten seconds.
+    script = ("import multiprocessing, sys, threading, oskaval\n"
+              f"oskaval.set_var_path({str(catalogue)!r})\n"
+              "def absent():\n"
+              "    while True:\n"
+              "        try: oskaval.lookup(" f"{ABSENT!r}" ")\n"
+              "        except oskaval.NotFoundError: pass\n"
+              "def child():\n"
+              "    assert len(oskaval.offerings()) == 2\n"
+              "    try: oskaval.lookup(" f"{ABSENT!r}" ")\n"
+              "    except oskaval.NotFoundError: pass\n"
+              "for _ in range(4): threading.Thread(target=absent, daemon=True).start()\n"
+              "fork = multiprocessing.get_context('fork')\n"
+              "ended = []\n"
+              "for _ in range(12):\n"
+              "    process = fork.Process(target=child)\n"
+              "    process.start()\n"
+              "    process.join(10)\n"
+              "    if process.exitcode is None: process.kill(); process.join()\n"
+              "    ended.append(process.exitcode)\n"
+              "print(ended)\n")
+    environment = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(oskaval.__file__)))
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         env=environment, cwd=catalogue, timeout=200)
+    assert run.returncode == 0, run.stderr[-2000:]
+    assert run.stdout.strip() == str([0] * 12)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <stdexcept>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -173,3 +177,56 @@ TEST(LoggerTest, ExceptionFromASinkReachesTheCaller)
     logger->setSink(nullptr);
     EXPECT_EQ(seen, std::vector<std::string>{"after"});
 }
+
+#ifndef _WIN32
+// A child of fork() logs whatever another thread was doing at the fork: here
+// that thread is inside the sink, holding the logger, and stays there until
+// the child has ended. The child sets the sink and logs, and must end within
+// ten seconds (it is killed otherwise).
+TEST(LoggerForkTest, AChildLogsWhileAnotherThreadWasInsideTheSink)
+{
+    // A sanitizer's own locks, held by another thread at the fork, stop the
+    // child in the sanitizer's allocator.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "fork() with threads under a sanitizer";
+#endif
+    Logger* logger = Logger::getDefaultInstance();
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    logger->setSink([&](const std::string& line) {
+        if (line != "hold")
+            return;
+        inside = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::thread holder([logger] { logger->logError("hold"); });
+    while (!inside)
+        std::this_thread::yield();
+
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<std::string> seen;
+        logger->setSink([&seen](const std::string& line) { seen.push_back(line); });
+        logger->logError("in the child");
+        _exit(seen == std::vector<std::string>{"in the child"} ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 10000 && ended == 0; ++wait) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    release = true;
+    holder.join();
+    logger->setSink(nullptr);
+    EXPECT_EQ(ended, child) << "the child hung";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+#endif

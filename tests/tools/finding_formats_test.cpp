@@ -116,6 +116,8 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
                                FilePlace{3, 9, 8}});
     text += log.result(Finding{QString::fromLatin1(kStandardInputName), Finding::Severity::Warning, "not-a-uuid", "m2",
                                std::nullopt});
+    text += log.result(Finding{QStringLiteral("/elsewhere/b.xml"), Finding::Severity::Error, "shape-mismatch", "m3",
+                               std::nullopt});
     text += log.end(3, {RunFailure{"folder-not-read", "u/x: Permission denied"}, RunFailure{"", "no DIR"}});
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
@@ -143,12 +145,26 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
         EXPECT_TRUE(!name.isEmpty() && name.at(0).isUpper() && !name.contains('-')) << name.toStdString();
         EXPECT_TRUE(rule.value("helpUri").toString().endsWith(QString::fromLatin1("#") + entry.code));
         EXPECT_EQ(rule.value("fullDescription").toObject().value("text").toString().toStdString(), entry.entry);
+        // The short description is the entry's first sentence.
+        const std::string full = entry.entry;
+        const std::string brief = rule.value("shortDescription").toObject().value("text").toString().toStdString();
+        EXPECT_EQ(full.compare(0, brief.size(), brief), 0) << brief;
+        EXPECT_TRUE(!brief.empty() && brief.back() == '.') << brief;
+        EXPECT_EQ(brief.find(". "), std::string::npos) << brief;
+        EXPECT_TRUE(brief.size() == full.size() || full.compare(brief.size(), 1, " ") == 0) << brief;
         EXPECT_EQ(rule.value("defaultConfiguration").toObject().value("level").toString(),
                   std::string(entry.kind) == "warning" ? "warning" : "error");
     }
 
+    for (const QJsonValue rule : rules) {
+        if (rule.toObject().value("id").toString() == "misnamed-file")
+            EXPECT_EQ(rule.toObject().value("shortDescription").toObject().value("text").toString(),
+                      "The file name does not begin with the document's ApplicationId, so a lookup of that "
+                      "ApplicationId (oskaval show) does not find it, although the catalogue lists it.");
+    }
+
     const QJsonArray results = run.value("results").toArray();
-    ASSERT_EQ(results.size(), 2);
+    ASSERT_EQ(results.size(), 3);
     const QJsonObject first = results.at(0).toObject();
     EXPECT_EQ(first.value("ruleId").toString(), "shape-mismatch");
     EXPECT_EQ(rules.at(first.value("ruleIndex").toInt()).toObject().value("id").toString(), "shape-mismatch");
@@ -169,6 +185,20 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
     EXPECT_FALSE(input.value("artifactLocation").toObject().contains("uri"));
     EXPECT_EQ(input.value("artifactLocation").toObject().value("description").toObject().value("text").toString(),
               "standard input");
+
+    // A file outside the working folder is an absolute URI, with no base.
+    const QJsonObject outside = results.at(2)
+                                    .toObject()
+                                    .value("locations")
+                                    .toArray()
+                                    .at(0)
+                                    .toObject()
+                                    .value("physicalLocation")
+                                    .toObject()
+                                    .value("artifactLocation")
+                                    .toObject();
+    EXPECT_EQ(outside.value("uri").toString(), "file:///elsewhere/b.xml");
+    EXPECT_FALSE(outside.contains("uriBaseId"));
 
     const QJsonArray invocations = run.value("invocations").toArray();
     ASSERT_EQ(invocations.size(), 1);

@@ -817,17 +817,22 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
     TempFolder var;
     const std::string rlo = "\xE2\x80\xAE";   // U+202E RIGHT-TO-LEFT OVERRIDE
     const std::string nel = "\xC2\x85";       // U+0085 NEXT LINE, a C1 control
-    const std::string id = rlo + nel + "abc-6d4a-4e9b-a7c2-1b5e9d0f4a38";  // 36 bytes, dashes in place
-    const std::string forged = kIdA + "\n" + kIdA + ": SUCCESS\x1B[2K";
+    const std::string id = rlo + nel + "a\x7F" "c-6d4a-4e9b-a7c2-1b5e9d0f4a38";  // 36 bytes, dashes in place
+    // DEL alone, where nothing else in the text is escaped, and beside others.
+    const std::string delId = kIdA.substr(0, 35) + "\x7F";
+    const std::string forged = kIdA + "\n" + kIdA + ": SUCCESS\x1B[2K\x7F";
     var.write("updateinfo/odd.xml", offeringDocument(id, 5));
+    var.write("updateinfo/del.xml", offeringDocument(delId, 6));
 #ifndef _WIN32
     // Windows names hold no control characters: there only the text forges.
     const std::string badName = var.write("updateinfo/" + forged + ".xml", wrongShape(kIdA));
+    var.write("updateinfo/del\x7F.xml", wrongShape(kIdA));
 #endif
 
     const ToolRun list = oskaval({"list", "--var-path", var.path()});
     EXPECT_EQ(list.status, 0);
-    EXPECT_TRUE(contains(list.out, "\\xE2\\x80\\xAE\\xC2\\x85abc-6d4a")) << list.out;
+    EXPECT_TRUE(contains(list.out, "\\xE2\\x80\\xAE\\xC2\\x85a\\x7F" "c-6d4a")) << list.out;
+    EXPECT_TRUE(contains(list.out, kIdA.substr(0, 35) + "\\x7F ")) << list.out;
     const ToolRun check = oskaval({"check", "--var-path", var.path()});
     const ToolRun show = oskaval({"show", kIdA, "--var-path", var.path()});
     EXPECT_EQ(show.status, 1);
@@ -836,12 +841,16 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
             EXPECT_FALSE(contains(text, rlo)) << text;
             EXPECT_FALSE(contains(text, nel)) << text;
             EXPECT_FALSE(contains(text, "\x1B")) << text;
+            EXPECT_FALSE(contains(text, "\x7F")) << text;
             EXPECT_FALSE(contains(text, "\n" + kIdA + ": SUCCESS")) << text;
         }
     }
 #ifndef _WIN32
-    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << check.out;
-    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K.xml:3:1: INVALID_CONTENT")) << show.err;
+    EXPECT_TRUE(contains(check.out, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K\\x7F.xml:3:1: INVALID_CONTENT"))
+        << check.out;
+    EXPECT_TRUE(contains(show.err, kIdA + "\\n" + kIdA + ": SUCCESS\\x1B[2K\\x7F.xml:3:1: INVALID_CONTENT"))
+        << show.err;
+    EXPECT_TRUE(contains(check.out, "/del\\x7F.xml:3:1: INVALID_CONTENT")) << check.out;
 #endif
 
     const QJsonArray results = json(oskaval({"check", "--json", "--var-path", var.path()}).out).array();
@@ -854,6 +863,7 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
     EXPECT_EQ(files.count(badName), 1u);
 #endif
     EXPECT_EQ(ids.count(id), 1u);
+    EXPECT_EQ(ids.count(delId), 1u);
 }
 
 #ifndef _WIN32

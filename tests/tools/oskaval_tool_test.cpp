@@ -308,7 +308,7 @@ TEST_F(ToolTest, AFileThatCannotBeOpenedExits66)
 
 // A folder below the update folder that cannot be read is a failure of the
 // walk, not a silence: check names it with the system's reason and ends
-// with LOAD_FAILED, --strict or not; list names it on standard error; and
+// with LOAD_FAILED, --strict or not; list and show name it on standard error; and
 // check DIR of such a folder exits 4 as --var-path of one does.
 TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
 {
@@ -345,6 +345,11 @@ TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
     const ToolRun list = oskaval({"list", "--var-path", m_var.path()}, unprivileged);
     EXPECT_EQ(list.status, 0);
     EXPECT_TRUE(contains(list.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder")) << list.err;
+    // show walks up to the winner: of an identifier no document holds, to the end.
+    const ToolRun show = oskaval({"show", "00000000-0000-4000-8000-0000000000ff", "--var-path", m_var.path()},
+                                 unprivileged);
+    EXPECT_EQ(show.status, 1);
+    EXPECT_TRUE(contains(show.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder")) << show.err;
 
     const ToolRun folder = oskaval({"check", "--strict", closed}, unprivileged);
     EXPECT_EQ(folder.status, 4);

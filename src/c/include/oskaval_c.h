@@ -32,6 +32,14 @@
  * while another thread reads it. Every query reads the configured folder afresh; one that runs
  * while oskaval_set_var_path() changes it sees either folder.
  *
+ * Process exit and fork(): a query made while the process exits, from an
+ * exit handler or a static destructor, never crashes or waits for itself:
+ * before the catalogue closes for the exit it runs whole; after (a handler
+ * registered before the first list and lookup, on POSIX systems) it finds
+ * nothing at once (OSKAVAL_SUCCESS with no offering, OSKAVAL_NOT_FOUND). A
+ * child of fork() may query and log whatever the parent's other threads were
+ * doing at the fork.
+ *
  * Unloading: the catalogue and the suite services (configuration, logging)
  * are libraries of their own. When unloading this library unloads them too
  * (no other module of the process holds them), the configured folder is

@@ -4,15 +4,13 @@
 // forked child's). Each host (one of the C++ interface, one of the C
 // interface) runs many times in a row on an update folder of documents;
 // every run must exit with 0.
+#include "HostRun.h"
 #include "OfferingText.h"
 #include "SanitizerBuild.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -62,36 +60,16 @@ TEST(ExitWhileQuerying, EveryRunExitsWithZero)
         int failed = 0;
         std::string firstFailure;
         for (int run = 0; run < runs; ++run) {
-            QProcess process;
-            process.setProcessChannelMode(QProcess::SeparateChannels);
             QStringList arguments{QString::fromStdString(folder.path())};
             if (host.mode)
                 arguments << QString::fromUtf8(host.mode);
-            process.start(QString::fromUtf8(host.program), arguments);
-            ASSERT_TRUE(process.waitForStarted(30000)) << host.program;
             // The error lines of the refused document pile up on standard
-            // error until the host ends: read them as they come, keeping the
-            // end. A host that has not ended in 20 seconds hangs.
-            QByteArray err;
-            QElapsedTimer running;
-            running.start();
-            bool ended = false;
-            while (!(ended = process.waitForFinished(100)) && running.elapsed() < 20000)
-                err = (err + process.readAllStandardError()).right(4000);
-            err = (err + process.readAllStandardError()).right(4000);
-            if (!ended) {
-                process.kill();
-                process.waitForFinished(10000);
-            }
-            const bool clean = ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-            if (!clean && failed++ == 0) {
-                const std::string how = !ended ? "hung"
-                                        : process.exitStatus() == QProcess::CrashExit
-                                            ? "crashed"
-                                            : "exited with " + std::to_string(process.exitCode());
-                firstFailure = "run " + std::to_string(run) + " " + how + "; the end of its standard error:\n" +
-                               err.toStdString();
-            }
+            // error until the host ends; a host that has not ended in 20
+            // seconds hangs.
+            const HostRun result = runHost(host.program, arguments);
+            if (!result.clean() && failed++ == 0)
+                firstFailure = "run " + std::to_string(run) + " " + result.how() + "; the end of its standard error:\n" +
+                               result.errTail;
         }
         EXPECT_EQ(failed, 0) << failed << " of " << runs << " runs failed; the first: " << firstFailure;
     }
