@@ -163,22 +163,36 @@ const UpdateCorpus& UpdateCorpus::withDuplicates(std::size_t documents)
     return *slot;
 }
 
-const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes)
+const UpdateCorpus& UpdateCorpus::withLargeDocument(std::size_t bytes, LargeForm form)
 {
-    std::unique_ptr<UpdateCorpus>& slot = corpora()["large/" + std::to_string(bytes)];
+    std::unique_ptr<UpdateCorpus>& slot =
+        corpora()["large/" + std::to_string(static_cast<int>(form)) + "/" + std::to_string(bytes)];
     if (slot)
         return *slot;
     std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
     const std::string id = generatedIdentifier(0);
     const std::string offering = offeringText(id, 7, 0);
-    // Lines of blanks, half before the document and half after it.
+    // Lines of blanks, half of the bulk before the root's children (or the
+    // document) and half after them.
     const std::string line = std::string(79, ' ') + "\n";
     const std::size_t lines = (bytes > offering.size() ? bytes - offering.size() : 0) / line.size();
     std::string padding;
     padding.reserve(lines / 2 * line.size());
     for (std::size_t i = 0; i < lines / 2; ++i)
         padding += line;
-    const std::string text = padding + offering + padding;
+    const std::string children = "  <ApplicationId>" + id + "</ApplicationId>\n  <VersionNumber>7</VersionNumber>\n";
+    std::string text;
+    switch (form) {
+    case LargeForm::BLANK_LINES: text = padding + offering + padding; break;
+    case LargeForm::ROOT_TEXT:
+        text = "<?xml version=\"1.0\"?>\n<serviceOffering>\n" + padding + children + padding + "</serviceOffering>\n";
+        break;
+    case LargeForm::COMMENT:
+        text = "<?xml version=\"1.0\"?>\n<serviceOffering>\n<!--" + padding + padding + "-->\n" + children +
+               "</serviceOffering>\n";
+        break;
+    }
+    padding = std::string();
     corpus->write(id + ".xml", text);
     corpus->m_documents = 1;
     corpus->m_bytes = text.size();

@@ -17,6 +17,11 @@
 
 namespace bench {
 
+// Where a large document's bulk lies: in blank lines around it, in white
+// space between the root's children (the root's own text), or in one
+// comment between its tags.
+enum class LargeForm { BLANK_LINES, ROOT_TEXT, COMMENT };
+
 class UpdateCorpus {
 public:
     // Returns the corpus of `documents` offering documents, making it on the
@@ -30,8 +35,8 @@ public:
     static const UpdateCorpus& withDuplicates(std::size_t documents);
 
     // Returns a corpus holding one document of about `bytes` bytes: a valid
-    // offering with blank lines and spaces before and after it.
-    static const UpdateCorpus& withLargeDocument(std::size_t bytes);
+    // offering whose bulk of blank lines lies where `form` says.
+    static const UpdateCorpus& withLargeDocument(std::size_t bytes, LargeForm form = LargeForm::BLANK_LINES);
 
     // Returns a corpus whose update folder holds `entries` entries in one
     // folder, one of them a document and the rest empty files the catalogue

@@ -33,9 +33,15 @@ EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record)
     return fate;
 }
 
-CatalogueWalk::CatalogueWalk(const QString& folder) : m_walk(folder) {}
+CatalogueWalk::CatalogueWalk(const QString& folder, HiddenFolders hidden)
+    : m_walk(folder, QString::fromLatin1(kDocumentPattern), hidden)
+{
+}
 
-CatalogueWalk::CatalogueWalk(const QByteArray& systemFolder) : m_walk(systemFolder) {}
+CatalogueWalk::CatalogueWalk(const QByteArray& systemFolder, HiddenFolders hidden)
+    : m_walk(systemFolder, QString::fromLatin1(kDocumentPattern), hidden)
+{
+}
 
 bool CatalogueWalk::next(EntryFate& fate, ServiceOfferingEntity& record)
 {
@@ -48,7 +54,10 @@ bool CatalogueWalk::next(EntryFate& fate, ServiceOfferingEntity& record)
     return true;
 }
 
-CatalogueLookup::CatalogueLookup(const QString& folder, const UUId& id) : m_walk(folder), m_rule(id) {}
+CatalogueLookup::CatalogueLookup(const QString& folder, const UUId& id)
+    : m_walk(folder, QString::fromLatin1(kDocumentPattern), HiddenFolders::LEAVE_UNREAD), m_rule(id)
+{
+}
 
 bool CatalogueLookup::next(EntryFate& fate, ServiceOfferingEntity& record)
 {

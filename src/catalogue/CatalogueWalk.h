@@ -48,10 +48,11 @@ EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record);
 class CatalogueWalk {
 public:
     // Starts the walk below `folder` (as the queries' walk is given it), or
-    // below the folder named by the bytes `systemFolder`; nothing is read
-    // before the first next(). Throws std::bad_alloc.
-    explicit CatalogueWalk(const QString& folder);
-    explicit CatalogueWalk(const QByteArray& systemFolder);
+    // below the folder named by the bytes `systemFolder`, reading hidden
+    // folders to say what they hold or leaving them unread (`hidden`);
+    // nothing is read before the first next(). Throws std::bad_alloc.
+    explicit CatalogueWalk(const QString& folder, HiddenFolders hidden = HiddenFolders::REPORT);
+    explicit CatalogueWalk(const QByteArray& systemFolder, HiddenFolders hidden = HiddenFolders::REPORT);
 
     // Stores the next entry's fate in `fate` and returns true, a document
     // loaded into `record` (made afresh for each document); returns false at
@@ -65,7 +66,8 @@ private:
 
 class CatalogueLookup {
 public:
-    // Starts the lookup of `id` below `folder`. Throws std::bad_alloc.
+    // Starts the lookup of `id` below `folder`, whose hidden folders it
+    // leaves unread (no candidate lies there). Throws std::bad_alloc.
     CatalogueLookup(const QString& folder, const UUId& id);
 
     // Stores in `fate` the next candidate, judged (its record in `record`),

@@ -93,8 +93,11 @@ DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
         if (static_cast<std::size_t>(file.content.size()) > text.size())
             tail = holdsTextAfterNul(std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
     }
-    // The shape check on a copy of the text, as isValid takes it.
-    DocumentLoad load = hasOfferingShape(text) ? bindText(text, record) : shapeRefusal();
+    // The shape check on a copy of the text, as isValid takes it, in a
+    // statement of its own: the copy, an argument, lives to the end of the
+    // statement that makes it, and the binding must not run beside it.
+    const bool shaped = hasOfferingShape(text);
+    DocumentLoad load = shaped ? bindText(text, record) : shapeRefusal();
     load.ignoresTextAfterNul = tail;
     return load;
 }

@@ -84,7 +84,7 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
     if (rule.isCandidate(verdict.file))
         return std::nullopt;
     Warning warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
-                                             verdict.applicationId + "' does not find it"};
+                                             quotedIdentifier(verdict.applicationId) + "' does not find it"};
     // Only an identifier that can be a file name's beginning names the file.
     if (isUuidText(verdict.applicationId))
         warning.repair = Repair{{}, verdict.applicationId + ".xml", "rename the file to " + verdict.applicationId + ".xml"};
@@ -95,7 +95,7 @@ std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 {
     if (verdict.result != Oskaval::SUCCESS || isUuidText(verdict.applicationId))
         return std::nullopt;
-    return Warning{code::kNotAUuid, "ApplicationId " + verdict.applicationId +
+    return Warning{code::kNotAUuid, "ApplicationId " + quotedIdentifier(verdict.applicationId) +
                                         " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
 }
 

@@ -26,6 +26,33 @@ namespace {
 
 std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
+// The real path of the folder an entry leads to, as QDirIterator knows a
+// folder entered by a link, in `canonical`; returns false with the system's
+// reason in `failure` when it cannot be found. On POSIX systems by
+// realpath() itself: QtCore returns the path unchanged when realpath() fails
+// with anything but ENOENT, so a link would be taken for a folder not
+// entered yet.
+bool findRealPath(const QFileInfo& info, const QByteArray& systemPath, QString& canonical, std::string& failure)
+{
+#ifdef _WIN32
+    Q_UNUSED(systemPath);
+    canonical = info.canonicalFilePath();
+    if (canonical.isEmpty())
+        failure = "the system gave no reason";
+    return !canonical.isEmpty();
+#else
+    Q_UNUSED(info);
+    char* const resolved = ::realpath(systemPath.constData(), nullptr);
+    if (!resolved) {
+        failure = systemReason(errno);
+        return false;
+    }
+    canonical = QFile::decodeName(resolved);
+    std::free(resolved);
+    return true;
+#endif
+}
+
 // One entry of a folder as its listing gave it.
 struct ListedEntry {
     QByteArray name;   // POSIX: the name's bytes
@@ -258,7 +285,8 @@ void EntryWalk::Folder::close()
 
 #endif
 
-EntryWalk::EntryWalk(const QString& folder, const QString& pattern) : m_rule(pattern)
+EntryWalk::EntryWalk(const QString& folder, const QString& pattern, HiddenFolders hidden)
+    : m_rule(pattern), m_hidden(hidden)
 {
 #ifdef _WIN32
     // QDirIterator writes "/" between the names whatever the folder was
@@ -269,7 +297,8 @@ EntryWalk::EntryWalk(const QString& folder, const QString& pattern) : m_rule(pat
 #endif
 }
 
-EntryWalk::EntryWalk(const QByteArray& systemFolder, const QString& pattern) : m_rule(pattern)
+EntryWalk::EntryWalk(const QByteArray& systemFolder, const QString& pattern, HiddenFolders hidden)
+    : m_rule(pattern), m_hidden(hidden)
 {
 #ifdef _WIN32
     // Spelled as the QString overload spells it, so that a folder named by
@@ -288,8 +317,14 @@ void EntryWalk::start(const QByteArray& systemPath, const QString& path)
 #ifndef _WIN32
     m_folders.back()->decodable = isDecodableName(systemPath);
 #endif  // Windows names are UTF-16: QtCore holds every one
+    // By its real path, as every folder entered: a link back to the walked
+    // folder is then known for what it is. (Where the system cannot tell
+    // it, the walk fails at the folder's reading anyway.)
     const QFileInfo root(path);
-    m_entered.insert(root.isSymLink() ? root.canonicalFilePath() : root.absoluteFilePath());
+    QString canonical;
+    std::string failure;
+    m_entered.insert(findRealPath(root, systemPath, canonical, failure) ? canonical
+                                                                        : QDir::cleanPath(root.absoluteFilePath()));
 }
 
 void EntryWalk::enter(const QByteArray& systemPath, const QString& path, bool hidden, int depth)
@@ -357,19 +392,31 @@ bool EntryWalk::next(WalkEntry& entry)
         // queries' walk meets it.
         const bool onlyToReport = decision != WalkRule::ENTER;
         if (!(decision == WalkRule::ENTER ||
-              (facts.type == EntryFacts::FOLDER &&
+              (m_hidden == HiddenFolders::REPORT && facts.type == EntryFacts::FOLDER &&
                (entry.why == PassedOver::HIDDEN || entry.why == PassedOver::BELOW_HIDDEN_FOLDER))))
             return true;
-        // Each real folder once, as QDirIterator tells: by the canonical
-        // path of what the entry leads to, against the folders entered.
+        // Each real folder once, as QDirIterator tells: by the real path of
+        // what the entry leads to, against the real paths of the folders
+        // entered. A
+        // path the system cannot resolve names no folder: entered, it would
+        // be walked again wherever else it is met.
         const QFileInfo info(entry.path);
-        const QString canonical = info.canonicalFilePath();
+        QString canonical;
+        std::string failure;
+        if (!findRealPath(info, entry.systemPath, canonical, failure)) {
+            entry.kind = WalkEntry::PASSED_OVER;
+            entry.why = PassedOver::NOT_EXAMINED;
+            entry.reason = "its real path cannot be found: " + failure;
+            return true;
+        }
         if (m_entered.contains(canonical) || (onlyToReport && m_enteredToReport.contains(canonical))) {
             if (!onlyToReport)
                 entry.why = PassedOver::WALKED_ALREADY;
             return true;
         }
-        (onlyToReport ? m_enteredToReport : m_entered).insert(listed.link ? canonical : info.absoluteFilePath());
+        // A real folder by its real path too: reached through a link higher
+        // up, its own path is not the one it is met by again.
+        (onlyToReport ? m_enteredToReport : m_entered).insert(canonical);
         if (!onlyToReport)
             entry.kind = WalkEntry::FOLDER;
         const int depth = folder.depth + 1;

@@ -10,9 +10,13 @@
 // the queries' walk lists, in the same order (folders are walked depth
 // first, a folder's entries in the order the system lists them, each
 // subfolder where it is met); a test holds the two equal. Unlike the
-// queries' walk it also walks into hidden folders, to say what lies there
-// (BELOW_HIDDEN_FOLDER), and it names entries by their bytes too, so that a
-// name QtCore cannot hold is reported rather than lost.
+// queries' walk it may also walk into hidden folders, to say what lies there
+// (BELOW_HIDDEN_FOLDER: what check reports; a listing or a lookup, which
+// takes nothing from them, leaves them unread), and it names entries by their
+// bytes too, so that a name QtCore cannot hold is reported rather than lost.
+// A folder it enters by a link is known by its real path; where the system
+// cannot tell that path, the link is an entry it cannot examine, never a
+// folder walked twice.
 //
 // On POSIX systems it reads each folder once with opendir()/readdir(), an
 // entry at a time as the walk takes it, so that it holds no more than the
@@ -58,15 +62,20 @@ struct WalkEntry {
     bool isWalkFailure() const { return why == PassedOver::NOT_EXAMINED || why == PassedOver::NOT_READ; }
 };
 
+// Whether a walk reads hidden folders to say what they hold.
+enum class HiddenFolders { REPORT, LEAVE_UNREAD };
+
 class EntryWalk {
 public:
     // Starts the walk below `folder` (as the queries' walk is given it), or
     // below the folder named by the bytes `systemFolder`, for documents
     // matching `pattern`; nothing is read before the first next(). Throws
     // std::bad_alloc.
-    explicit EntryWalk(const QString& folder, const QString& pattern = QString::fromLatin1(kDocumentPattern));
+    explicit EntryWalk(const QString& folder, const QString& pattern = QString::fromLatin1(kDocumentPattern),
+                       HiddenFolders hidden = HiddenFolders::REPORT);
     explicit EntryWalk(const QByteArray& systemFolder,
-                       const QString& pattern = QString::fromLatin1(kDocumentPattern));
+                       const QString& pattern = QString::fromLatin1(kDocumentPattern),
+                       HiddenFolders hidden = HiddenFolders::REPORT);
     ~EntryWalk();
     EntryWalk(const EntryWalk&) = delete;
     EntryWalk& operator=(const EntryWalk&) = delete;
@@ -85,9 +94,10 @@ private:
     void open(Folder& folder);
 
     WalkRule m_rule;
+    HiddenFolders m_hidden;
     std::vector<std::unique_ptr<Folder>> m_folders;
-    // The folders entered, as QDirIterator remembers them: a link's target
-    // by its canonical path, a real folder by its absolute path.
+    // The folders entered, as QDirIterator remembers them: by their real
+    // (canonical) paths.
     QSet<QString> m_entered;
     // The folders entered only to say what a hidden folder holds.
     QSet<QString> m_enteredToReport;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace oskaval {
 namespace {
@@ -15,12 +16,10 @@ namespace {
 // Standard input is read in pieces of this size.
 constexpr std::size_t kInputPiece = 1 << 20;
 
-}  // namespace
-
-StandardInput readStandardInput()
+// Reads standard input into `input`, or says in it why it cannot be a
+// document. Throws std::bad_alloc when it cannot be held.
+void readStandardInputInto(StandardInput& input)
 {
-    setStandardInputBinary();
-    StandardInput input;
     // Read straight into the one string that holds the document from then
     // on; a file given as standard input is read into room of its size.
     const std::int64_t size = standardInputFileSize();
@@ -43,16 +42,33 @@ StandardInput readStandardInput()
             input.bytes = std::string();
             input.failure = tooLargeReason();
             input.failureCode = code::kTooLarge;
-            return input;
+            return;
         }
         if (got == 0) {
             if (std::ferror(stdin)) {
                 input.failure = std::string("reading it failed: ") + std::strerror(errno);
                 input.failureCode = code::kReadFailed;
             }
-            return input;
+            return;
         }
     }
+}
+
+}  // namespace
+
+StandardInput readStandardInput()
+{
+    setStandardInputBinary();
+    StandardInput input;
+    try {
+        readStandardInputInto(input);
+    } catch (const std::bad_alloc&) {
+        // As a document file that cannot be held is refused.
+        input.bytes = std::string();
+        input.failure = "there is not enough memory to read it whole";
+        input.failureCode = code::kOutOfMemory;
+    }
+    return input;
 }
 
 }  // namespace oskaval

@@ -21,8 +21,10 @@ struct StandardInput {
 };
 
 // Returns standard input's bytes, or why they cannot be a document: larger
-// than one may be (too-large) or a failed read (read-failed). Throws
-// std::bad_alloc.
+// than one may be (too-large), more than the process can hold
+// (out-of-memory, as a document file that cannot be held) or a failed read
+// (read-failed). Throws std::bad_alloc only when not even the reason can be
+// held.
 StandardInput readStandardInput();
 
 // Returns the size of standard input when it is a regular file, -1 when it

@@ -41,4 +41,20 @@ bool isUuidText(const std::string& s)
     return isUuidForm(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
 
+std::string quotedIdentifier(const std::string& id)
+{
+    if (isUuidText(id))
+        return id;
+    std::string quoted = "\"";
+    for (const char c : id) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == ':')
+            quoted += "\\x3A";
+        else
+            quoted += c;
+    }
+    return quoted + '"';
+}
+
 }  // namespace oskaval

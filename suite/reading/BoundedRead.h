@@ -71,6 +71,10 @@ Outcome readToEnd(ReadSome&& readSome, const Bound& bound, QByteArray& content)
         return outcome;
     };
     try {
+        // Room of exactly that size: a resize alone would give the array
+        // QtCore's room to grow, up to twice the file's size in address
+        // space, which a 32-bit process has little of.
+        content.reserve(static_cast<int>(room));
         content.resize(static_cast<int>(room));
     } catch (const std::bad_alloc&) {
         return fail(Outcome::NO_MEMORY);

@@ -14,6 +14,7 @@
 #include <random>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace suite_xml {
 
@@ -28,7 +29,6 @@ public:
     {
         // Buffers that one large document grew are given back rather than
         // kept for the thread's lifetime.
-        constexpr std::size_t kKeptBytes = 64 * 1024;
         std::size_t kept = m_pool.capacity() + m_elements.capacity() * sizeof(Element)
                            + m_attributes.capacity() * sizeof(Attribute)
                            + m_texts.capacity() * sizeof(std::string);
@@ -81,6 +81,10 @@ public:
         const std::size_t depth = m_open.size() - 1;
         const OpenElement& open = m_open.back();
         m_elements[open.index].text = append(m_texts[depth]);
+        // A large text is in the pool now: its buffer goes at once, so that
+        // the text is held twice at most (beside the document's own text).
+        if (m_texts[depth].capacity() > kKeptBytes)
+            std::string().swap(m_texts[depth]);
         if (depth > 0 && open.lastChild == Element::kNone)
             ++m_valueCount;
         m_open.pop_back();
@@ -93,17 +97,34 @@ public:
         m_texts[m_open.size() - 1].append(text, static_cast<std::size_t>(length));
     }
 
-    XmlTree tree() const
+    // Returns the tree built: an exact-size copy of the builder's buffers,
+    // which keep their capacity for the thread's next document, or, for a
+    // large document, the buffers themselves, so that its pool and elements
+    // are never held twice. Throws std::bad_alloc.
+    XmlTree tree()
     {
         XmlTree tree;
-        tree.elements.assign(m_elements.begin(), m_elements.end());
-        tree.attributes.assign(m_attributes.begin(), m_attributes.end());
-        tree.pool.assign(m_pool);
+        if (m_elements.capacity() * sizeof(Element) > kKeptBytes)
+            tree.elements = std::move(m_elements);
+        else
+            tree.elements.assign(m_elements.begin(), m_elements.end());
+        if (m_attributes.capacity() * sizeof(Attribute) > kKeptBytes)
+            tree.attributes = std::move(m_attributes);
+        else
+            tree.attributes.assign(m_attributes.begin(), m_attributes.end());
+        if (m_pool.capacity() > kKeptBytes)
+            tree.pool = std::move(m_pool);
+        else
+            tree.pool.assign(m_pool);
         tree.valueCount = m_valueCount;
         return tree;
     }
 
 private:
+    // The capacity the builder keeps between documents; larger buffers are
+    // handed over or given back.
+    static constexpr std::size_t kKeptBytes = 64 * 1024;
+
     struct OpenElement {
         std::uint32_t index;
         std::uint32_t lastChild;

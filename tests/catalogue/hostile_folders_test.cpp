@@ -250,7 +250,8 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
         {update + "/" + kA + ".xml", "alias.xml"},     // to a document
         {update + "/other", "linked"},                 // to a folder
         {update + "/other", "sub/again"},              // a second link to it
-        {"..", "sub/deeper/up"},                       // back to the walked folder
+        {"..", "sub/deeper/up"},                       // back to the folder above
+        {update, "sub/root"},                          // back to the walked folder
         {"deeper", "sub/down"},                        // into a folder below
         {".cache", "visible"},                         // to a hidden folder
         {".", ".cache/here"},                          // a loop inside a hidden folder
@@ -261,6 +262,14 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
     };
     for (const auto& [target, name] : links)
         fs::create_symlink(target, update + "/" + name);
+    // A folder outside, reached only through a link, with a link inside it
+    // back to a folder below it: met by a path through the first link, that
+    // folder is known by its real path, so the second link is not entered.
+    const std::string outside = folder.varPath() + "/outside";
+    fs::create_directories(outside + "/sub");
+    std::ofstream(outside + "/sub/" + kB + ".xml") << offeringDocument(kB, 14);
+    fs::create_symlink(outside + "/sub", outside + "/sub/again");
+    fs::create_symlink(outside, update + "/elsewhere");
     ASSERT_EQ(::mkfifo((update + "/fifo.xml").c_str(), 0600), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};

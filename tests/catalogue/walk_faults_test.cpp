@@ -1,11 +1,14 @@
 // The reporting walk under faults of the system's calls: a folder whose
 // reading fails part-way (readdir() with EIO, as a failing disk gives it),
-// and an entry whose type the system will not tell (fstatat() with
-// ENOMEM). Both calls are replaced in this program for the paths a test
-// names; everything else passes through to the C library.
+// an entry whose type the system will not tell (fstatat() with ENOMEM), and
+// a link whose real path the system cannot find (realpath() and readlink()
+// with EIO). The
+// calls are replaced in this program for the paths a test names; everything
+// else passes through to the C library.
 #include "OfferingText.h"
 #include "TempFolder.h"
 
+#include "catalogue/CatalogueWalk.h"
 #include "catalogue/EntryWalk.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +35,9 @@ namespace {
 // examination fails; empty: none.
 std::string g_failingFolder;
 std::string g_unexaminable;
+std::string g_unresolvable;  // the path whose real path cannot be found
 std::atomic<int> g_entriesGiven{0};
+std::atomic<int> g_failingFolderReads{0};
 
 std::string pathOfDescriptor(int descriptor)
 {
@@ -49,6 +54,7 @@ extern "C" dirent* readdir(DIR* folder)
     static const Readdir real = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
     if (g_failingFolder.empty() || pathOfDescriptor(::dirfd(folder)) != g_failingFolder)
         return real(folder);
+    ++g_failingFolderReads;
     // One name besides "." and "..", then the disk fails.
     for (;;) {
         dirent* const entry = real(folder);
@@ -72,6 +78,30 @@ extern "C" int fstatat(int folder, const char* name, struct stat* info, int flag
     return real(folder, name, info, flags);
 }
 
+extern "C" char* realpath(const char* path, char* resolved)
+{
+    using Realpath = char* (*)(const char*, char*);
+    static const Realpath real = reinterpret_cast<Realpath>(::dlsym(RTLD_NEXT, "realpath"));
+    if (!g_unresolvable.empty() && g_unresolvable == path) {
+        errno = EIO;
+        return nullptr;
+    }
+    return real(path, resolved);
+}
+
+// The system's real path look-up reads the link with readlink(), which
+// fails for that path too (realpath() reads it inside the C library).
+extern "C" ssize_t readlink(const char* path, char* target, std::size_t size)
+{
+    using Readlink = ssize_t (*)(const char*, char*, std::size_t);
+    static const Readlink real = reinterpret_cast<Readlink>(::dlsym(RTLD_NEXT, "readlink"));
+    if (!g_unresolvable.empty() && g_unresolvable == path) {
+        errno = EIO;
+        return -1;
+    }
+    return real(path, target, size);
+}
+
 namespace {
 
 QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -82,6 +112,7 @@ protected:
     {
         g_failingFolder.clear();
         g_unexaminable.clear();
+        g_unresolvable.clear();
     }
 };
 
@@ -125,6 +156,63 @@ TEST_F(WalkFaultsTest, AnEntryThatCannotBeExaminedIsReportedWithItsReason)
     std::sort(said.begin(), said.end());
     EXPECT_EQ(said, (std::vector<std::string>{document + " none ",
                                               folder.pathOf("link.xml") + " not-examined " + std::strerror(ENOMEM)}));
+}
+
+// A linked folder whose real path the system cannot find is an entry the
+// walk cannot examine, with the system's reason: it is not entered, so no
+// document is met twice, and the walk goes on.
+TEST_F(WalkFaultsTest, ALinkWhoseRealPathCannotBeFoundIsAFailureOfTheWalk)
+{
+    if (!TempFolder::canLink())
+        GTEST_SKIP() << "no symbolic links here";
+    TempFolder folder;
+    for (const char* name : {"real/a.xml", "real/b.xml", "other/c.xml"})
+        folder.write(name, offeringDocument("aaaaaaaa-1111-4111-8111-111111111111", 1));
+    folder.link(folder.pathOf("real"), "linked");
+    g_unresolvable = folder.pathOf("linked");
+    std::vector<std::string> documents, failures;
+    for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.path()))) {
+        if (entry.kind == oskaval::WalkEntry::DOCUMENT)
+            documents.push_back(entry.systemPath.toStdString().substr(folder.path().size()));
+        if (entry.isWalkFailure())
+            failures.push_back(entry.systemPath.toStdString() + ": " + entry.reason);
+    }
+    std::sort(documents.begin(), documents.end());
+    // Whichever of the two the folder lists first, the real folder is walked
+    // once and the link is not entered.
+    EXPECT_EQ(documents, (std::vector<std::string>{"/other/c.xml", "/real/a.xml", "/real/b.xml"}));
+    EXPECT_EQ(failures, std::vector<std::string>{g_unresolvable + ": its real path cannot be found: " +
+                                                 std::strerror(EIO)});
+}
+
+// A listing and a lookup leave hidden folders unread; check's walk reads
+// them to say what they hold.
+TEST_F(WalkFaultsTest, OnlyTheReportingOfHiddenFoldersReadsThem)
+{
+    TempFolder folder;
+    folder.write("a.xml", offeringDocument("aaaaaaaa-1111-4111-8111-111111111111", 1));
+    for (const char* name : {".git/x.xml", ".git/y.xml", ".git/objects/z.xml"})
+        folder.write(name, "not a document");
+    g_failingFolder = folder.pathOf(".git");
+    for (const oskaval::HiddenFolders hidden : {oskaval::HiddenFolders::REPORT, oskaval::HiddenFolders::LEAVE_UNREAD}) {
+        const bool report = hidden == oskaval::HiddenFolders::REPORT;
+        SCOPED_TRACE(report ? "reported" : "left unread");
+        g_entriesGiven = 0;
+        g_failingFolderReads = 0;
+        oskaval::CatalogueWalk walk(qpath(folder.path()), hidden);
+        oskaval::EntryFate fate;
+        ServiceOfferingEntity record;
+        int taken = 0, belowHidden = 0, failures = 0;
+        while (walk.next(fate, record)) {
+            taken += fate.fate == oskaval::EntryFate::TAKEN ? 1 : 0;
+            belowHidden += fate.entry.why == oskaval::PassedOver::BELOW_HIDDEN_FOLDER ? 1 : 0;
+            failures += fate.entry.isWalkFailure() ? 1 : 0;
+        }
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(g_failingFolderReads > 0, report);
+        EXPECT_EQ(belowHidden > 0, report);
+        EXPECT_EQ(failures, report ? 1 : 0);  // its reading fails part-way
+    }
 }
 
 namespace {

@@ -146,7 +146,9 @@ TEST_F(ConfigurationTest, ParsesTheSuitesIniDialect)
          {{"D/V", " a, b ; c "}, {"D/W", "xy"}}},
         {"an unquoted comma is part of the value", "[D]\nV=a, b\n", {{"D/V", "a, b"}}},
         {"escapes", "[D]\nV=\\\"q\\\" \\\\ \\t\\x41\\101\\?\n", {{"D/V", "\"q\" \\ \tAA?"}}},
-        {"an octal escape ends after three digits", "[D]\nV=\\1012\n", {{"D/V", "A2"}}},
+        // Every octal digit that follows is taken, as QSettings takes them
+        // (octal 1012 is U+020A); the code's last sixteen bits are kept.
+        {"an octal escape takes every digit that follows", "[D]\nV=\\1012\n", {{"D/V", "\xC8\x8A"}}},
         {"a backslash before another character stands for nothing", "[D]\nV=C:\\qa\nW=C:\\\\srv\n",
          {{"D/V", "C:a"}, {"D/W", "C:\\srv"}}},
         {"a backslash at a line's end joins the next", "[D]\nV=/srv/\\\nvar\n", {{"D/V", "/srv/var"}}},

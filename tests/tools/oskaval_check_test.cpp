@@ -20,6 +20,7 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -441,6 +442,37 @@ TEST(ToolCheckWarningTest, AnApplicationIdThatIsNoUuid)
             EXPECT_EQ(result.value("applicationId").toString().toStdString(), c.bound);
             EXPECT_EQ(oskaval({"check", "--strict", "-"}, input).status, 5);
         }
+    }
+}
+
+// An ApplicationId that the shape admits but is no UUID is quoted in every
+// message that names it, and in text's line of a document taken, so that
+// none of its text reads as a place: each line holds at most one place, the
+// warning's own.
+TEST(ToolCheckWarningTest, AnApplicationIdIsQuotedSoThatItReadsAsNoPlace)
+{
+    const std::string id = "aaaaaaaa-aaaa-aaaa-aaaa-:1:1: error:";
+    ASSERT_EQ(id.size(), 36u);
+    TempFolder folder;
+    folder.write("updateinfo/a.xml", offeringDocument(id, 1));
+    folder.write("updateinfo/sub/b.xml", offeringDocument(id, 2));
+    const std::regex place(":[0-9]+:[0-9]+:");
+    for (const char* format : {"text", "gcc"}) {
+        SCOPED_TRACE(format);
+        const ToolRun run = oskaval({"check", "--format", format, folder.pathOf("updateinfo")});
+        std::set<std::string> codes;
+        for (const std::string& line : lines(run.out)) {
+            if (line.find("ApplicationId") == std::string::npos)
+                continue;  // a summary
+            const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), place), std::sregex_iterator());
+            EXPECT_LE(found, 1) << line;
+            EXPECT_EQ(line.find(":1:1: error:"), std::string::npos) << line;
+            EXPECT_NE(line.find("\"aaaaaaaa-aaaa-aaaa-aaaa-"), std::string::npos) << line;
+            if (line.back() == ']')  // a warning, not text's line of a document taken
+                codes.insert(line.substr(line.rfind('[')));
+        }
+        EXPECT_EQ(codes, (std::set<std::string>{"[duplicate-application-id]", "[misnamed-file]", "[not-a-uuid]"}))
+            << run.out;
     }
 }
 
@@ -941,6 +973,32 @@ TEST(ToolCheckFootprintTest, ChecksCreateNoFileOrFolder)
     }
 }
 
+// list and show take nothing from a hidden folder and do not read it; check
+// reads it, to say what it holds.
+TEST(ToolCheckFootprintTest, OnlyCheckReadsHiddenFolders)
+{
+    if (!fileUseVisible())
+        GTEST_SKIP() << "opens cannot be watched here";
+    TempFolder var;
+    var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    var.write("updateinfo/.git/objects/" + kIdB + ".xml", offeringDocument(kIdB, 1));
+    const std::string hidden = var.pathOf("updateinfo/.git");
+    const struct {
+        std::vector<std::string> arguments;
+        bool reads;
+    } cases[] = {
+        {{"list", "--var-path", var.path()}, false},
+        {{"show", kIdB, "--var-path", var.path()}, false},
+        {{"check", "--var-path", var.path()}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.at(0));
+        OpenWatch watch({hidden});
+        oskaval(c.arguments);
+        EXPECT_EQ(watch.opens(hidden) > 0, c.reads);
+    }
+}
+
 // check reads a document once; only a document that the catalogue refused
 // is read again, to explain why.
 TEST(ToolCheckFootprintTest, ReadsEveryDocumentOnceAndExplainsARefusalFromThoseBytes)
@@ -969,6 +1027,30 @@ TEST(ToolCheckFootprintTest, ReadsEveryDocumentOnceAndExplainsARefusalFromThoseB
         EXPECT_EQ(watch.opens(parse), 1);
     }
 }
+
+#ifndef _WIN32
+// Standard input that the process cannot hold is refused as a document file
+// of that size is, LOAD_FAILED [out-of-memory], never an escaped
+// std::bad_alloc; here the address space is bounded below the file's size.
+TEST(ToolLargeFileTest, StandardInputThatCannotBeHeldIsOutOfMemory)
+{
+#ifdef OSKAVAL_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the bound";
+#endif
+    TempFolder folder;
+    const std::string large = folder.write("large.xml", offeringDocument(kIdA, 1));
+    ASSERT_EQ(::truncate(large.c_str(), 1ll << 30), 0);  // sparse: 1 GiB of NUL bytes after the document
+    for (const std::string& input : {"< " + large, "cat " + large + " |"}) {
+        SCOPED_TRACE(input);
+        const std::string script = input.back() == '|' ? "ulimit -v 400000; " + input + " \"$0\" check -"
+                                                        : "ulimit -v 400000; exec \"$0\" check - " + input;
+        const ToolRun run = shell(script);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_TRUE(contains(run.out, "LOAD_FAILED") && contains(run.out, "[out-of-memory]")) << run.out;
+        EXPECT_FALSE(contains(run.err, "bad_alloc")) << run.err;
+    }
+}
+#endif
 
 // check reads a large file once and holds about two copies of it at most:
 // while the catalogue reads its copy, and while the explanation reads it;

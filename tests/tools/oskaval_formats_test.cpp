@@ -76,7 +76,7 @@ TEST_F(ToolFormatTest, EachFindingInTheLineFormats)
         {{"updateinfo"}, "", refused + ":2:24: INVALID_CONTENT: ", "]"},
         {{"updateinfo", "--format", "gcc"}, "", refused + ":2:24: error: ", "]"},
         {{"updateinfo", "--format", "github"}, "", "::error file=" + refused + ",line=2,col=21,title=", ""},
-        {{"updateinfo"}, "", "updateinfo/" + kNotUuid + ".xml:3:3: warning: ApplicationId " + kNotUuid, "[not-a-uuid]"},
+        {{"updateinfo"}, "", "updateinfo/" + kNotUuid + ".xml:3:3: warning: ApplicationId \"" + kNotUuid + "\"", "[not-a-uuid]"},
         {{"updateinfo", "--format", "gcc"}, "", "updateinfo/" + kIdA + ".xml:6:1: warning: a NUL byte", "[text-after-nul]"},
         {{"updateinfo", "--format", "gcc"}, "", "updateinfo/m.xml:1:1: warning: ", "[misnamed-file]"},
         {{"updateinfo", "--format", "github"}, "", "::warning file=updateinfo/h.xml.txt,title=passed-over-document::", ""},

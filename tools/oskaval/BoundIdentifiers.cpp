@@ -4,6 +4,7 @@
 
 #include "catalogue/Faults.h"
 #include "catalogue/Identifier.h"
+#include "catalogue/UuidText.h"
 
 #include <UUId.h>
 
@@ -116,7 +117,7 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
     Binders& binders = m_binders[found - 1];
     ++binders.count;
     const std::size_t before = binders.count - 2;  // besides the first and this one
-    std::string message = "ApplicationId " + verdict.applicationId + " is also bound by " + nameOf(binders.first);
+    std::string message = "ApplicationId " + quotedIdentifier(verdict.applicationId) + " is also bound by " + nameOf(binders.first);
     if (before > 0)
         message += " and " + std::to_string(before) + (before == 1 ? " more document" : " more documents") +
                    " before this one";
@@ -178,7 +179,7 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
             ++lookup.next;
     }
     if (lookup.winner.found())
-        return "'oskaval show " + idTextOf(binders) + "' returns " + nameOf(lookup.candidates[lookup.next]);
+        return "'oskaval show " + quotedIdentifier(idTextOf(binders)) + "' returns " + nameOf(lookup.candidates[lookup.next]);
     if (!m_allAdded)
         return std::nullopt;
     return answerAfter(binders, index);
@@ -188,7 +189,7 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
 // first that loads of the candidates after it, if any.
 std::string BoundIdentifiers::answerAfter(Binders& binders, std::size_t index)
 {
-    const std::string show = "'oskaval show " + idTextOf(binders) + "'";
+    const std::string show = "'oskaval show " + quotedIdentifier(idTextOf(binders)) + "'";
     const Lookup& lookup = lookupOf(binders);
     const auto after = std::upper_bound(lookup.candidates.begin(), lookup.candidates.end(), index);
     const auto later = static_cast<std::size_t>(lookup.candidates.end() - after);

@@ -202,7 +202,8 @@ int runList(const Invocation& invocation)
         json.emplace();
     std::list<ServiceOfferingEntity> offerings;
     std::size_t refused = 0;
-    CatalogueWalk walk(fileNameOf(*folder.path));
+    // Hidden folders stay unread: a listing takes nothing from them.
+    CatalogueWalk walk(fileNameOf(*folder.path), HiddenFolders::LEAVE_UNREAD);
     EntryFate fate;
     ServiceOfferingEntity record;
     while (walk.next(fate, record)) {

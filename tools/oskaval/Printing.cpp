@@ -5,6 +5,7 @@
 #include "catalogue/FileNames.h"
 #include "Findings.h"
 #include "catalogue/ResultName.h"
+#include "catalogue/UuidText.h"
 
 
 #include <QDir>
@@ -222,7 +223,8 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     text += ": ";
     if (verdict.result == Oskaval::SUCCESS) {
         text += "ApplicationId ";
-        appendEscapedText(text, verdict.applicationId);
+        // Quoted as the warnings quote it, when it is no UUID.
+        appendEscapedText(text, quotedIdentifier(verdict.applicationId));
         text += ", VersionNumber ";
         text += std::to_string(verdict.versionNumber);
     } else {
