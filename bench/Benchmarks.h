@@ -42,4 +42,8 @@ void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
 // with the tool.
 void registerStartupBenchmarks();
 
+// The language server: from a change of a buffer to its diagnostics, for
+// buffers of 1 KiB to 100 MiB; registered only in a build with the tool.
+void registerLspBenchmarks();
+
 }  // namespace bench

@@ -68,6 +68,9 @@ int main(int argc, char** argv)
     bench::registerToolBenchmarks(sizes);
     bench::registerStartupBenchmarks();
 #endif
+#ifdef OSKAVAL_BENCH_LSP
+    bench::registerLspBenchmarks();
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::UpdateCorpus::removeAll();

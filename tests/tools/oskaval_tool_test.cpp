@@ -131,6 +131,9 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         {{"explain", "misnamed-file", "too-large"}, "explain takes one CODE"},
         {{"explain", "misnamed-file", "--json"}, "explain prints what a code means and takes no"},
         {{"list", "--strict", "--var-path", folder.path()}, "--strict is an option of check only"},
+        {{"list", "--stdio"}, "--stdio is an option of lsp only"},
+        {{"lsp", "extra"}, "lsp takes no arguments"},
+        {{"lsp", "--var-path", folder.path()}, "lsp serves on standard input and output and takes no"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -640,7 +643,7 @@ TEST(ToolUsageTest, ManualPageAgreesWithHelp)
             at = line.find_first_not_of(", ", end);
         }
     }
-    for (const std::string command : {"list", "show", "check", "new", "explain"}) {
+    for (const std::string command : {"list", "show", "check", "new", "explain", "lsp"}) {
         EXPECT_TRUE(contains(help, "oskaval " + command)) << command;
         EXPECT_TRUE(contains(manual, ".B oskaval " + command)) << command;
     }

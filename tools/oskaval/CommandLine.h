@@ -32,7 +32,7 @@ struct PathIgnore {
 };
 
 struct Invocation {
-    enum class Command { List, Show, Check, New, Explain, Help, Version, Licenses };
+    enum class Command { List, Show, Check, New, Explain, Lsp, Help, Version, Licenses };
     Command command = Command::Help;
     QStringList arguments;          // the positional arguments after the command
     std::optional<QString> varPath; // --var-path DIR

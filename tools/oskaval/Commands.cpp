@@ -1,8 +1,9 @@
-// The commands: list, show, check, new and explain, and the one dispatch.
+// The commands: list, show, check, new, explain and lsp, and the one dispatch.
 #include "Commands.h"
 
 #include "catalogue/Verdict.h"
 #include "catalogue/Faults.h"
+#include "lsp/Server.h"
 #include "CommandLine.h"
 #include "Escaping.h"
 #include "catalogue/FileNames.h"
@@ -615,6 +616,7 @@ int runOskaval(const QStringList& arguments)
     }
     case Invocation::Command::New: return runNew(invocation);
     case Invocation::Command::Explain: return runExplain(invocation);
+    case Invocation::Command::Lsp: return lsp::runLanguageServerOnStandardStreams();
     }
     return kExitInternal;
 }
