@@ -40,4 +40,14 @@ void registerToolBenchmarks(const std::vector<std::size_t>& sizes);
 // check, one that needs none, and one large document; with the tool only.
 void registerFixBenchmarks(const std::vector<std::size_t>& sizes);
 
+// The start-up a pre-commit hook pays: check of one document as a whole
+// process beside xmllint --noout of it, for this build's tool and the static
+// program that OSKAVAL_BENCH_STATIC_TOOL names; registered only in a build
+// with the tool.
+void registerStartupBenchmarks();
+
+// The language server: from a change of a buffer to its diagnostics, for
+// buffers of 1 KiB to 100 MiB; registered only in a build with the tool.
+void registerLspBenchmarks();
+
 }  // namespace bench

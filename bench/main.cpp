@@ -67,6 +67,10 @@ int main(int argc, char** argv)
 #ifdef OSKAVAL_BENCH_TOOL
     bench::registerToolBenchmarks(sizes);
     bench::registerFixBenchmarks(sizes);
+    bench::registerStartupBenchmarks();
+#endif
+#ifdef OSKAVAL_BENCH_LSP
+    bench::registerLspBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -29,7 +29,7 @@ def main(argv):
         print(f"list_and_lookup.py: {error} ({error.code})", file=sys.stderr)
         return 1
     print("found", found.application_id, found.version)
-    print("Oskaval", oskaval.__version__)
+    print("Oskaval", oskaval.library_version())
     return 0 if listed else 1
 
 

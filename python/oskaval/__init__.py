@@ -12,10 +12,13 @@ catalogue does with one document, and why, with check().
 
 Errors raise OskavalError, a subclass for each result code (errors.py). The
 catalogue's error lines go to the logger "oskaval" as ERROR records from the
-moment the package is imported. Threads: as the C interface's; any function
-may be called from any thread at once, and every query reads the configured
-folder afresh. Set OSKAVAL_C_LIBRARY to the library's file to load another
-than the one the system finds.
+moment the package is imported (the package adds only a NullHandler: they
+show where the application's logging sends them). Threads: as the C
+interface's; any function may be called from any thread at once, and every
+query reads the configured folder afresh. The package loads its own library
+when it carries one (a wheel does), else the file OSKAVAL_C_LIBRARY names,
+else the one the system finds. __version__ is the package's version,
+library_version() the loaded library's.
 """
 from __future__ import annotations
 
@@ -32,7 +35,7 @@ from .errors import (InternalError, InvalidArgumentError, NotFoundError, Oskaval
                      UnspellableFolderError, UpdatePathError, error_class)
 
 __all__ = [
-    "__version__", "set_var_path", "offerings", "lookup", "check",
+    "__version__", "library_version", "set_var_path", "offerings", "lookup", "check",
     "Offering", "Verdict", "DocumentWarning", "Fault", "SUCCESS", "INVALID_CONTENT", "LOAD_FAILED",
     "OskavalError", "NotFoundError", "UpdatePathError", "InvalidArgumentError", "OutOfMemoryError",
     "UnspellableFolderError", "InternalError",
@@ -43,12 +46,24 @@ SUCCESS = 0
 INVALID_CONTENT = 2
 LOAD_FAILED = 3
 
-_lib = _library.load()
+#: The package's version, major.minor.patch.build: the project's, which the
+#: wheel's and the Debian package's metadata carry too.
+__version__ = "1.1.1.485"
 
-#: The loaded library's version, major.minor.patch.build.
-__version__: str = _lib.oskaval_version().decode("ascii")
+_lib = _library.load(__version__)
+
+
+def library_version() -> str:
+    """Returns the loaded C library's version, major.minor.patch.build."""
+    version: bytes = _lib.oskaval_version()
+    return version.decode("ascii")
+
 
 _logger = logging.getLogger("oskaval")
+# A library's logger stays silent until the application configures logging:
+# without a handler of its own, Python's last resort would print every
+# catalogue line to standard error, also of a NotFoundError the caller handles.
+_logger.addHandler(logging.NullHandler())
 
 
 def _log_line(line: bytes, _context: Optional[int]) -> None:
@@ -75,8 +90,8 @@ def _check(result: int, message: str) -> None:
 
 
 _check(_lib.oskaval_set_log_handler(_handler, None), "setting the log handler")
-# Standard error again before the interpreter frees the handler.
-atexit.register(_lib.oskaval_set_log_handler, _library.LOG_HANDLER(), None)
+# Standard error again (a NULL handler) before the interpreter frees the handler.
+atexit.register(_lib.oskaval_set_log_handler, _library.LOG_HANDLER(0), None)
 
 
 @dataclass(frozen=True)

@@ -1,11 +1,12 @@
 """Finding and loading the C interface, liboskavalc, with ctypes.
 
-The library is found by its SONAME on Linux (liboskavalc.so.1, where the
-system's loader finds libraries) and as OskavalC.dll on Windows: beside this
-package first, else where the loader looks, which includes every folder given
-to os.add_dll_directory(). OSKAVAL_C_LIBRARY names the library's file instead,
-on every system. The module keeps the one loaded library; every function's
-argument and result types are declared here, once.
+The package's own library comes first: liboskavalc.so.1 (on Windows
+OskavalC.dll) beside this file, as a wheel carries it. Then the file that
+OSKAVAL_C_LIBRARY names, on every system; then the library by its name where
+the system's loader looks (the SONAME on Linux; on Windows the loader's
+folders, which include every folder given to os.add_dll_directory()). The
+module keeps the one loaded library; every function's argument and result
+types are declared here, once.
 """
 from __future__ import annotations
 
@@ -58,36 +59,108 @@ _PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
 }
 
 
-def _candidates() -> List[str]:
+#: The library's file name: the SONAME on Linux, the DLL's name on Windows.
+LIBRARY_NAME = "OskavalC.dll" if sys.platform == "win32" else "liboskavalc.so.1"
+
+#: The file beside this one that names the library a package built from the
+#: source tree was built against.
+BUILT_LIBRARY_FILE = "built-library.txt"
+
+
+def _candidates() -> List[Tuple[str, str]]:
+    """Returns the libraries to try, in order, each with where it comes from.
+
+    The package's own library first (beside this file: a wheel's, or on
+    Windows an SDK's DLL copied there; else the one a package built from the
+    source tree was built against), then the file OSKAVAL_C_LIBRARY names,
+    then the one the system's loader finds by its name.
+    """
+    candidates = []
+    here = os.path.dirname(os.path.abspath(__file__))
+    beside = os.path.join(here, LIBRARY_NAME)
+    if os.path.isfile(beside):
+        candidates.append((beside, "the package's own library"))
+    # A package built from the source tree against a library names it here
+    # (setup.py).
+    note = os.path.join(here, BUILT_LIBRARY_FILE)
+    if os.path.isfile(note):
+        with open(note, encoding="utf-8") as text:
+            candidates.append((text.read().strip(), "the library the package was built against"))
     named: Optional[str] = os.environ.get(LIBRARY_VARIABLE)
     if named:
-        return [named]
-    if sys.platform == "win32":
-        beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), "OskavalC.dll")
-        return [beside, "OskavalC.dll"] if os.path.isfile(beside) else ["OskavalC.dll"]
-    return ["liboskavalc.so.1"]
+        candidates.append((named, f"the file {LIBRARY_VARIABLE} names"))
+    candidates.append((LIBRARY_NAME, "the system's library"))
+    return candidates
 
 
-def load() -> ctypes.CDLL:
+def _number_text(number: int) -> str:
+    return f"{number // 1000000}.{number // 1000 % 1000}.{number % 1000}"
+
+
+def _load_failure(name: str, origin: str, error: OSError) -> str:
+    """Says why the library `name` did not load: missing, or which library it needs is."""
+    reason = str(error)
+    if os.path.dirname(name) and not os.path.exists(name):
+        return f"{origin}, {name}, does not exist"
+    # The loader names the file it could not open first: the library itself
+    # when it is not where the loader looks, else one that it needs.
+    missing = reason.split(":", 1)[0].strip()
+    if reason.endswith("cannot open shared object file: No such file or directory") and missing:
+        if os.path.basename(missing) == os.path.basename(name) and not os.path.dirname(name):
+            return f"{origin}, {name}, is not where the system's loader looks"
+        if os.path.basename(missing) != os.path.basename(name):
+            return f"{origin}, {name}, needs {missing}, which the system's loader cannot find"
+    return f"{origin}, {name}, cannot be loaded: {reason}"
+
+
+def _version_number(version: str) -> int:
+    """1.1.1.485 is 1001001, as oskaval_version_number() counts."""
+    major, minor, patch = (int(part) for part in version.split(".")[:3])
+    return major * 1000000 + minor * 1000 + patch
+
+
+def _foreign(name: str, origin: str, library: ctypes.CDLL, function: str, package_version: str) -> ImportError:
+    """The error for a library that loads but lacks `function`: an older one, or not ours."""
+    try:
+        number_of = library.oskaval_version_number
+    except AttributeError:
+        return ImportError(f"oskaval: {origin}, {name}, is not Oskaval's C interface: it has no {function}")
+    number_of.restype = ctypes.c_int
+    number_of.argtypes = []
+    number = int(number_of())
+    if number < _version_number(package_version):
+        return ImportError(f"oskaval: {origin}, {name}, is Oskaval's C interface {_number_text(number)}, "
+                           f"older than this package ({package_version}), which calls {function}")
+    return ImportError(f"oskaval: {origin}, {name}, says it is Oskaval's C interface {_number_text(number)}, "
+                       f"but it has no {function}")
+
+
+def load(package_version: str) -> ctypes.CDLL:
     """Returns the C interface's library with every prototype declared.
 
-    Raises ImportError when no library loads, or when the one that loads
-    lacks a function of this package (a library older than the package).
+    Tries the package's own library, then OSKAVAL_C_LIBRARY's, then the
+    system's, and takes the first that loads. Raises ImportError when none
+    loads, saying for each why (the file is missing, or which library it
+    needs is); or when the one that loads lacks a function of this package,
+    saying which, and whether the library is older than `package_version`
+    (the package's) or not Oskaval's.
     """
     failures = []
-    for name in _candidates():
+    for name, origin in _candidates():
         try:
             library = ctypes.CDLL(name)
         except OSError as error:
-            failures.append(f"{name}: {error}")
+            failures.append(_load_failure(name, origin, error))
             continue
         for function, (result, arguments) in _PROTOTYPES.items():
             try:
                 entry = getattr(library, function)
             except AttributeError:
-                raise ImportError(f"oskaval: {name} has no {function}: the library is older than this package") from None
+                raise _foreign(name, origin, library, function, package_version) from None
             entry.restype = result
             entry.argtypes = arguments
         return library
-    raise ImportError("oskaval: the C interface's library cannot be loaded (" + "; ".join(failures) +
-                      f"); set {LIBRARY_VARIABLE} to its file")
+    hint = (f"set {LIBRARY_VARIABLE} to the library's file, or install a package that carries it "
+            "(the wheel of oskaval, or Debian's liboskaval1)")
+    raise ImportError("oskaval: the C interface's library cannot be loaded: " + "; ".join(failures) +
+                      (f"; {hint}" if not os.environ.get(LIBRARY_VARIABLE) else ""))

@@ -92,7 +92,9 @@ bool WalkRule::takes(const QFileInfo& entry) const
 bool WalkRule::takesWhereItLies(const QString& path) const
 {
     const QFileInfo file(path);
-    if (!takes(file))
+    // A file that does not exist yet (the text of an editor's new buffer)
+    // is judged by its name: as it will be once it is saved.
+    if (file.exists() ? !takes(file) : (file.isHidden() || !matchesName(file.fileName())))
         return false;
     // The folders up to the nearest "updateinfo" above the file; with none
     // above it, where the file would lie in an update folder is unknown and

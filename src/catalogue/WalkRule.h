@@ -91,8 +91,9 @@ public:
     // Returns true when the walk would take the file at `path` if the file
     // lay where it lies below an update folder: the file itself, and the
     // folders between it and the nearest folder above it named "updateinfo"
-    // (none when no such folder is above it), none of them hidden. For the
-    // tool's word on a file given to it by name. Throws std::bad_alloc.
+    // (none when no such folder is above it), none of them hidden; a file
+    // that does not exist yet by its name alone. For the tool's word on a
+    // file given to it by name. Throws std::bad_alloc.
     bool takesWhereItLies(const QString& path) const;
 
 private:

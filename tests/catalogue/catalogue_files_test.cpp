@@ -220,6 +220,9 @@ TEST(CatalogueFilesTest, WalkRuleTakesWhatTheWalkLists)
         const QString path = qpath(asListed(folder.updatePath() + "/" + file));
         const bool isListed = std::find(listed.begin(), listed.end(), path) != listed.end();
         EXPECT_EQ(rule.takesWhereItLies(path), isListed);
+        // The same name where no file is yet (an editor's new buffer) is
+        // judged by its name alone, as the walk will judge it once saved.
+        EXPECT_EQ(rule.takesWhereItLies(qpath(asListed(folder.updatePath() + "/later/" + file))), isListed);
         taken += isListed ? 1 : 0;
     }
     EXPECT_EQ(taken, 4u);

@@ -68,3 +68,19 @@ run("run the C host" output
   ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${c_host} ${VAR_PATH})
 check_host_output("${output}" ${EXPECTED} ${VERSION})
 message(STATUS "the pkg-config C host listed the sample catalogue")
+
+# A C host with its own Logger.h and Singleton.h in a folder given after
+# pkg-config's flags: the C interface's include folder must hold nothing
+# that shadows them.
+if(C_OWN_HEADERS_HOST)
+  set(own_host ${WORK_DIR}/own_headers)
+  run("build the C host with its own Logger.h and Singleton.h" ignored
+    ${C_COMPILER} -std=c99 -Wall -Wextra -pedantic -Werror ${sanitize_flags} ${C_OWN_HEADERS_HOST}/main.c
+    ${c_flags} -I${C_OWN_HEADERS_HOST}/include -o ${own_host})
+  run("run the C host with its own headers" output
+    ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${staging}/${LIBDIR} ${own_host})
+  if(NOT output STREQUAL "0 SUCCESS")
+    message(FATAL_ERROR "the C host with its own headers printed: ${output}")
+  endif()
+  message(STATUS "the pkg-config C host kept its own Logger.h and Singleton.h")
+endif()

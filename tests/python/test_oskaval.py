@@ -105,11 +105,13 @@ def test_records_are_frozen_values():
     assert {offering, oskaval.Offering(FIRST, 412)} == {offering}
 
 
-def test_the_version_is_the_loaded_librarys():
+def test_the_package_and_the_library_of_one_tree_share_the_tools_version():
+    # The package's version is written in the package, the library's and
+    # the tool's come from the project's build: of one tree, the three agree.
     parts = oskaval.__version__.split(".")
     assert len(parts) == 4 and all(part.isdigit() for part in parts)
     tool = subprocess.run([os.environ["OSKAVAL_TOOL"], "--version"], capture_output=True, text=True, check=True)
-    assert tool.stdout.strip() == oskaval.__version__
+    assert tool.stdout.strip() == oskaval.__version__ == oskaval.library_version()
 
 
 # The catalogue's lines reach the logger "oskaval" as ERROR records, with no

@@ -81,6 +81,19 @@ TEST(ToolUsageTest, HelpAndVersion)
     }
 }
 
+TEST(ToolUsageTest, LicensesPrintsTheProjectsLicenseAndWhereTheLibrariesAreTold)
+{
+    // A build that loads QtCore, Boost and expat as shared libraries carries
+    // the project's own license and says where theirs are; a self-contained
+    // build's are held to its contents by its own test (tests/dist/).
+    const ToolRun licenses = oskaval({"--licenses"});
+    EXPECT_EQ(licenses.status, 0);
+    EXPECT_EQ(licenses.err, "");
+    EXPECT_EQ(licenses.out.rfind(std::string("Oskaval ") + OSKAVAL_VERSION_TEXT + "\n\nMIT License\n", 0), 0u)
+        << licenses.out;
+    EXPECT_NE(licenses.out.find("QtCore (LGPL-3)"), std::string::npos) << licenses.out;
+}
+
 TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
 {
     TempFolder folder;
@@ -118,6 +131,9 @@ TEST(ToolUsageTest, UsageErrorsGiveOneMessageAndExit64)
         {{"explain", "misnamed-file", "too-large"}, "explain takes one CODE"},
         {{"explain", "misnamed-file", "--json"}, "explain prints what a code means and takes no"},
         {{"list", "--strict", "--var-path", folder.path()}, "--strict is an option of check only"},
+        {{"list", "--stdio"}, "--stdio is an option of lsp only"},
+        {{"lsp", "extra"}, "lsp takes no arguments"},
+        {{"lsp", "--var-path", folder.path()}, "lsp serves on standard input and output and takes no"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -629,7 +645,7 @@ TEST(ToolUsageTest, ManualPageAgreesWithHelp)
             at = line.find_first_not_of(", ", end);
         }
     }
-    for (const std::string command : {"list", "show", "check", "fix", "new", "explain"}) {
+    for (const std::string command : {"list", "show", "check", "fix", "new", "explain", "lsp"}) {
         EXPECT_TRUE(contains(help, "oskaval " + command)) << command;
         EXPECT_TRUE(contains(manual, ".B oskaval " + command)) << command;
     }

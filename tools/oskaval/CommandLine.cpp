@@ -128,10 +128,14 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FORMAT=FILE"));
     const QCommandLineOption stdinFilename(QStringLiteral("stdin-filename"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption noConfig(QStringLiteral("no-config"));
+    // Language clients that start a server "over stdio" often add it.
+    const QCommandLineOption stdio(QStringLiteral("stdio"));
     const QCommandLineOption diff(QStringLiteral("diff"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, output, stdinFilename, noConfig, diff, help, version});
+    const QCommandLineOption licenses(QStringLiteral("licenses"));
+    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, output, stdinFilename, noConfig, stdio, diff, help,
+                       version, licenses});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -154,6 +158,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         invocation.command = Invocation::Command::Version;
+        return ParsedCommandLine{invocation, std::string()};
+    }
+    if (parser.isSet(licenses)) {
+        invocation.command = Invocation::Command::Licenses;
         return ParsedCommandLine{invocation, std::string()};
     }
 
@@ -187,7 +195,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return failure("no command given; the commands are list, show, check, fix, new and explain (try 'oskaval --help')");
+        return failure("no command given; the commands are list, show, check, fix, new, explain and lsp (try 'oskaval --help')");
     const QString command = positional.takeFirst();
     invocation.arguments = positional;
 
@@ -238,11 +246,20 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         if (!positional.isEmpty() && !findCode(positional.first().toStdString()))
             return failure(quoted(positional.first()) +
                            " is not a code of oskaval; 'oskaval explain' lists every code");
+    } else if (command == QLatin1String("lsp")) {
+        invocation.command = Invocation::Command::Lsp;
+        if (invocation.varPath || invocation.config || formatGiven)
+            return failure("lsp serves on standard input and output and takes no --var-path, --config, --json or "
+                           "--format: it finds each buffer's catalogue from the buffer's file");
+        if (!positional.isEmpty())
+            return failure("lsp takes no arguments, but " + quoted(positional.first()) + " was given");
     } else {
-        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, fix, new and explain");
+        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, fix, new, explain and lsp");
     }
     if (invocation.quiet && invocation.command != Invocation::Command::Check)
         return failure("--quiet is an option of check only");
+    if (parser.isSet(stdio) && invocation.command != Invocation::Command::Lsp)
+        return failure("--stdio is an option of lsp only");
     if (invocation.strict && invocation.command != Invocation::Command::Check)
         return failure("--strict is an option of check only");
     if (!invocation.ignored.empty() && invocation.command != Invocation::Command::Check)
@@ -276,6 +293,7 @@ std::string usageText()
            "       oskaval fix [FILE|DIR...] [--var-path DIR | --config FILE] [--diff]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
+           "       oskaval lsp [--stdio]\n"
            "\n"
            "Shows what the service offering catalogue sees, why a document is not taken, and\n"
            "repairs what needs no author.\n"
@@ -296,6 +314,8 @@ std::string usageText()
            "                a valid document for UUID (a new one when left out) and VERSION\n"
            "  explain [CODE]\n"
            "                what the code of an explanation or warning means (all codes without CODE)\n"
+           "  lsp           a language server on standard input and output: an editor's buffers\n"
+           "                judged as check judges their files, with quick fixes\n"
            "\n"
            "Options (before or after the arguments):\n"
            "  --var-path DIR  take DIR as \"Directories/VarPath\": the catalogue reads DIR/updateinfo/\n"
@@ -316,8 +336,10 @@ std::string usageText()
            "                  check -: judge standard input as the file PATH, in its place\n"
            "  --no-config     check: read no project file (.oskaval)\n"
            "  --diff          fix: print a patch, write nothing\n"
+           "  --stdio         lsp: serve on standard input and output, as it does anyway\n"
            "  -h, --help      print this help and exit\n"
            "  --version       print the version and exit\n"
+           "  --licenses      print the licenses of this program and of what it holds, and exit\n"
            "\n"
            "check prints SUCCESS with the ApplicationId and VersionNumber a document binds to,\n"
            "INVALID_CONTENT with the line and column where its text leaves the accepted shape,\n"
@@ -327,12 +349,13 @@ std::string usageText()
            "its stable code in brackets. Lines and columns are 1-based; columns count bytes\n"
            "(in the github and sarif formats, UTF-16 code units).\n"
            "\n"
-           "Exit status: 0 done; 1 show found no offering; 2 or 3 the highest result of check\n"
-           "(INVALID_CONTENT, LOAD_FAILED); 4 no update folder is configured, or it does not\n"
-           "exist or cannot be read; 5 check --strict took every document but gave a warning;\n"
-           "64 usage error; 66 a FILE of check or fix does not exist or cannot be opened;\n"
-           "70 unexpected failure; 73 fix could not write a document; 74 output could not\n"
-           "be written. fix: 0 every document is taken afterwards, 2 a fault needs its author.\n";
+           "Exit status: 0 done; 1 show found no offering, or lsp ended without shutdown;\n"
+           "2 or 3 the highest result of check (INVALID_CONTENT, LOAD_FAILED); 4 no update\n"
+           "folder is configured, or it does not exist or cannot be read; 5 check --strict\n"
+           "took every document but gave a warning; 64 usage error; 66 a FILE of check or\n"
+           "fix does not exist or cannot be opened; 70 unexpected failure; 73 fix could not\n"
+           "write a document; 74 output could not be written. fix: 0 every document is\n"
+           "taken afterwards, 2 a fault needs its author.\n";
 }
 
 }  // namespace oskaval::tool

@@ -32,7 +32,7 @@ struct PathIgnore {
 };
 
 struct Invocation {
-    enum class Command { List, Show, Check, Fix, New, Explain, Help, Version };
+    enum class Command { List, Show, Check, Fix, New, Explain, Lsp, Help, Version, Licenses };
     Command command = Command::Help;
     QStringList arguments;          // the positional arguments after the command
     std::optional<QString> varPath; // --var-path DIR

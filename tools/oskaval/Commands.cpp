@@ -1,13 +1,15 @@
-// The commands: list, show, check, new and explain, and the one dispatch.
+// The commands: list, show, check, new, explain and lsp, and the one dispatch.
 #include "Commands.h"
 
 #include "catalogue/Verdict.h"
 #include "catalogue/Faults.h"
+#include "lsp/Server.h"
 #include "CommandLine.h"
 #include "Escaping.h"
 #include "Fix.h"
 #include "catalogue/FileNames.h"
 #include "catalogue/FileVerdict.h"
+#include "Licenses.h"
 #include "Printing.h"
 #include "catalogue/Place.h"
 #include "BoundIdentifiers.h"
@@ -610,6 +612,9 @@ int runOskaval(const QStringList& arguments)
     case Invocation::Command::Version:
         writeOut(OSKAVAL_TOOL_VERSION "\n");
         return 0;
+    case Invocation::Command::Licenses:
+        writeOut(std::string(licenseTexts()));
+        return 0;
     case Invocation::Command::List: return runList(invocation);
     case Invocation::Command::Show: return runShow(invocation);
     case Invocation::Command::Check: {
@@ -629,6 +634,7 @@ int runOskaval(const QStringList& arguments)
     case Invocation::Command::Fix: return runFixCommand(invocation);
     case Invocation::Command::New: return runNew(invocation);
     case Invocation::Command::Explain: return runExplain(invocation);
+    case Invocation::Command::Lsp: return lsp::runLanguageServerOnStandardStreams();
     }
     return kExitInternal;
 }

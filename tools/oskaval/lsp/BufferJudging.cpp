@@ -1,0 +1,277 @@
+// A buffer judged as check judges its file, and the verdict turned into
+// findings on byte ranges.
+#include "BufferJudging.h"
+
+#include "Positions.h"
+
+#include "BoundIdentifiers.h"
+#include "ProjectFile.h"
+#include "catalogue/CatalogueWalk.h"
+#include "catalogue/DocumentWarnings.h"
+#include "catalogue/EntryWalk.h"
+#include "catalogue/Faults.h"
+#include "catalogue/FileNames.h"
+#include "catalogue/FileVerdict.h"
+#include "catalogue/Verdict.h"
+#include "catalogue/WalkRule.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace oskaval::tool::lsp {
+
+namespace {
+
+bool isCancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// The identity of a file, to find the buffer's own file in the walk.
+QString identityOf(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Adds the warning that the buffer binds an ApplicationId that a document
+// of the catalogue binds too: the catalogue's documents in walk order,
+// judged as its walk judges them, with the buffer after them in place of
+// its own file, as check judges a text given as that file. Returns false
+// when `cancel` stopped it.
+bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const QString& folder,
+                          const std::atomic<bool>* cancel, CatalogueMemo* memo)
+{
+    const QByteArray systemFolder = systemFileName(folder);
+    // The buffer's own file is left out. Resolving every entry's links
+    // costs a system call per folder of its path, most of a walk's time: an
+    // entry is the file when its path, under the folder's resolved path, is
+    // the file's resolved path; only an entry of the file's name, or a
+    // link, is resolved to see whether it is the file.
+    const QString self = identityOf(path);
+    const QString selfName = QFileInfo(self).fileName();
+    const QString resolvedFolder = identityOf(folder);
+    const QString walkedFolder = QDir::cleanPath(folder);
+    const auto isSelf = [&](const QString& entry) {
+        if (entry.startsWith(walkedFolder) && resolvedFolder + entry.mid(walkedFolder.size()) == self)
+            return true;
+        const QFileInfo info(entry);
+        return (info.fileName() == selfName || info.isSymLink()) && identityOf(entry) == self;
+    };
+    std::vector<WalkEntry> documents;
+    std::vector<QString> files;
+    for (WalkEntry& entry : walkEntries(systemFolder))
+        if (entry.kind == WalkEntry::DOCUMENT && !isSelf(entry.path)) {
+            files.push_back(entry.path);
+            documents.push_back(std::move(entry));
+        }
+    files.push_back(path);
+    BoundIdentifiers bound(files);
+    std::map<QByteArray, CatalogueMemo::Kept> kept;
+    std::map<QByteArray, CatalogueMemo::Kept>* const before = memo ? &memo->of(folder) : nullptr;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        if (isCancelled(cancel)) {
+            // What was met so far stays known; the rest is judged next time.
+            if (before)
+                *before = std::move(kept);
+            return false;
+        }
+        if (!before) {
+            ServiceOfferingEntity record;
+            EntryFate fate = judgeEntry(std::move(documents[i]), record);
+            bound.record(i, verdictOf(std::move(fate), record, systemFolder));
+            continue;
+        }
+        const QFileInfo info(documents[i].path);
+        const qint64 size = info.size();
+        const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+        const QByteArray key = documents[i].systemPath;
+        const auto found = before->find(key);
+        if (found != before->end() && found->second.size == size && found->second.modified == modified) {
+            bound.record(i, found->second.verdict);
+            kept.emplace(key, std::move(found->second));
+            continue;
+        }
+        ServiceOfferingEntity record;
+        EntryFate fate = judgeEntry(std::move(documents[i]), record);
+        CatalogueMemo::Kept& one = kept[key];
+        one.size = size;
+        one.modified = modified;
+        one.verdict = verdictOf(std::move(fate), record, systemFolder);
+        bound.record(i, one.verdict);
+    }
+    if (before)
+        *before = std::move(kept);
+    if (std::optional<BoundIdentifiers::Bound> duplicate = bound.record(documents.size(), verdict)) {
+        if (duplicate->pending)
+            duplicate->warning.message += bound.answer(*duplicate->pending);
+        verdict.warnings.push_back(std::move(duplicate->warning));
+    }
+    return true;
+}
+
+// The project's rules for the warnings of the file `path`: those it
+// ignores go, those it makes errors become errors, as check applies them.
+void applyProject(DocumentVerdict& verdict, const QString& path, const ProjectSettings& settings)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const auto ignored = [&](const Warning& warning) {
+        if (settings.ignored.count(warning.code) != 0)
+            return true;
+        for (const PathIgnore& rule : settings.pathIgnores)
+            if (rule.ignored.count(warning.code) != 0 && rule.pattern.match(clean).hasMatch())
+                return true;
+        return false;
+    };
+    auto& warnings = verdict.warnings;
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(), ignored), warnings.end());
+    for (Warning& warning : warnings)
+        if (settings.errors.count(warning.code) != 0)
+            warning.error = true;
+}
+
+bool isNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.' || c == ':' ||
+           (static_cast<unsigned char>(c) & 0x80) != 0;
+}
+
+// The end of what a finding at `from` is about: a tag up to its '>', a
+// name or number, or else one character; nothing at a line's end.
+std::size_t extentAt(const std::string& text, std::size_t from)
+{
+    if (from >= text.size() || text[from] == '\n' || text[from] == '\r')
+        return from;
+    std::size_t to = from;
+    if (text[from] == '<') {
+        while (to < text.size() && text[to] != '>' && text[to] != '\n' && text[to] != '\r')
+            ++to;
+        return to < text.size() && text[to] == '>' ? to + 1 : to;
+    }
+    if (isNameCharacter(text[from])) {
+        while (to < text.size() && isNameCharacter(text[to]))
+            ++to;
+        return to;
+    }
+    return from + std::max<std::size_t>(utf8SequenceLength(text, from), 1);
+}
+
+// The end of the first line: where a finding about the whole file points.
+std::size_t firstLineEnd(const std::string& text)
+{
+    return std::min(findLineBreak(text, 0), text.size());
+}
+
+// The engine's repair of `fault`; for a misnamed file that carries none,
+// the rename its message asks for.
+std::optional<Repair> repairOf(const Fault& fault, const DocumentVerdict& verdict)
+{
+    if (fault.repair)
+        return fault.repair;
+    if (fault.code == code::kMisnamedFile && !verdict.applicationId.empty()) {
+        Repair repair;
+        repair.renameTo = verdict.applicationId + ".xml";
+        repair.description = "rename the file to " + repair.renameTo;
+        return repair;
+    }
+    return std::nullopt;
+}
+
+Finding findingOf(const Fault& fault, bool error, const DocumentVerdict& verdict, const std::string& text)
+{
+    Finding finding;
+    finding.code = fault.code;
+    finding.error = error;
+    finding.message = fault.message;
+    if (fault.place) {
+        finding.from = std::min(fault.place->offset, text.size());
+        finding.to = extentAt(text, finding.from);
+    } else {
+        finding.to = firstLineEnd(text);
+    }
+    finding.repair = repairOf(fault, verdict);
+    return finding;
+}
+
+BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text)
+{
+    BufferVerdict result;
+    result.taken = verdict.result == Oskaval::SUCCESS;
+    for (const Fault& fault : verdict.faults)
+        result.findings.push_back(findingOf(fault, true, verdict, text));
+    if (!result.taken && verdict.faults.empty()) {
+        // A refusal is always a fault; should one come without, its code
+        // and message still stand.
+        Fault fault;
+        fault.code = verdict.code;
+        fault.message = verdict.message;
+        fault.place = verdict.place;
+        result.findings.push_back(findingOf(fault, true, verdict, text));
+    }
+    for (const Warning& warning : verdict.warnings)
+        result.findings.push_back(findingOf(warning, warning.error, verdict, text));
+    return result;
+}
+
+}  // namespace
+
+std::optional<QString> updateFolderAbove(const QString& path)
+{
+    QDir folder = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).dir();
+    for (;;) {
+        if (folder.dirName() == QLatin1String("updateinfo"))
+            return folder.path();
+        if (folder.isRoot() || !folder.cdUp())
+            return std::nullopt;
+    }
+}
+
+BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path, const std::atomic<bool>* cancel,
+                          CatalogueMemo* memo)
+{
+    if (!path) {
+        DocumentVerdict verdict = checkBytes(QString::fromLatin1(kStandardInputName), text);
+        addDocumentWarnings(verdict, QStringLiteral("-"), nullptr);
+        placeWarnings(verdict);
+        return findingsOf(verdict, text);
+    }
+    const WalkRule walkRule;
+    DocumentVerdict verdict = judgeTextAsFile(text, *path, walkRule);
+    // The project's file, where the buffer's folder or one above it has
+    // one, names the catalogue and its rules; a file that cannot be used
+    // is said, and the buffer judged without it.
+    std::optional<ProjectSettings> project;
+    std::optional<Finding> projectFault;
+    if (const std::optional<QString> file = findProjectFile(QFileInfo(*path).absolutePath())) {
+        ProjectFile read = readProjectFile(*file);
+        if (read.settings) {
+            project = std::move(read.settings);
+        } else {
+            projectFault.emplace();
+            projectFault->error = true;
+            projectFault->message = read.error;
+            projectFault->to = firstLineEnd(text);
+        }
+    }
+    std::optional<QString> folder;
+    if (project && project->varPath)
+        folder = QDir(*project->varPath).filePath(QStringLiteral("updateinfo"));
+    else
+        folder = updateFolderAbove(*path);
+    bool complete = true;
+    if (folder && verdict.result == Oskaval::SUCCESS)
+        complete = addCatalogueWarnings(verdict, *path, *folder, cancel, memo);
+    if (project)
+        applyProject(verdict, *path, *project);
+    placeWarnings(verdict);
+    BufferVerdict result = findingsOf(verdict, text);
+    if (projectFault)
+        result.findings.insert(result.findings.begin(), std::move(*projectFault));
+    result.cancelled = !complete;
+    return result;
+}
+
+}  // namespace oskaval::tool::lsp
