@@ -65,9 +65,8 @@ std::string generatedIdentifier(std::size_t index)
     const std::uint64_t high = mix(2 * index);
     const std::uint64_t low = mix(2 * index + 1);
     char text[40];
-    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx",
-                  static_cast<unsigned>(high >> 32), static_cast<unsigned>((high >> 16) & 0xFFFF),
-                  static_cast<unsigned>(high & 0xFFF),
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFF),
                   static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3FFF)),
                   static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
     return text;
@@ -78,19 +77,17 @@ std::string offeringText(const std::string& applicationId, unsigned version, uns
     const std::string number = std::to_string(version);
     switch (form % 4) {
     case 0:
-        return "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + applicationId
-               + "</ApplicationId>\n  <VersionNumber>" + number + "</VersionNumber>\n</serviceOffering>\n";
+        return "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + applicationId +
+               "</ApplicationId>\n  <VersionNumber>" + number + "</VersionNumber>\n</serviceOffering>\n";
     case 1:
-        return "<?xml version=\"1.0\"?>\r\n<serviceOffering>\r\n\t<ApplicationId>" + applicationId
-               + "</ApplicationId>\r\n\t<VersionNumber>" + number
-               + "</VersionNumber>\r\n</serviceOffering>\r\n";
+        return "<?xml version=\"1.0\"?>\r\n<serviceOffering>\r\n\t<ApplicationId>" + applicationId +
+               "</ApplicationId>\r\n\t<VersionNumber>" + number + "</VersionNumber>\r\n</serviceOffering>\r\n";
     case 2:
-        return "<serviceOffering><ApplicationId>" + applicationId + "</ApplicationId><VersionNumber>"
-               + number + "</VersionNumber></serviceOffering>";
+        return "<serviceOffering><ApplicationId>" + applicationId + "</ApplicationId><VersionNumber>" + number +
+               "</VersionNumber></serviceOffering>";
     default:
-        return "\n\n<?xml version=\"1.0.1\" ?>\n\n<serviceOffering>\n    <ApplicationId>" + applicationId
-               + "</ApplicationId>\n    <VersionNumber>" + number
-               + "</VersionNumber>\n</serviceOffering>\n\n";
+        return "\n\n<?xml version=\"1.0.1\" ?>\n\n<serviceOffering>\n    <ApplicationId>" + applicationId +
+               "</ApplicationId>\n    <VersionNumber>" + number + "</VersionNumber>\n</serviceOffering>\n\n";
     }
 }
 
@@ -124,8 +121,8 @@ const UpdateCorpus& UpdateCorpus::withDocuments(std::size_t documents)
     std::unique_ptr<UpdateCorpus> corpus(new UpdateCorpus());
     for (std::size_t i = 0; i < documents; ++i) {
         const std::size_t leaf = i / kDocumentsPerFolder;
-        const std::string folder = "vendor" + std::to_string(leaf % kVendorFolders) + "/product"
-                                   + std::to_string(leaf) + "/";
+        const std::string folder = "vendor" + std::to_string(leaf % kVendorFolders) + "/product" +
+                                   std::to_string(leaf) + "/";
         const std::string text = offeringText(generatedIdentifier(i), static_cast<unsigned>(i % 100000),
                                               static_cast<unsigned>(i));
         corpus->write(folder + generatedIdentifier(i) + ".xml", text);

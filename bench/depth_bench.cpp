@@ -42,7 +42,8 @@ public:
             const std::string id = generatedIdentifier(static_cast<std::size_t>(level));
             const std::string text = offeringText(id, static_cast<unsigned>(level), static_cast<unsigned>(level));
             const int file = openat(folder, (id + ".xml").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const bool written = file >= 0 && write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            const bool written = file >= 0 &&
+                                 write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
             if (file >= 0)
                 close(file);
             if (!written)
@@ -96,7 +97,8 @@ void registerDepthBenchmarks()
     for (const int depth : {125, 250, 500, 1000}) {
         const std::string name = "depth/listing/" + std::to_string(depth);
         benchmark::RegisterBenchmark(name.c_str(), deepListing, depth)
-            ->Iterations(depth >= 1000 ? 1 : 3)->Unit(benchmark::kMillisecond);
+            ->Iterations(depth >= 1000 ? 1 : 3)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -135,10 +135,10 @@ QByteArray changeMessage(long version, const QJsonObject& change)
     return framed(QJsonObject{
         {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
         {QStringLiteral("method"), QStringLiteral("textDocument/didChange")},
-        {QStringLiteral("params"),
-         QJsonObject{{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), QStringLiteral("untitled:b")},
-                                                                  {QStringLiteral("version"), static_cast<double>(version)}}},
-                     {QStringLiteral("contentChanges"), QJsonArray{change}}}}});
+        {QStringLiteral("params"), QJsonObject{{QStringLiteral("textDocument"),
+                                                QJsonObject{{QStringLiteral("uri"), QStringLiteral("untitled:b")},
+                                                            {QStringLiteral("version"), static_cast<double>(version)}}},
+                                               {QStringLiteral("contentChanges"), QJsonArray{change}}}}});
 }
 
 QJsonObject position(int line, int character)
@@ -155,23 +155,24 @@ void latency(benchmark::State& state, bool whole)
     Pipe input;
     Published output;
     std::thread server([&] {
-        oskaval::tool::lsp::LanguageServer(
-            [&](char* buffer, std::size_t size) { return input.read(buffer, size); },
-            [&](const char* data, std::size_t size) { return output.write(data, size); })
+        oskaval::tool::lsp::LanguageServer([&](char* buffer, std::size_t size) { return input.read(buffer, size); },
+                                           [&](const char* data, std::size_t size) { return output.write(data, size); })
             .run();
     });
-    input.write(framed(QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                                   {QStringLiteral("id"), 1},
-                                   {QStringLiteral("method"), QStringLiteral("initialize")},
-                                   {QStringLiteral("params"), QJsonObject{{QStringLiteral("capabilities"), QJsonObject()}}}}));
-    input.write(framed(QJsonObject{
-        {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-        {QStringLiteral("method"), QStringLiteral("textDocument/didOpen")},
-        {QStringLiteral("params"),
-         QJsonObject{{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), QStringLiteral("untitled:b")},
-                                                                  {QStringLiteral("languageId"), QStringLiteral("xml")},
-                                                                  {QStringLiteral("version"), 1},
-                                                                  {QStringLiteral("text"), QString::fromStdString(text)}}}}}}));
+    input.write(
+        framed(QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                           {QStringLiteral("id"), 1},
+                           {QStringLiteral("method"), QStringLiteral("initialize")},
+                           {QStringLiteral("params"), QJsonObject{{QStringLiteral("capabilities"), QJsonObject()}}}}));
+    input.write(
+        framed(QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                           {QStringLiteral("method"), QStringLiteral("textDocument/didOpen")},
+                           {QStringLiteral("params"),
+                            QJsonObject{{QStringLiteral("textDocument"),
+                                         QJsonObject{{QStringLiteral("uri"), QStringLiteral("untitled:b")},
+                                                     {QStringLiteral("languageId"), QStringLiteral("xml")},
+                                                     {QStringLiteral("version"), 1},
+                                                     {QStringLiteral("text"), QString::fromStdString(text)}}}}}}));
     output.waitFor(1);
     const QJsonObject wholeText{{QStringLiteral("text"), QString::fromStdString(text)}};
     const QJsonObject typed{{QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), position(2, 19)},

@@ -35,7 +35,8 @@ void listingMemory(benchmark::State& state, std::size_t documents)
     double files = 0;
     {
         probe.start();
-        const std::list<QString> list = OskavalTestPeer::readDirectoryFileNames(*catalogue, corpus.updatePath(), "*.xml");
+        const std::list<QString> list = OskavalTestPeer::readDirectoryFileNames(*catalogue, corpus.updatePath(),
+                                                                                "*.xml");
         files = probe.heapGrowth();
     }
     double peak = 0;
@@ -138,15 +139,18 @@ void registerMemoryBenchmarks(std::size_t largestSize)
 {
     const std::string name = "memory/listing/" + std::to_string(largestSize);
     benchmark::RegisterBenchmark(name.c_str(), listingMemory, largestSize)
-        ->Iterations(1)->Unit(benchmark::kMillisecond);
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memory/large_document", largeDocumentMemory)
-        ->Iterations(3)->Unit(benchmark::kMillisecond);
-    for (const auto& [form, formName] : {std::pair{LargeForm::BLANK_LINES, "blank_lines"},
-                                         std::pair{LargeForm::ROOT_TEXT, "root_text"},
-                                         std::pair{LargeForm::COMMENT, "comment"}}) {
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    for (const auto& [form, formName] :
+         {std::pair{LargeForm::BLANK_LINES, "blank_lines"}, std::pair{LargeForm::ROOT_TEXT, "root_text"},
+          std::pair{LargeForm::COMMENT, "comment"}}) {
         const std::string listing = std::string("memory/large_document_listing/") + formName;
         benchmark::RegisterBenchmark(listing.c_str(), largeDocumentListingMemory, form)
-            ->Iterations(3)->Unit(benchmark::kMillisecond);
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -34,8 +34,8 @@ const char kAbsentIdentifier[] = "00000000-0000-4000-8000-000000000000";
 // the catalogue lists below `updatePath`.
 std::string lastListedIdentifier(const std::string& updatePath)
 {
-    const std::list<QString> files
-        = OskavalTestPeer::readDirectoryFileNames(*Singleton<Oskaval>::instance(), updatePath, "*.xml");
+    const std::list<QString> files = OskavalTestPeer::readDirectoryFileNames(*Singleton<Oskaval>::instance(),
+                                                                             updatePath, "*.xml");
     if (files.empty())
         return std::string();
     return oskaval::identifierTextOf(files.back());
@@ -89,9 +89,9 @@ void listing(benchmark::State& state, std::size_t documents)
         const auto query = [&] { offerings = catalogue->getServiceOfferings(); };
         const auto qtCalls = [&] { benchmark::DoNotOptimize(qt.readAll(corpus.updatePath())); };
 #if OSKAVAL_BENCH_POSIX
-        const double seconds = besideQt.runBeside(
-            std::array<PairedTimes*, 1>{{&besideFloor}}, query, qtCalls,
-            [&] { benchmark::DoNotOptimize(floor.readAll(corpus.updatePath())); });
+        const double seconds = besideQt.runBeside(std::array<PairedTimes*, 1>{{&besideFloor}}, query, qtCalls, [&] {
+            benchmark::DoNotOptimize(floor.readAll(corpus.updatePath()));
+        });
 #else
         const double seconds = besideQt.run(query, qtCalls);
 #endif
@@ -277,10 +277,8 @@ void registerQueryBenchmarks(const std::vector<std::size_t>& sizes)
     for (const std::size_t size : sizes) {
         const std::string n = "/" + std::to_string(size);
 #if OSKAVAL_BENCH_POSIX
-        benchmark::RegisterBenchmark(("floor_read" + n).c_str(), floorRead, size)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("floor_walk" + n).c_str(), floorWalk, size)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor_read" + n).c_str(), floorRead, size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor_walk" + n).c_str(), floorWalk, size)->Unit(benchmark::kMillisecond);
 #endif
         paired(benchmark::RegisterBenchmark(("listing" + n).c_str(), listing, size), size);
         paired(benchmark::RegisterBenchmark(("lookup_last" + n).c_str(), lookup, size, true), size);

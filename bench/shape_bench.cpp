@@ -54,9 +54,15 @@ void registerShapeBenchmarks()
     // text compare as about 2 to 1, whatever the text and its size.
     for (const hard_shape_texts::HardText& hard : hard_shape_texts::kHardTexts) {
         benchmark::RegisterBenchmark((std::string("shape_check/") + hard.name).c_str(), check, hard)
-            ->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
+            ->Arg(1 << 10)
+            ->Arg(10 << 10)
+            ->Arg(100 << 10)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("shape_explain/") + hard.name).c_str(), explain, hard)
-            ->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
+            ->Arg(1 << 10)
+            ->Arg(10 << 10)
+            ->Arg(100 << 10)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

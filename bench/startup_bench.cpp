@@ -66,8 +66,13 @@ void startupBesideXmllint(benchmark::State& state, const std::string& tool)
     for (auto _ : state) {
         int checked = -1, linted = -1, started = -1;
         const double seconds = besideXmllint.runBeside<1>(
-            {&besideTrue}, [&] { checked = spawnQuietly({tool, "check", document}); },
-            [&] { linted = spawnQuietly({"xmllint", "--noout", document}); },
+            {&besideTrue},
+            [&] {
+                checked = spawnQuietly({tool, "check", document});
+            },
+            [&] {
+                linted = spawnQuietly({"xmllint", "--noout", document});
+            },
             [&] { started = spawnQuietly({"true"}); });
         if (checked != 0 || linted != 0 || started != 0) {
             state.SkipWithError("the tool, xmllint (libxml2-utils) or true did not take the document");

@@ -30,8 +30,15 @@ namespace {
 void askEverything(IXMLTool& tool)
 {
     const std::string root = tool.getRootElementName();
-    const char* const paths[] = {"", "__nonevalue", "ApplicationId", "ApplicationId\\__nonevalue", "VersionNumber",
-                                 "VersionNumber\\__nonevalue", "ApplicationId\\VersionNumber", "\\", "\\\\"};
+    const char* const paths[] = {"",
+                                 "__nonevalue",
+                                 "ApplicationId",
+                                 "ApplicationId\\__nonevalue",
+                                 "VersionNumber",
+                                 "VersionNumber\\__nonevalue",
+                                 "ApplicationId\\VersionNumber",
+                                 "\\",
+                                 "\\\\"};
     for (const char* path : paths) {
         tool.getElementValue(path);
         tool.containsElement(path);

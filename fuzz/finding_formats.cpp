@@ -79,16 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     finding.file = QString::fromUtf8(file.data(), static_cast<int>(file.size()));
     // A code is one of the tool's own (Codes.h), never text from outside.
     const std::string codeField = field(input, at);
-    static const char* const kCodes[] = {"shape-mismatch", "not-a-uuid", "duplicate-application-id",
-                                         "folder-not-read", "passed-over-document"};
+    static const char* const kCodes[] = {"shape-mismatch", "not-a-uuid", "duplicate-application-id", "folder-not-read",
+                                         "passed-over-document"};
     finding.code = kCodes[codeField.size() % std::size(kCodes)];
     finding.message = field(input, at);
     const std::string numbers = field(input, at);
     finding.severity = numbers.size() % 2 == 0 ? Finding::Severity::Error : Finding::Severity::Warning;
     if (numbers.size() >= 2)
         finding.place = oskaval::FilePlace{static_cast<unsigned char>(numbers[0]) + 1ul,
-                                                 static_cast<unsigned char>(numbers[1]) + 1ul,
-                                                 static_cast<unsigned char>(numbers[1]) / 2 + 1ul};
+                                           static_cast<unsigned char>(numbers[1]) + 1ul,
+                                           static_cast<unsigned char>(numbers[1]) / 2 + 1ul};
 
     expectOneLine("gcc", oskaval::tool::gccLine(finding), true);
     expectOneLine("github", oskaval::tool::githubCommand(finding), false);
@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             unexpected("uri", uri);
     }
     const std::string filePrefix = "file://";
-    const std::string uriPath = uri.compare(0, filePrefix.size(), filePrefix) == 0 ? uri.substr(filePrefix.size()) : uri;
+    const std::string uriPath = uri.compare(0, filePrefix.size(), filePrefix) == 0 ? uri.substr(filePrefix.size())
+                                                                                   : uri;
     if (!path.path.empty() && percentDecoded(uriPath) != path.path && percentDecoded(uriPath) != "/" + path.path)
         unexpected("uri does not read back", uri + " for " + path.path);
 

@@ -33,7 +33,7 @@ namespace {
     std::abort();
 }
 
-const char* const kNames[] = {"a",     "b",   ".h",      "x.xml", "Y.XML", ".z.xml",
+const char* const kNames[] = {"a",         "b",         ".h",    "x.xml", "Y.XML", ".z.xml",
                               "c.xml.bak", "d\xFF.xml", "e\xFF", "f.txt", "g.xml", "sub"};
 
 // Makes the tree the input describes below `root`: each step is a byte (the

@@ -47,11 +47,11 @@ class Logger;
 class OSKAVAL_API Oskaval {
 public:
     enum Error {
-        SUCCESS = 0,            // the operation did what was asked
-        NOT_FOUND = 1,          // no document named for the identifier could be loaded
-        INVALID_CONTENT = 2,    // a document's text failed the shape check
-        LOAD_FAILED = 3,        // a document could not be opened or bound
-        UPDATE_PATH_ERROR = 4   // the update folder could not be resolved
+        SUCCESS = 0,           // the operation did what was asked
+        NOT_FOUND = 1,         // no document named for the identifier could be loaded
+        INVALID_CONTENT = 2,   // a document's text failed the shape check
+        LOAD_FAILED = 3,       // a document could not be opened or bound
+        UPDATE_PATH_ERROR = 4  // the update folder could not be resolved
     };
 
     // Takes the suite's default logger; does nothing else.

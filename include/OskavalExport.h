@@ -9,23 +9,23 @@
 #pragma once
 
 #if defined(_WIN32)
-#  if defined(OSKAVAL_STATIC)
-#    define OSKAVAL_API
-#  elif defined(OSKAVAL_BUILDING)
-#    define OSKAVAL_API __declspec(dllexport)
-#  else
-#    define OSKAVAL_API __declspec(dllimport)
-#  endif
+#if defined(OSKAVAL_STATIC)
+#define OSKAVAL_API
+#elif defined(OSKAVAL_BUILDING)
+#define OSKAVAL_API __declspec(dllexport)
 #else
-#  define OSKAVAL_API __attribute__((visibility("default")))
+#define OSKAVAL_API __declspec(dllimport)
+#endif
+#else
+#define OSKAVAL_API __attribute__((visibility("default")))
 #endif
 
 // A class template exported through one explicit instantiation: MSVC wants
 // the export on the instantiation, GCC and Clang on the template itself.
 #if defined(_WIN32)
-#  define OSKAVAL_TEMPLATE_API
-#  define OSKAVAL_INSTANTIATION_API OSKAVAL_API
+#define OSKAVAL_TEMPLATE_API
+#define OSKAVAL_INSTANTIATION_API OSKAVAL_API
 #else
-#  define OSKAVAL_TEMPLATE_API OSKAVAL_API
-#  define OSKAVAL_INSTANTIATION_API
+#define OSKAVAL_TEMPLATE_API OSKAVAL_API
+#define OSKAVAL_INSTANTIATION_API
 #endif

@@ -37,10 +37,12 @@ private:
 };
 
 template <class T>
-Singleton<T>::Singleton() {}
+Singleton<T>::Singleton()
+{}
 
 template <class T>
-Singleton<T>::~Singleton() {}
+Singleton<T>::~Singleton()
+{}
 
 template <class T>
 std::atomic<T*> Singleton<T>::m_instance{nullptr};

@@ -37,7 +37,7 @@ struct BindingDescription<UUId> {
 // untouched. Returns true; throws what the serializer, the reader or the
 // record's setters throw (XMLParseError for a malformed document), after the
 // reader and its tool are released.
-bool deserializeEntity(const std::string& document, ServiceOfferingEntity& entity,
-                       const boost::any& options, const std::string& prefix);
+bool deserializeEntity(const std::string& document, ServiceOfferingEntity& entity, const boost::any& options,
+                       const std::string& prefix);
 
 }  // namespace oskaval

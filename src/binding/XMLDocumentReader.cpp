@@ -28,16 +28,11 @@ bool plainNumber(const std::string& text, unsigned int& out)
 
 }  // namespace
 
-XMLDocumentReader::XMLDocumentReader(bool strict, const std::string& document,
-                                     const std::string& rootName, const boost::any& options)
-    : m_rootName(rootName),
-      m_tool(bootStrapCreate(document, options)),
-      m_found(0),
-      m_missing(0),
-      m_invalid(0),
+XMLDocumentReader::XMLDocumentReader(bool strict, const std::string& document, const std::string& rootName,
+                                     const boost::any& options)
+    : m_rootName(rootName), m_tool(bootStrapCreate(document, options)), m_found(0), m_missing(0), m_invalid(0),
       m_strict(strict)
-{
-}
+{}
 
 XMLDocumentReader::~XMLDocumentReader()
 {
@@ -45,10 +40,7 @@ XMLDocumentReader::~XMLDocumentReader()
         delete m_tool;
 }
 
-bool XMLDocumentReader::exists(const std::string& path)
-{
-    return m_tool->containsElement(path);
-}
+bool XMLDocumentReader::exists(const std::string& path) { return m_tool->containsElement(path); }
 
 bool XMLDocumentReader::readValue(const std::string& path, std::string& out)
 {

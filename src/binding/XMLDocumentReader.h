@@ -25,8 +25,7 @@ class XMLDocumentReader {
 public:
     // Builds the tool over `document` with `options`. Exceptions from the
     // serializer (XMLParseError for a malformed text) pass to the caller.
-    XMLDocumentReader(bool strict, const std::string& document, const std::string& rootName,
-                      const boost::any& options);
+    XMLDocumentReader(bool strict, const std::string& document, const std::string& rootName, const boost::any& options);
     // Deletes the tool.
     ~XMLDocumentReader();
 
@@ -53,8 +52,7 @@ public:
     // Returns true only when the read of `out` succeeded and the attributes of
     // the element at `path` were then stored in `attributes`.
     template <class V>
-    bool readValueWithAttributes(const std::string& path, V& out,
-                                 std::map<std::string, std::string>& attributes);
+    bool readValueWithAttributes(const std::string& path, V& out, std::map<std::string, std::string>& attributes);
 
     // Returns true unless strict, when it returns true only if the document's
     // root is the expected one, every value it holds was read once and nothing

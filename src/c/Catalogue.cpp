@@ -32,7 +32,8 @@ static_assert(int(OSKAVAL_UPDATE_PATH_ERROR) == int(Oskaval::UPDATE_PATH_ERROR),
 // what a host compiles against, so a release that forgets the header fails
 // to build.
 constexpr int kVersionNumber = OSKAVAL_VERSION_MAJOR * 1000000 + OSKAVAL_VERSION_MINOR * 1000 + OSKAVAL_VERSION_PATCH;
-static_assert(OSKAVAL_C_VERSION_NUMBER == kVersionNumber, "OSKAVAL_C_VERSION_NUMBER in oskaval_c.h is not the project's version");
+static_assert(OSKAVAL_C_VERSION_NUMBER == kVersionNumber,
+              "OSKAVAL_C_VERSION_NUMBER in oskaval_c.h is not the project's version");
 
 struct oskaval_offerings {
     struct Offering {
@@ -111,10 +112,7 @@ unsigned OSKAVAL_C_CALL oskaval_offerings_version(const oskaval_offerings* list,
     return list->offerings[index].version;
 }
 
-void OSKAVAL_C_CALL oskaval_offerings_free(oskaval_offerings* list)
-{
-    delete list;
-}
+void OSKAVAL_C_CALL oskaval_offerings_free(oskaval_offerings* list) { delete list; }
 
 int OSKAVAL_C_CALL oskaval_lookup(const char* uuid, char application_id[37], unsigned* version)
 {
@@ -151,14 +149,8 @@ const char* OSKAVAL_C_CALL oskaval_result_name(int result)
     }
 }
 
-const char* OSKAVAL_C_CALL oskaval_version(void)
-{
-    return OSKAVAL_VERSION_TEXT;
-}
+const char* OSKAVAL_C_CALL oskaval_version(void) { return OSKAVAL_VERSION_TEXT; }
 
-int OSKAVAL_C_CALL oskaval_version_number(void)
-{
-    return kVersionNumber;
-}
+int OSKAVAL_C_CALL oskaval_version_number(void) { return kVersionNumber; }
 
 }  // extern "C"

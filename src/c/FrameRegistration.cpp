@@ -37,8 +37,7 @@ public:
     {
         if (GetModuleHandleW(L"libgcc_s_dw2-1.dll") == nullptr)
             return;  // start-up code registered with this DLL's own runtime
-        m_begin = reinterpret_cast<const char*>(&__ImageBase) +
-                  reinterpret_cast<std::uintptr_t>(oskaval_eh_frame_rva);
+        m_begin = reinterpret_cast<const char*>(&__ImageBase) + reinterpret_cast<std::uintptr_t>(oskaval_eh_frame_rva);
         __register_frame_info(m_begin, m_object);
     }
     ~FrameRegistration()

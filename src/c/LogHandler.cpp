@@ -11,10 +11,10 @@
 #include <atomic>
 
 #ifdef _WIN32
-#  include <windows.h>
+#include <windows.h>
 #endif
 #ifdef __MINGW32__
-#  include "RuntimeHandles.h"
+#include "RuntimeHandles.h"
 #endif
 
 namespace {

@@ -82,8 +82,7 @@ public:
 template <class Function>
 Function kernel32(const char* name) noexcept
 {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
 }
 
 using CloseHandleFunction = BOOL(WINAPI*)(HANDLE);
@@ -126,8 +125,8 @@ bool isThisProcess(HANDLE process) noexcept
     return process == GetCurrentProcess() || GetProcessId(process) == GetCurrentProcessId();
 }
 
-BOOL WINAPI duplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target,
-                            DWORD access, BOOL inherit, DWORD options)
+BOOL WINAPI duplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target, DWORD access,
+                            BOOL inherit, DWORD options)
 {
     const auto real = kernel32<DuplicateHandleFunction>("DuplicateHandle");
     const BOOL done = real(sourceProcess, source, targetProcess, target, access, inherit, options);
@@ -191,16 +190,17 @@ struct ReleaseRegistration {
 // names the import library gives them: decorated __stdcall names on x86
 // (__imp__CreateEventA@16), plain ones on x64 (__imp_CreateEventA).
 #if defined(_WIN64)
-#  define OSKAVAL_IMPORT_ENTRY(name, argumentBytes) "__imp_" #name
+#define OSKAVAL_IMPORT_ENTRY(name, argumentBytes) "__imp_" #name
 #else
-#  define OSKAVAL_IMPORT_ENTRY(name, argumentBytes) "__imp__" #name "@" #argumentBytes
+#define OSKAVAL_IMPORT_ENTRY(name, argumentBytes) "__imp__" #name "@" #argumentBytes
 #endif
 extern "C" {
 extern const decltype(&closeHandle) oskaval_imp_CloseHandle __asm__(OSKAVAL_IMPORT_ENTRY(CloseHandle, 4));
 const decltype(&closeHandle) oskaval_imp_CloseHandle = closeHandle;
 extern const decltype(&createEventA) oskaval_imp_CreateEventA __asm__(OSKAVAL_IMPORT_ENTRY(CreateEventA, 16));
 const decltype(&createEventA) oskaval_imp_CreateEventA = createEventA;
-extern const decltype(&createSemaphoreA) oskaval_imp_CreateSemaphoreA __asm__(OSKAVAL_IMPORT_ENTRY(CreateSemaphoreA, 16));
+extern const decltype(&createSemaphoreA) oskaval_imp_CreateSemaphoreA __asm__(OSKAVAL_IMPORT_ENTRY(CreateSemaphoreA,
+                                                                                                   16));
 const decltype(&createSemaphoreA) oskaval_imp_CreateSemaphoreA = createSemaphoreA;
 extern const decltype(&duplicateHandle) oskaval_imp_DuplicateHandle __asm__(OSKAVAL_IMPORT_ENTRY(DuplicateHandle, 28));
 const decltype(&duplicateHandle) oskaval_imp_DuplicateHandle = duplicateHandle;
@@ -213,9 +213,6 @@ const decltype(&tlsFree) oskaval_imp_TlsFree = tlsFree;
 
 namespace oskaval_c {
 
-void noteProcessDetach(bool freedByHost) noexcept
-{
-    g_freedByHost = freedByHost;
-}
+void noteProcessDetach(bool freedByHost) noexcept { g_freedByHost = freedByHost; }
 
 }  // namespace oskaval_c

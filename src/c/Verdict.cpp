@@ -42,10 +42,7 @@ namespace {
 // The tool's texts are bytes that may hold a file's reason in the locale's
 // encoding; its JSON reads them as UTF-8, replacing what is not. The same
 // conversion here keeps both answers equal and the output valid UTF-8.
-std::string utf8Of(const std::string& text)
-{
-    return QString::fromStdString(text).toStdString();
-}
+std::string utf8Of(const std::string& text) { return QString::fromStdString(text).toStdString(); }
 
 oskaval_verdict::Finding findingOf(const oskaval::Fault& fault)
 {
@@ -204,9 +201,6 @@ int OSKAVAL_C_CALL oskaval_verdict_fault_fixable(const oskaval_verdict* verdict,
     return fault != nullptr && fault->fixable ? 1 : 0;
 }
 
-void OSKAVAL_C_CALL oskaval_verdict_free(oskaval_verdict* verdict)
-{
-    delete verdict;
-}
+void OSKAVAL_C_CALL oskaval_verdict_free(oskaval_verdict* verdict) { delete verdict; }
 
 }  // extern "C"

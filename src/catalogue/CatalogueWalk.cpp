@@ -35,13 +35,11 @@ EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record)
 
 CatalogueWalk::CatalogueWalk(const QString& folder, HiddenFolders hidden)
     : m_walk(folder, QString::fromLatin1(kDocumentPattern), hidden)
-{
-}
+{}
 
 CatalogueWalk::CatalogueWalk(const QByteArray& systemFolder, HiddenFolders hidden)
     : m_walk(systemFolder, QString::fromLatin1(kDocumentPattern), hidden)
-{
-}
+{}
 
 bool CatalogueWalk::next(EntryFate& fate, ServiceOfferingEntity& record)
 {
@@ -56,8 +54,7 @@ bool CatalogueWalk::next(EntryFate& fate, ServiceOfferingEntity& record)
 
 CatalogueLookup::CatalogueLookup(const QString& folder, const UUId& id)
     : m_walk(folder, QString::fromLatin1(kDocumentPattern), HiddenFolders::LEAVE_UNREAD), m_rule(id)
-{
-}
+{}
 
 bool CatalogueLookup::next(EntryFate& fate, ServiceOfferingEntity& record)
 {

@@ -98,8 +98,7 @@ FoundFault parseFault(const DocumentText& document, const DocumentLoad& load, co
                         " is no part of a UTF-8 character; save the file as UTF-8";
     } else if (load.offset) {
         fault.offset = originalOffset(rounds, document.fileOffset(*load.offset));
-        fault.message =
-            "the XML parser says: " + load.description + atLineAndColumn(placeAt(original, *fault.offset));
+        fault.message = "the XML parser says: " + load.description + atLineAndColumn(placeAt(original, *fault.offset));
     } else {
         fault.message = "the XML parser says: " + load.description;
     }
@@ -127,8 +126,8 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
             // document's next fault, if it says anything.
             ServiceOfferingEntity record;
             const std::string& bytes = current.bytes();
-            const DocumentLoad parsed =
-                loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
+            const DocumentLoad parsed = loadDocumentBytes(
+                QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
             if (!parsed.isLoaded() && !parsed.isReadFailure())
                 faults.push_back(parseFault(current, parsed, rounds, document.bytes()));
             break;
@@ -160,13 +159,10 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
 std::vector<FoundFault> documentFaults(const DocumentText& document, const DocumentLoad& load)
 {
     switch (load.status) {
-    case DocumentLoad::SHAPE_MISMATCH:
-        return shapeFaults(document, load);
+    case DocumentLoad::SHAPE_MISMATCH: return shapeFaults(document, load);
     case DocumentLoad::NOT_WELL_FORMED:
-    case DocumentLoad::NOT_BINDABLE:
-        return {parseFault(document, load, Rounds(), document.bytes())};
-    default:
-        return {};
+    case DocumentLoad::NOT_BINDABLE: return {parseFault(document, load, Rounds(), document.bytes())};
+    default: return {};
     }
 }
 

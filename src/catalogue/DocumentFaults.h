@@ -36,7 +36,7 @@ constexpr std::size_t kLargestReadOn = std::size_t(16) << 20;
 
 // A fault as found, before it is placed for showing (Verdict.h).
 struct FoundFault {
-    std::string code;                   // a code of the fault table (Faults.h)
+    std::string code;  // a code of the fault table (Faults.h)
     std::string message;
     std::optional<std::size_t> offset;  // its byte offset in the file's bytes, where it has one
     std::optional<Repair> repair;       // the repair the engine offers, for a mechanical fault

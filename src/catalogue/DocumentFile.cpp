@@ -32,12 +32,11 @@ bounded_read::Bound boundOf(qint64 reportedSize)
     return bound;
 }
 
-DocumentFile documentOf(bounded_read::Outcome outcome, QByteArray& content, qint64 reportedSize,
-                        DocumentReadMode mode, const std::string& readFailure)
+DocumentFile documentOf(bounded_read::Outcome outcome, QByteArray& content, qint64 reportedSize, DocumentReadMode mode,
+                        const std::string& readFailure)
 {
     switch (outcome) {
-    case bounded_read::Outcome::END:
-        break;
+    case bounded_read::Outcome::END: break;
     case bounded_read::Outcome::OVER_LIMIT:
         return failed(DocumentFile::GREW, "it holds more than the " + std::to_string(reportedSize) +
                                               " bytes its size said when it was opened");

@@ -20,9 +20,8 @@ DocumentFile readRegularFile(const QByteArray& path, DocumentReadMode mode)
     if (!file.isOpen())
         return failed(DocumentFile::NOT_OPENED, systemError(file.error()));
     if (file.kind() != bounded_read::Kind::REGULAR)
-        return failed(DocumentFile::NOT_REGULAR_FILE, file.kind() == bounded_read::Kind::FOLDER
-                                                          ? "it is a folder"
-                                                          : "it is not a regular file");
+        return failed(DocumentFile::NOT_REGULAR_FILE,
+                      file.kind() == bounded_read::Kind::FOLDER ? "it is a folder" : "it is not a regular file");
     const qint64 size = file.size();
     if (size > kLargestDocument)
         return failed(DocumentFile::TOO_LARGE, tooLargeReason());
@@ -30,9 +29,9 @@ DocumentFile readRegularFile(const QByteArray& path, DocumentReadMode mode)
     const bounded_read::Outcome outcome = bounded_read::readToEnd(
         [&file](char* into, std::int64_t room) { return file.readSome(into, room, false); },
         document_read::boundOf(size), content);
-    return document_read::documentOf(
-        outcome, content, size, mode,
-        outcome == bounded_read::Outcome::FAILED ? systemError(file.error()) : std::string());
+    return document_read::documentOf(outcome, content, size, mode,
+                                     outcome == bounded_read::Outcome::FAILED ? systemError(file.error())
+                                                                              : std::string());
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ bounded_read::Bound boundOf(qint64 reportedSize);
 // carriage returns), GREW, OUT_OF_MEMORY, or NOT_READ_WHOLE with
 // `readFailure` (the read's error, in words). Throws std::bad_alloc only
 // while composing a reason.
-DocumentFile documentOf(bounded_read::Outcome outcome, QByteArray& content, qint64 reportedSize,
-                        DocumentReadMode mode, const std::string& readFailure);
+DocumentFile documentOf(bounded_read::Outcome outcome, QByteArray& content, qint64 reportedSize, DocumentReadMode mode,
+                        const std::string& readFailure);
 
 }  // namespace document_read
 }  // namespace oskaval

@@ -91,7 +91,8 @@ DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
             return refused(loadStatusOf(file.status), file.reason);
         text = documentTextOf(file.content);
         if (static_cast<std::size_t>(file.content.size()) > text.size())
-            tail = holdsTextAfterNul(std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
+            tail = holdsTextAfterNul(
+                std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())));
     }
     // The shape check on a copy of the text, as isValid takes it, in a
     // statement of its own: the copy, an argument, lives to the end of the

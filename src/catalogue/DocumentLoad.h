@@ -34,7 +34,7 @@ namespace oskaval {
 
 struct DocumentLoad {
     enum Status {
-        LOADED,            // SUCCESS: the record holds the document's values
+        LOADED,  // SUCCESS: the record holds the document's values
         // LOAD_FAILED: the file could not be read whole (DocumentFile::Status)
         NOT_OPENED,        // it could not be opened (missing, no access, ...)
         NOT_REGULAR_FILE,  // what the path names is a folder, FIFO, socket or device
@@ -64,7 +64,7 @@ struct DocumentLoad {
     // The query's code: SUCCESS, INVALID_CONTENT or LOAD_FAILED.
     Oskaval::Error code() const
     {
-        return status == LOADED ? Oskaval::SUCCESS
+        return status == LOADED           ? Oskaval::SUCCESS
                : status == SHAPE_MISMATCH ? Oskaval::INVALID_CONTENT
                                           : Oskaval::LOAD_FAILED;
     }

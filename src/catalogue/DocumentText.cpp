@@ -13,8 +13,7 @@ const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 DocumentText::DocumentText(std::string bytes)
     : m_bytes(std::move(bytes)), m_catalogueText(documentTextOfBytes(m_bytes)),
       m_endsAtNul(m_bytes.find('\0') != std::string::npos)
-{
-}
+{}
 
 bool DocumentText::contentIsEmpty() const { return m_bytes.find_first_not_of('\r') == std::string::npos; }
 

@@ -29,8 +29,7 @@ const char* passedOverName(PassedOver why)
 WalkRule::WalkRule(const QString& pattern)
     : m_name(QRegularExpression::wildcardToRegularExpression(pattern),
              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption)
-{
-}
+{}
 
 QDir::Filters WalkRule::filters()
 {
@@ -116,8 +115,7 @@ bool WalkRule::takesWhereItLies(const QString& path) const
 
 DocumentWalk::DocumentWalk(const QString& folder, const QString& pattern)
     : m_iterator(folder, QStringList(pattern), WalkRule::filters(), WalkRule::iteratorFlags())
-{
-}
+{}
 
 bool DocumentWalk::next(QString& path)
 {

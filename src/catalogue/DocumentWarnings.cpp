@@ -87,7 +87,8 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
                                              quotedIdentifier(verdict.applicationId) + "' does not find it"};
     // Only an identifier that can be a file name's beginning names the file.
     if (isUuidText(verdict.applicationId))
-        warning.repair = Repair{{}, verdict.applicationId + ".xml", "rename the file to " + verdict.applicationId + ".xml"};
+        warning.repair = Repair{
+            {}, verdict.applicationId + ".xml", "rename the file to " + verdict.applicationId + ".xml"};
     return warning;
 }
 
@@ -105,8 +106,8 @@ std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
         return std::nullopt;
     // Where the NUL is, in the file's bytes, as the warning's place says.
     const std::optional<Place> nul = verdict.places ? verdict.places->nul : std::nullopt;
-    const std::string where =
-        nul ? " at line " + std::to_string(nul->line) + ", column " + std::to_string(nul->column) : std::string();
+    const std::string where = nul ? " at line " + std::to_string(nul->line) + ", column " + std::to_string(nul->column)
+                                  : std::string();
     return Warning{code::kTextAfterNul,
                    "a NUL byte" + where + " ends the text the catalogue reads; what follows it is ignored", nul};
 }

@@ -55,8 +55,8 @@ bool findRealPath(const QFileInfo& info, const QByteArray& systemPath, QString& 
 
 // One entry of a folder as its listing gave it.
 struct ListedEntry {
-    QByteArray name;   // POSIX: the name's bytes
-    QString text;      // the name decoded
+    QByteArray name;  // POSIX: the name's bytes
+    QString text;     // the name decoded
     bool decodable = true;
     bool link = false;
     bool hidden = false;
@@ -99,8 +99,8 @@ struct EntryWalk::Folder {
     int depth = 0;          // of its entries
     bool opened = false;    // open() was called
     bool notOpened = false;
-    bool ended = false;     // every entry the system lists has been taken
-    std::string failure;    // why the folder could not be opened, or its reading stopped
+    bool ended = false;   // every entry the system lists has been taken
+    std::string failure;  // why the folder could not be opened, or its reading stopped
     bool failureTold = false;
     std::deque<ListedEntry> readAheadEntries;  // read ahead, not yet taken
 #ifdef _WIN32
@@ -170,8 +170,8 @@ bool EntryWalk::Folder::open()
     }
     // Windows' own listing, through QtCore, which reports no error: a folder
     // that cannot be listed gives no entries.
-    listing = std::make_unique<QDirIterator>(path, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                       QDir::NoDotAndDotDot);
+    listing = std::make_unique<QDirIterator>(path,
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return true;
 }
 

@@ -44,18 +44,18 @@ namespace oskaval {
 
 struct WalkEntry {
     enum Kind {
-        DOCUMENT,     // a document: the queries' walk lists `path`
-        FOLDER,       // a folder the walk enters; its entries follow
-        PASSED_OVER   // `why` says why; `reason` for NOT_EXAMINED and NOT_READ
+        DOCUMENT,    // a document: the queries' walk lists `path`
+        FOLDER,      // a folder the walk enters; its entries follow
+        PASSED_OVER  // `why` says why; `reason` for NOT_EXAMINED and NOT_READ
     };
     Kind kind = PASSED_OVER;
     PassedOver why = PassedOver::NONE;
-    QString path;          // as the queries' walk spells it; lossy for an undecodable name
-    QByteArray systemPath; // the path's bytes in the file-name encoding, exact
+    QString path;               // as the queries' walk spells it; lossy for an undecodable name
+    QByteArray systemPath;      // the path's bytes in the file-name encoding, exact
     bool pathDecodable = true;  // `path` names the entry exactly: every byte of `systemPath` decodes
-    bool isFolder = false; // the entry is a folder (or, for NOT_READ, the folder that was not read)
-    int depth = 0;         // 0: the walked folder itself (only NOT_READ), 1: its entries, ...
-    std::string reason;    // NOT_EXAMINED, NOT_READ: the system's reason, in words
+    bool isFolder = false;      // the entry is a folder (or, for NOT_READ, the folder that was not read)
+    int depth = 0;              // 0: the walked folder itself (only NOT_READ), 1: its entries, ...
+    std::string reason;         // NOT_EXAMINED, NOT_READ: the system's reason, in words
 
     // True when the walk failed here: an entry it could not examine, or a
     // folder it could not read whole. What lay beyond is not known.
@@ -73,8 +73,7 @@ public:
     // std::bad_alloc.
     explicit EntryWalk(const QString& folder, const QString& pattern = QString::fromLatin1(kDocumentPattern),
                        HiddenFolders hidden = HiddenFolders::REPORT);
-    explicit EntryWalk(const QByteArray& systemFolder,
-                       const QString& pattern = QString::fromLatin1(kDocumentPattern),
+    explicit EntryWalk(const QByteArray& systemFolder, const QString& pattern = QString::fromLatin1(kDocumentPattern),
                        HiddenFolders hidden = HiddenFolders::REPORT);
     ~EntryWalk();
     EntryWalk(const EntryWalk&) = delete;

@@ -44,8 +44,8 @@ std::string composeErrorLine(const char* file, int number, const std::string& me
 
 // Return the three lines, headed by kManagerSource; `narrowPath` is the
 // document's path in the system's file-name encoding. Throw std::bad_alloc.
-std::string updatePathErrorLine();                                // 103
-std::string notFoundErrorLine();                                  // 131
-std::string cannotOpenErrorLine(const std::string& narrowPath);   // 213
+std::string updatePathErrorLine();                               // 103
+std::string notFoundErrorLine();                                 // 131
+std::string cannotOpenErrorLine(const std::string& narrowPath);  // 213
 
 }  // namespace oskaval

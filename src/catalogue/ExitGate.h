@@ -179,10 +179,7 @@ inline void ExitGate::closeModuleGate() { g_moduleGate.closeAndDrain(); }
 // In a child of fork(): the one thread there is the one that forked, so the
 // passes counted are its own (at most one, as passes nest), whatever the
 // parent's other threads held.
-inline void resetModuleGateInChild() noexcept
-{
-    g_moduleGate.m_passes.store(ExitGate::t_depth > 0 ? 1 : 0);
-}
+inline void resetModuleGateInChild() noexcept { g_moduleGate.m_passes.store(ExitGate::t_depth > 0 ? 1 : 0); }
 
 // Made at the module's load: sets the gate right in every child of fork()
 // (the C library forgets the handler when the module is unloaded), and

@@ -96,8 +96,8 @@ const std::vector<FaultEntry>& faultTable()
          "two short elements; remove what does not belong to it.",
          Oskaval::LOAD_FAILED, Severity::Refusal, false},
         {code::kOutOfMemory, "LOAD_FAILED",
-         "There was no memory to hold the whole file. Try again with more memory free.",
-         Oskaval::LOAD_FAILED, Severity::Refusal, false},
+         "There was no memory to hold the whole file. Try again with more memory free.", Oskaval::LOAD_FAILED,
+         Severity::Refusal, false},
         {code::kReadFailed, "LOAD_FAILED",
          "Reading the file stopped with an error before its end, for the reason given. Check the medium "
          "that holds it.",
@@ -167,9 +167,8 @@ const FaultEntry* findFault(const std::string& code)
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
         name = name.substr(1, name.size() - 2);
     const auto sameName = [name](const char* entry) {
-        return std::equal(name.begin(), name.end(), entry, entry + std::strlen(entry), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-        });
+        return std::equal(name.begin(), name.end(), entry, entry + std::strlen(entry),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     };
     for (const FaultEntry& entry : faultTable())
         if (sameName(entry.code))

@@ -27,19 +27,19 @@ namespace oskaval {
 
 // How much a fault weighs.
 enum class Severity {
-    Refusal,      // the catalogue does not take the document (INVALID_CONTENT or LOAD_FAILED)
-    Warning,      // the document is taken; something about it will trip a user
-    WalkFailure   // the walk could not read a folder or examine an entry: a listing may be cut
+    Refusal,     // the catalogue does not take the document (INVALID_CONTENT or LOAD_FAILED)
+    Warning,     // the document is taken; something about it will trip a user
+    WalkFailure  // the walk could not read a folder or examine an entry: a listing may be cut
 };
 
 // One row of the fault table.
 struct FaultEntry {
-    const char* code;       // e.g. "misnamed-file"
-    const char* kind;       // "warning", "INVALID_CONTENT", "LOAD_FAILED" or "walk", as explain shows it
-    const char* entry;      // what it means and what to do, one paragraph (explain's text)
-    Oskaval::Error error;   // Refusal: the document's result; otherwise SUCCESS
+    const char* code;      // e.g. "misnamed-file"
+    const char* kind;      // "warning", "INVALID_CONTENT", "LOAD_FAILED" or "walk", as explain shows it
+    const char* entry;     // what it means and what to do, one paragraph (explain's text)
+    Oskaval::Error error;  // Refusal: the document's result; otherwise SUCCESS
     Severity severity;
-    bool repairable;        // the engine may carry a repair for it (each fault says whether it does)
+    bool repairable;  // the engine may carry a repair for it (each fault says whether it does)
 };
 using CodeEntry = FaultEntry;
 

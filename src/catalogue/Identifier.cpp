@@ -30,8 +30,7 @@ inline bool keepsAscii()
     case 111:   // ISO-8859-15
     case 2252:  // windows-1252
         return true;
-    default:
-        return false;
+    default: return false;
     }
 #endif
 }
@@ -76,7 +75,6 @@ inline const QChar* nameBegin(const QChar* begin, const QChar* end)
 }  // namespace
 
 bool localEncodingKeepsAscii() { return keepsAscii(); }
-
 
 void identifierTextOf(const QString& path, std::string& text)
 {

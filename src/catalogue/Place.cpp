@@ -18,7 +18,8 @@ Place placeAt(std::string_view bytes, std::size_t offset) noexcept
     place.offset = end;
     const std::size_t lineBreak = end == 0 ? std::string_view::npos : bytes.rfind('\n', end - 1);
     const std::size_t lineStart = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
-    place.line = 1 + static_cast<unsigned long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n'));
+    place.line = 1 + static_cast<unsigned long>(
+                         std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n'));
     place.column = 1 + static_cast<unsigned long>(end - lineStart);
     // A character outside the Basic Multilingual Plane (four UTF-8 bytes)
     // takes two UTF-16 code units; a byte outside UTF-8 is counted as the

@@ -45,8 +45,7 @@ const char kNoXmlCharacter[] = "a form feed or vertical tab stands around the do
 const char kDeclarationForm[] =
     "the XML declaration is not written as XML writes it (<?xml version=\"1.0\"?>: \"<?xml\", a blank, the "
     "version, at most blanks before \"?>\")";
-const char kDeclarationVersion[] =
-    "the XML declaration's version is not one that XML parsers read (1.0 to 1.9)";
+const char kDeclarationVersion[] = "the XML declaration's version is not one that XML parsers read (1.0 to 1.9)";
 const char kCarriageReturn[] =
     "a carriage return stands inside a tag or a value, where the catalogue reads none but XML reads a line break";
 const char kTextBetween[] =
@@ -128,8 +127,8 @@ std::optional<NotPortable> structuralFault(std::string_view text, std::vector<Bl
     // The runs between the tags: before the root, after its start tag, and
     // after each of the two elements; white space may stand anywhere in
     // them but inside a comment's "<!--" and "-->".
-    static const std::string_view kTags[] = {"<serviceOffering>", "<ApplicationId>", "</ApplicationId>",
-                                             "<VersionNumber>", "</VersionNumber>", "</serviceOffering>"};
+    static const std::string_view kTags[] = {"<serviceOffering>", "<ApplicationId>",  "</ApplicationId>",
+                                             "<VersionNumber>",   "</VersionNumber>", "</serviceOffering>"};
     for (std::size_t tag = 0; tag < sizeof kTags / sizeof kTags[0]; ++tag) {
         // The identifier's 36 characters may hold anything, a tag included.
         const std::size_t from = tag == 2 ? at + 36 : at;

@@ -28,8 +28,8 @@
 namespace oskaval {
 
 struct NotPortable {
-    std::size_t offset = 0;   // the byte where the text leaves portable XML
-    const char* why = "";     // what stands there, for the warning's message
+    std::size_t offset = 0;  // the byte where the text leaves portable XML
+    const char* why = "";    // what stands there, for the warning's message
 };
 
 // Returns the first place where `bytes` (a document file's bytes up to the

@@ -54,8 +54,7 @@ public:
         // (unless it is inside a step of a query already).
         explicit Use(QueryStatic& owner)
             : m_pass(moduleGate(), ExitGate::MATCH), m_object(m_pass.admitted() ? owner.object() : nullptr)
-        {
-        }
+        {}
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
 

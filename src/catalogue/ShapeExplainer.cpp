@@ -95,8 +95,7 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
         // After a whole shape, trailing whitespace would be trimmed: the fault
         // is the first byte that is not whitespace.
         if (reading.wholeShape)
-            while (finding.offset < seen.first + seen.length &&
-                   std::strchr(kShapeWhitespace, input[finding.offset]))
+            while (finding.offset < seen.first + seen.length && std::strchr(kShapeWhitespace, input[finding.offset]))
                 ++finding.offset;
         return finding;
     }

@@ -15,16 +15,14 @@
 namespace oskaval {
 namespace {
 
-const char kIdentifierRule[] =
-    "the ApplicationId must be 36 characters with dashes at places 9, 14, 19 and 24";
+const char kIdentifierRule[] = "the ApplicationId must be 36 characters with dashes at places 9, 14, 19 and 24";
 const char kVersionRule[] = "the VersionNumber must be one to five digits";
 const char kDeclarationRule[] =
     "the XML declaration must read <?xml version=\"1.0\"?>: a version of one to three one-digit "
     "parts (1, 1.0 or 1.0.1) in double quotes, and nothing else";
 // What XML writers put in their declarations (single quotes, an encoding)
 // is never needed: the catalogue reads every document as UTF-8.
-const char kDeclarationOptional[] =
-    "the declaration may simply be left out: a document without one is read as UTF-8";
+const char kDeclarationOptional[] = "the declaration may simply be left out: a document without one is read as UTF-8";
 const char kRootTag[] = "<serviceOffering>";
 const char kIdentifierTag[] = "<ApplicationId>";
 const char kIdentifierEndTag[] = "</ApplicationId>";
@@ -79,9 +77,8 @@ char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A'
 
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowered(x) == lowered(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
 }
 
 // What a reached piece takes next, or "" when it is complete.
@@ -89,20 +86,15 @@ std::string expectation(const ReachedPiece& r)
 {
     const ShapePiece& piece = kShapePieces[r.piece];
     switch (piece.kind) {
-    case PieceKind::Literal:
-        return r.piece == 0 ? "an XML declaration" : quoted(piece.text);
-    case PieceKind::Run:
-        return std::string();
-    case PieceKind::Digit:
-        return r.done.empty() ? "a digit" : std::string();
-    case PieceKind::DotDigit:
-        return r.done.empty() ? quoted(".") : r.done.size() == 1 ? "a digit" : std::string();
+    case PieceKind::Literal: return r.piece == 0 ? "an XML declaration" : quoted(piece.text);
+    case PieceKind::Run: return std::string();
+    case PieceKind::Digit: return r.done.empty() ? "a digit" : std::string();
+    case PieceKind::DotDigit: return r.done.empty() ? quoted(".") : r.done.size() == 1 ? "a digit" : std::string();
     case PieceKind::Identifier:
         if (r.done.size() >= kIdentifierLength)
             return std::string();
         return isIdentifierDashPlace(r.done.size() + 1) ? quoted("-") : "any character";
-    case PieceKind::Digits:
-        return r.done.size() < 5 ? "a digit" : std::string();
+    case PieceKind::Digits: return r.done.size() < 5 ? "a digit" : std::string();
     }
     return std::string();
 }
@@ -206,7 +198,8 @@ std::optional<FaultWording> textAroundIdentifier(const Fault& fault, std::size_t
             return std::nullopt;
     return wording(code::kTextAroundApplicationId,
                    "nothing may stand around the identifier inside <ApplicationId>: no blanks, line breaks or "
-                   "braces; " + std::string(kIdentifierRule),
+                   "braces; " +
+                       std::string(kIdentifierRule),
                    start + (first > 0 ? 0 : last + 1));
 }
 
@@ -257,7 +250,8 @@ FaultWording declarationFault(const Fault& fault)
         const std::string quote = quoteNamed(fault.rest());
         if (!quote.empty())
             return wording(code::kDeclarationQuotes,
-                           "the version stands in " + quote + ", not in plain double quotes (\"); " + message + optional,
+                           "the version stands in " + quote + ", not in plain double quotes (\"); " + message +
+                               optional,
                            fault.at);
     }
     if (closing || fault.find(pieceIndex(PieceKind::Digit)))
@@ -275,7 +269,8 @@ FaultWording declarationFault(const Fault& fault)
         if (kShapePieces[r.piece].kind != PieceKind::Literal)
             continue;
         const char wanted = kShapePieces[r.piece].text[r.done.size()];
-        if (isAsciiLetter(fault.c) && isAsciiLetter(wanted) && fault.c != wanted && lowered(fault.c) == lowered(wanted)) {
+        if (isAsciiLetter(fault.c) && isAsciiLetter(wanted) && fault.c != wanted &&
+            lowered(fault.c) == lowered(wanted)) {
             text += "; names are case-sensitive";
             break;
         }

@@ -29,10 +29,7 @@ const ShapePiece kShapePieces[] = {
 };
 const std::size_t kShapePieceCount = sizeof kShapePieces / sizeof kShapePieces[0];
 
-bool isIdentifierDashPlace(std::size_t place)
-{
-    return place == 9 || place == 14 || place == 19 || place == 24;
-}
+bool isIdentifierDashPlace(std::size_t place) { return place == 9 || place == 14 || place == 19 || place == 24; }
 
 namespace {
 
@@ -47,10 +44,7 @@ std::string joinPieces(std::size_t from, std::size_t to)
 // The whole declaration. Its last run and "?>" are written as the shape
 // writes them, as one group that ends at the first "?>", so that a pattern
 // holding the whole declaration costs linear time like the shape.
-std::string declarationPattern()
-{
-    return joinPieces(0, kDeclarationPieceCount - 2) + "(?>\\W*?\\?>)";
-}
+std::string declarationPattern() { return joinPieces(0, kDeclarationPieceCount - 2) + "(?>\\W*?\\?>)"; }
 
 }  // namespace
 

@@ -30,7 +30,7 @@ enum class PieceKind {
 struct ShapePiece {
     const char* pattern;  // the piece as it stands in the pattern
     PieceKind kind;
-    const char* text;     // for a Literal, the characters it stands for; otherwise empty
+    const char* text;  // for a Literal, the characters it stands for; otherwise empty
     bool inDeclaration;
 };
 

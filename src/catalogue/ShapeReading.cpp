@@ -43,8 +43,8 @@ std::size_t placesOf(const ShapePiece& piece)
     switch (piece.kind) {
     case PieceKind::Literal: return std::strlen(piece.text);  // the characters matched so far
     case PieceKind::Run: return kRunStates;
-    case PieceKind::Digit: return 2;                          // none yet, the digit
-    case PieceKind::DotDigit: return 3;                       // none yet, ".", "." and the digit
+    case PieceKind::Digit: return 2;     // none yet, the digit
+    case PieceKind::DotDigit: return 3;  // none yet, ".", "." and the digit
     case PieceKind::Identifier: return kIdentifierLength + 1;
     case PieceKind::Digits: return kDigitsAtMost + 1;
     }
@@ -240,9 +240,8 @@ std::vector<ReachedPiece> reachedPieces(const ShapeAutomaton& automaton, const P
     // "?>" is made of non-word characters, so a run inside the declaration
     // can take it and the declaration seems still open. The writer closed it:
     // when the text has also got past the declaration, keep only that reading.
-    const bool pastDeclaration = std::any_of(reached.begin(), reached.end(), [](const ReachedPiece& r) {
-        return !kShapePieces[r.piece].inDeclaration;
-    });
+    const bool pastDeclaration = std::any_of(
+        reached.begin(), reached.end(), [](const ReachedPiece& r) { return !kShapePieces[r.piece].inDeclaration; });
     const bool closedInRun = std::any_of(reached.begin(), reached.end(), [](const ReachedPiece& r) {
         return kShapePieces[r.piece].inDeclaration && r.runHoldsDeclarationEnd;
     });

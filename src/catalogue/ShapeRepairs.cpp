@@ -28,10 +28,7 @@ Mending offered(std::vector<Edit> edits, std::string description)
     return Mending{std::move(edits), true, std::move(description)};
 }
 
-Mending readOn(std::vector<Edit> edits)
-{
-    return Mending{std::move(edits), false, std::string()};
-}
+Mending readOn(std::vector<Edit> edits) { return Mending{std::move(edits), false, std::string()}; }
 
 std::size_t findBack(std::string_view bytes, std::string_view what, std::size_t at)
 {

@@ -16,7 +16,7 @@ namespace oskaval {
 
 struct StandardInput {
     std::string bytes;
-    std::string failure;  // why it cannot be a document; empty when read
+    std::string failure;                // why it cannot be a document; empty when read
     const char* failureCode = nullptr;  // a code of the fault table for the failure
 };
 

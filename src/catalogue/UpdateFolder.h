@@ -14,11 +14,11 @@
 namespace oskaval {
 
 // The one configuration value the catalogue reads.
-extern const char kVarPathKey[];        // "Directories/VarPath"
+extern const char kVarPathKey[];  // "Directories/VarPath"
 // The folder below it that holds the documents.
 extern const char kUpdateFolderName[];  // "updateinfo/"
 // The names of offering documents.
-extern const char kDocumentPattern[];   // "*.xml"
+extern const char kDocumentPattern[];  // "*.xml"
 
 // Turns `value`, as "Directories/VarPath" holds it, into the update folder:
 // appends "/" and "updateinfo/" (no separator is trimmed, so "v/" gives

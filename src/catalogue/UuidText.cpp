@@ -10,7 +10,7 @@ constexpr int kLength = 36;
 
 // True at the positions of the form's four hyphens.
 constexpr unsigned char kHyphenAt[kLength] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-                                     1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                                              1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Every character is judged without a branch and without stopping at the
 // first that fails, so that the compiler can judge them side by side: a
@@ -36,10 +36,7 @@ bool isUuidText(const QString& s)
     return isUuidForm(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()));
 }
 
-bool isUuidText(const std::string& s)
-{
-    return isUuidForm(reinterpret_cast<const unsigned char*>(s.data()), s.size());
-}
+bool isUuidText(const std::string& s) { return isUuidForm(reinterpret_cast<const unsigned char*>(s.data()), s.size()); }
 
 std::string quotedIdentifier(const std::string& id)
 {

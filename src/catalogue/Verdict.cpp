@@ -60,12 +60,9 @@ DocumentVerdict unread(const QString& file, DocumentLoad::Status status, const s
 std::string unreadReason(DocumentLoad::Status status, const std::string& reason)
 {
     switch (status) {
-    case DocumentLoad::NOT_OPENED:
-        return "the file cannot be opened: " + reason;
-    case DocumentLoad::NOT_REGULAR_FILE:
-        return reason + "; the catalogue reads only regular files";
-    default:
-        return reason;
+    case DocumentLoad::NOT_OPENED: return "the file cannot be opened: " + reason;
+    case DocumentLoad::NOT_REGULAR_FILE: return reason + "; the catalogue reads only regular files";
+    default: return reason;
     }
 }
 
@@ -83,7 +80,8 @@ void placeFault(Fault& fault, const DocumentText& document, std::size_t fileOffs
     std::size_t to = std::min({bytes.find('\n', from), bytes.size(), fileOffset + kLineWindow});
     fault.lineText = bytes.substr(from, to - from);
     fault.lineText.erase(std::remove(fault.lineText.begin(), fault.lineText.end(), '\r'), fault.lineText.end());
-    fault.lineColumn = fileOffset - from + 1 - static_cast<std::size_t>(std::count(
+    fault.lineColumn = fileOffset - from + 1 -
+                       static_cast<std::size_t>(std::count(
                            bytes.begin() + static_cast<std::ptrdiff_t>(from),
                            bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileOffset, bytes.size())), '\r'));
 }
@@ -121,7 +119,8 @@ void withholdText(DocumentVerdict& verdict)
         fault.lineColumn = 1;
         fault.repair.reset();
         fault.message = "the document's real path lies outside the folder being checked, so none of its text is "
-                        "shown; 'oskaval explain " + fault.code + "' says what the code means";
+                        "shown; 'oskaval explain " +
+                        fault.code + "' says what the code means";
     }
     verdict.textWithheld = true;
     putFirstFault(verdict);
@@ -161,8 +160,8 @@ template <typename Shown>
 DocumentVerdict judgeBytes(const QString& name, std::string bytes, const Shown& shown)
 {
     ServiceOfferingEntity record;
-    const DocumentLoad load =
-        loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), record);
+    const DocumentLoad load = loadDocumentBytes(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())),
+                                                record);
     return verdictOfLoad(name, load, record, std::move(bytes), shown);
 }
 

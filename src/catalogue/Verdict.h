@@ -78,23 +78,23 @@ using Warning = Fault;
 
 // What the engine says about one document.
 struct DocumentVerdict {
-    QString file;                                // the file as the user or the walk named it
+    QString file;  // the file as the user or the walk named it
     Oskaval::Error result = Oskaval::LOAD_FAILED;
     // Every fault, in document order; empty exactly when the document is
     // taken. The first is the library's verdict's, and the five members
     // below repeat it, as the verdict has always had them.
     std::vector<Fault> faults;
-    std::optional<Place> place;                  // the first fault's place, when it has one
-    std::string lineText;                        // the first fault's line (Fault::lineText)
-    std::size_t lineColumn = 1;                  // the first fault's column in lineText
-    std::string code;                            // INVALID_CONTENT, LOAD_FAILED: the first fault's code
-    std::string message;                         // INVALID_CONTENT, LOAD_FAILED: its message
-    std::string applicationId;                   // SUCCESS: what the document binds to
+    std::optional<Place> place;  // the first fault's place, when it has one
+    std::string lineText;        // the first fault's line (Fault::lineText)
+    std::size_t lineColumn = 1;  // the first fault's column in lineText
+    std::string code;            // INVALID_CONTENT, LOAD_FAILED: the first fault's code
+    std::string message;         // INVALID_CONTENT, LOAD_FAILED: its message
+    std::string applicationId;   // SUCCESS: what the document binds to
     unsigned int versionNumber = 0;
     // SUCCESS: the text ended at a NUL byte that more followed (ignored);
     // places->nul says where.
     bool ignoresTextAfterNul = false;
-    std::vector<Warning> warnings;               // said with the result; they change nothing
+    std::vector<Warning> warnings;  // said with the result; they change nothing
     // The document lies outside the folder checked: lineText is empty, and
     // no excerpt of the line may be shown.
     bool textWithheld = false;

@@ -34,14 +34,14 @@ namespace oskaval {
 // Why the walk passes over an entry (NONE: it does not).
 enum class PassedOver {
     NONE,
-    NAME_PATTERN,        // a file whose name does not match the pattern
-    HIDDEN,              // a hidden file or folder
-    BELOW_HIDDEN_FOLDER, // an entry in a hidden folder, which the walk does not enter
-    NOT_REGULAR_FILE,    // a FIFO, socket, device, a link that leads nowhere or to one of these
-    WALKED_ALREADY,      // a folder the walk has entered already (a link loop, two links to one folder)
-    UNDECODABLE_NAME,    // a name that the file-name encoding cannot decode
-    NOT_EXAMINED,        // an entry whose type the system would not tell (the walk failed here)
-    NOT_READ             // a folder that cannot be read, or whose reading stopped part-way (the walk failed here)
+    NAME_PATTERN,         // a file whose name does not match the pattern
+    HIDDEN,               // a hidden file or folder
+    BELOW_HIDDEN_FOLDER,  // an entry in a hidden folder, which the walk does not enter
+    NOT_REGULAR_FILE,     // a FIFO, socket, device, a link that leads nowhere or to one of these
+    WALKED_ALREADY,       // a folder the walk has entered already (a link loop, two links to one folder)
+    UNDECODABLE_NAME,     // a name that the file-name encoding cannot decode
+    NOT_EXAMINED,         // an entry whose type the system would not tell (the walk failed here)
+    NOT_READ              // a folder that cannot be read, or whose reading stopped part-way (the walk failed here)
 };
 
 // Returns the reason's name, e.g. "name-pattern". Throws nothing.
@@ -55,10 +55,10 @@ struct EntryFacts {
         OTHER,         // anything else, or a link that leads nowhere
         UNKNOWN        // the system would not tell
     };
-    QString name;               // the entry's name, decoded
-    bool decodable = true;      // the name's bytes decode in the file-name encoding
+    QString name;           // the entry's name, decoded
+    bool decodable = true;  // the name's bytes decode in the file-name encoding
     Type type = UNKNOWN;
-    bool hidden = false;        // the entry itself is hidden
+    bool hidden = false;  // the entry itself is hidden
     bool belowHiddenFolder = false;
 };
 

@@ -11,9 +11,9 @@ __attribute__((used)) const char* volatile nvlVersionMarker = "NVL_VERSION:" OSK
 #else
 extern "C" const char* volatile nvlVersionMarker;
 const char* volatile nvlVersionMarker = "NVL_VERSION:" OSKAVAL_VERSION_TEXT;
-#  if defined(_MSC_VER) && defined(_M_IX86)
-#    pragma comment(linker, "/INCLUDE:_nvlVersionMarker")
-#  elif defined(_MSC_VER)
-#    pragma comment(linker, "/INCLUDE:nvlVersionMarker")
-#  endif
+#if defined(_MSC_VER) && defined(_M_IX86)
+#pragma comment(linker, "/INCLUDE:_nvlVersionMarker")
+#elif defined(_MSC_VER)
+#pragma comment(linker, "/INCLUDE:nvlVersionMarker")
+#endif
 #endif

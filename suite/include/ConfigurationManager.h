@@ -35,8 +35,6 @@ public:
     // Sets `key` to `value`, replacing any earlier value.
     void setValue(const std::string& key, const std::string& value);
 
-
-
     // Reads the INI file at `path` and adds its values, replacing those of the
     // same keys. The path may name a regular file, or a FIFO or pipe (a
     // shell's `<(...)`, /dev/stdin), which is read once to its end: the read

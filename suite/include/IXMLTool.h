@@ -45,8 +45,7 @@ public:
     // Replaces the contents of `attributes` with the attributes (name to
     // value, references decoded) of the element at `path` and returns true;
     // returns false and leaves the map as it was when there is no such element.
-    virtual bool getElementAttributes(const std::string& path,
-                                      std::map<std::string, std::string>& attributes) = 0;
+    virtual bool getElementAttributes(const std::string& path, std::map<std::string, std::string>& attributes) = 0;
 
     // Returns true when an element exists at `path` ("" is the root).
     virtual bool containsElement(const std::string& path) = 0;
@@ -65,8 +64,7 @@ public:
 // column in bytes).
 class SUITE_API XMLParseError : public std::runtime_error {
 public:
-    XMLParseError(const std::string& reason, unsigned long line, unsigned long column,
-                  std::size_t offset);
+    XMLParseError(const std::string& reason, unsigned long line, unsigned long column, std::size_t offset);
     ~XMLParseError() override;
 
     // Returns the parser's reason without the position.

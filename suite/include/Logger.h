@@ -69,7 +69,6 @@ public:
     // writes them.
     static std::string escapeControlCharacters(const std::string& line);
 
-
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 

@@ -9,13 +9,13 @@
 #pragma once
 
 #if defined(_WIN32)
-#  if defined(OSKAVAL_SUITE_STATIC)
-#    define SUITE_API
-#  elif defined(OSKAVAL_SUITE_BUILDING)
-#    define SUITE_API __declspec(dllexport)
-#  else
-#    define SUITE_API __declspec(dllimport)
-#  endif
+#if defined(OSKAVAL_SUITE_STATIC)
+#define SUITE_API
+#elif defined(OSKAVAL_SUITE_BUILDING)
+#define SUITE_API __declspec(dllexport)
 #else
-#  define SUITE_API __attribute__((visibility("default")))
+#define SUITE_API __declspec(dllimport)
+#endif
+#else
+#define SUITE_API __attribute__((visibility("default")))
 #endif

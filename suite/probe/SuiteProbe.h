@@ -23,12 +23,12 @@ class IXMLTool;
 namespace suite_probe {
 
 struct Counts {
-    long loggerInstanceCalls = 0;       // Logger::getDefaultInstance()
-    long logErrorCalls = 0;             // Logger::logError() on the default logger
+    long loggerInstanceCalls = 0;         // Logger::getDefaultInstance()
+    long logErrorCalls = 0;               // Logger::logError() on the default logger
     long configurationInstanceCalls = 0;  // ConfigurationManager::getDefaultInstance()
-    int lastConfigurationScope = -1;    // the scope value of the latest such call
-    long configurationLookups = 0;      // ConfigurationManager::getValue()
-    long toolsCreated = 0;              // bootStrapCreate() calls that returned a tool
+    int lastConfigurationScope = -1;      // the scope value of the latest such call
+    long configurationLookups = 0;        // ConfigurationManager::getValue()
+    long toolsCreated = 0;                // bootStrapCreate() calls that returned a tool
 };
 
 // Returns the counts so far.

@@ -134,11 +134,11 @@ public:
             return;
         }
         m_size = static_cast<std::int64_t>(info.st_size);
-        m_kind = S_ISREG(info.st_mode)                             ? Kind::REGULAR
-                 : S_ISDIR(info.st_mode)                           ? Kind::FOLDER
-                 : S_ISFIFO(info.st_mode)                          ? Kind::FIFO
+        m_kind = S_ISREG(info.st_mode)                            ? Kind::REGULAR
+                 : S_ISDIR(info.st_mode)                          ? Kind::FOLDER
+                 : S_ISFIFO(info.st_mode)                         ? Kind::FIFO
                  : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? Kind::DEVICE
-                                                                   : Kind::OTHER;
+                                                                  : Kind::OTHER;
     }
     ~OpenedFile()
     {

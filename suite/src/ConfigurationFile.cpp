@@ -91,14 +91,10 @@ ConfigurationText readConfigurationText(const QString& fileName, const std::stri
                                          : failedBySystem(shownPath, systemError(file.error()));
     switch (file.kind()) {
     case bounded_read::Kind::REGULAR:
-    case bounded_read::Kind::FIFO:
-        break;
-    case bounded_read::Kind::FOLDER:
-        return failed(shownPath, "it is a folder");
-    case bounded_read::Kind::DEVICE:
-        return failed(shownPath, "it is a device, not a file");
-    case bounded_read::Kind::OTHER:
-        return failed(shownPath, "it is neither a regular file nor a FIFO or pipe");
+    case bounded_read::Kind::FIFO: break;
+    case bounded_read::Kind::FOLDER: return failed(shownPath, "it is a folder");
+    case bounded_read::Kind::DEVICE: return failed(shownPath, "it is a device, not a file");
+    case bounded_read::Kind::OTHER: return failed(shownPath, "it is neither a regular file nor a FIFO or pipe");
     }
     const bool pipe = file.kind() == bounded_read::Kind::FIFO;
     if (file.size() > kLargestConfigurationFile)

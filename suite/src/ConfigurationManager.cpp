@@ -88,8 +88,8 @@ bool ConfigurationManager::loadFile(const std::string& path, std::string* reason
     // Parsed from the text read, in memory: never from the path again (a pipe
     // would be empty by now, and another file could stand in its place), and
     // with no copy in a temporary folder, which a process may not have.
-    suite_configuration::IniValues ini =
-        suite_configuration::parseIniText(std::string(file.text.constData(), static_cast<std::size_t>(file.text.size())));
+    suite_configuration::IniValues ini = suite_configuration::parseIniText(
+        std::string(file.text.constData(), static_cast<std::size_t>(file.text.size())));
     if (!ini.parsed) {
         if (reason)
             *reason = path + " is not a well-formed INI file: " + ini.error;

@@ -62,9 +62,7 @@ struct Line {
 
 class LineReader {
 public:
-    explicit LineReader(const std::string& text) : m_text(text), m_position(markSkipped(text)), m_counted(m_position)
-    {
-    }
+    explicit LineReader(const std::string& text) : m_text(text), m_position(markSkipped(text)), m_counted(m_position) {}
 
     // Reads the next line that is not empty or a comment into `line`; returns
     // false at the end of the text.
@@ -241,8 +239,7 @@ private:
     void flush()
     {
         if (!m_pending.empty()) {
-            const QByteArray utf8 =
-                QString::fromUtf16(m_pending.data(), static_cast<int>(m_pending.size())).toUtf8();
+            const QByteArray utf8 = QString::fromUtf16(m_pending.data(), static_cast<int>(m_pending.size())).toUtf8();
             m_value.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
             m_pending.clear();
         }
@@ -307,9 +304,19 @@ bool decodedValue(const std::string& t, std::size_t from, std::size_t to, std::s
         case 'r': out.appendEscaped(u'\r'); break;
         case 't': out.appendEscaped(u'\t'); break;
         case 'v': out.appendEscaped(u'\v'); break;
-        case '"': case '?': case '\'': case '\\': out.appendEscaped(static_cast<char16_t>(e)); break;
+        case '"':
+        case '?':
+        case '\'':
+        case '\\': out.appendEscaped(static_cast<char16_t>(e)); break;
         case 'x':
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7': {
             // Every digit that follows is taken; the character is the code's
             // last sixteen bits, as in QSettings.
             const bool hex = e == 'x';
@@ -333,8 +340,7 @@ bool decodedValue(const std::string& t, std::size_t from, std::size_t to, std::s
             if (i < to && (t[i] == '\n' || t[i] == '\r') && t[i] != e)
                 ++i;
             break;
-        default:
-            break;  // any other escaped character stands for nothing
+        default: break;  // any other escaped character stands for nothing
         }
         out.markKept();
     }

@@ -35,9 +35,8 @@ std::string defaultLine(const std::string& line)
     gmtime_r(&seconds, &utc);
 #endif
     char stamp[64];  // room for any int the fields could hold
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(millis));
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return std::string(stamp) + " ERROR " + Logger::escapeControlCharacters(line) + "\n";
 }
 

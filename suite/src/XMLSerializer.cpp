@@ -10,10 +10,10 @@
 
 IXMLTool::~IXMLTool() = default;
 
-XMLParseError::XMLParseError(const std::string& reason, unsigned long line, unsigned long column,
-                             std::size_t offset)
+XMLParseError::XMLParseError(const std::string& reason, unsigned long line, unsigned long column, std::size_t offset)
     : std::runtime_error(reason + " at line " + std::to_string(line) + ", column " + std::to_string(column)),
-      m_reason(reason), m_line(line), m_column(column), m_offset(offset) {}
+      m_reason(reason), m_line(line), m_column(column), m_offset(offset)
+{}
 XMLParseError::~XMLParseError() = default;
 
 IXMLTool* bootStrapCreate(const std::string& document, const boost::any& options)

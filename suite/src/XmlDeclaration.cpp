@@ -54,10 +54,7 @@ const char* declarationEnd(const char* p, const char* end)
     return nullptr;
 }
 
-bool isLeadingWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool isLeadingWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 }  // namespace
 

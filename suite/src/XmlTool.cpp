@@ -8,10 +8,7 @@ XmlTool::XmlTool(XmlTree tree) : m_tree(std::move(tree)) {}
 
 XmlTool::~XmlTool() = default;
 
-std::string XmlTool::getRootElementName()
-{
-    return std::string(m_tree.view(m_tree.elements.at(0).name));
-}
+std::string XmlTool::getRootElementName() { return std::string(m_tree.view(m_tree.elements.at(0).name)); }
 
 std::pair<bool, std::string> XmlTool::getElementValue(const std::string& path)
 {
@@ -23,8 +20,7 @@ std::pair<bool, std::string> XmlTool::getElementValue(const std::string& path)
     return {true, std::string(m_tree.view(element->text))};
 }
 
-bool XmlTool::getElementAttributes(const std::string& path,
-                                   std::map<std::string, std::string>& attributes)
+bool XmlTool::getElementAttributes(const std::string& path, std::map<std::string, std::string>& attributes)
 {
     bool textMarker = false;
     const Element* element = m_tree.find(path, textMarker);

@@ -21,8 +21,7 @@ public:
 
     std::string getRootElementName() override;
     std::pair<bool, std::string> getElementValue(const std::string& path) override;
-    bool getElementAttributes(const std::string& path,
-                              std::map<std::string, std::string>& attributes) override;
+    bool getElementAttributes(const std::string& path, std::map<std::string, std::string>& attributes) override;
     bool containsElement(const std::string& path) override;
     int getValueCount() override;
 

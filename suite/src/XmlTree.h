@@ -25,10 +25,10 @@ struct Element {
     static constexpr std::uint32_t kNone = 0;  // the root is never a child or sibling
 
     Span name;
-    Span text;                          // own character data, in document order
+    Span text;  // own character data, in document order
     std::uint32_t firstChild = kNone;
     std::uint32_t nextSibling = kNone;
-    std::uint32_t firstAttribute = 0;   // index into XmlTree::attributes
+    std::uint32_t firstAttribute = 0;  // index into XmlTree::attributes
     std::uint32_t attributeCount = 0;
 };
 
@@ -41,7 +41,7 @@ struct XmlTree {
     std::vector<Element> elements;      // [0] is the root
     std::vector<Attribute> attributes;  // grouped by element, in tag order
     std::string pool;
-    int valueCount = 0;                 // elements below the root without child elements
+    int valueCount = 0;  // elements below the root without child elements
 
     std::string_view view(Span span) const { return {pool.data() + span.offset, span.length}; }
 

@@ -29,9 +29,8 @@ public:
     {
         // Buffers that one large document grew are given back rather than
         // kept for the thread's lifetime.
-        std::size_t kept = m_pool.capacity() + m_elements.capacity() * sizeof(Element)
-                           + m_attributes.capacity() * sizeof(Attribute)
-                           + m_texts.capacity() * sizeof(std::string);
+        std::size_t kept = m_pool.capacity() + m_elements.capacity() * sizeof(Element) +
+                           m_attributes.capacity() * sizeof(Attribute) + m_texts.capacity() * sizeof(std::string);
         for (const std::string& text : m_texts)
             kept += text.capacity();
         if (kept > kKeptBytes) {
@@ -350,8 +349,8 @@ XmlTree parseXmlTree(const std::string& document)
         const XML_LChar* reason = XML_ErrorString(code);
         // Expat counts the byte index from the first byte it was given.
         const XML_Index index = XML_GetCurrentByteIndex(parser);
-        const std::size_t offset =
-            std::min(document.size(), start.skipped + static_cast<std::size_t>(index < 0 ? 0 : index));
+        const std::size_t offset = std::min(document.size(),
+                                            start.skipped + static_cast<std::size_t>(index < 0 ? 0 : index));
         // Expat's column counts a multi-byte character once; the column given
         // is in bytes, as every other position, counted from the line's start
         // (a line ends at LF or CR, as expat's lines do).

@@ -62,8 +62,22 @@ TEST(DocumentReaderTest, ConvertsUnsignedNumbers)
 // locale that groups digits.
 TEST(DocumentReaderTest, ConvertsAsTheStreamReads)
 {
-    const std::string texts[] = {"0", "7", "00042", "0000000000004294967295", "4294967295", "4294967296",
-                                 "99999999999999999999", "1,000", "1.000", "+5", "-5", "-0", " 7", "\t7", "7 ", ""};
+    const std::string texts[] = {"0",
+                                 "7",
+                                 "00042",
+                                 "0000000000004294967295",
+                                 "4294967295",
+                                 "4294967296",
+                                 "99999999999999999999",
+                                 "1,000",
+                                 "1.000",
+                                 "+5",
+                                 "-5",
+                                 "-0",
+                                 " 7",
+                                 "\t7",
+                                 "7 ",
+                                 ""};
     const std::locale locales[] = {std::locale::classic(), std::locale(std::locale::classic(), new GroupingDigits)};
     for (const std::locale& locale : locales) {
         const std::locale previous = std::locale::global(locale);

@@ -47,7 +47,8 @@ TEST(IndependentReadingTest, BoundValuesAreWhatAnotherParserReads)
         "<serviceOffering><ApplicationId>&lt;&gt;-aaaa-bbbb-cccc-&#66;<!----></ApplicationId>"
         "<VersionNumber>1</VersionNumber></serviceOffering>",
         // UTF-8 and an empty CDATA section inside the identifier.
-        "<serviceOffering><ApplicationId>\xC3\xA9\xC3\xA9" "abcd-bbbb-cccc-dddd-<![CDATA[]]></ApplicationId>"
+        "<serviceOffering><ApplicationId>\xC3\xA9\xC3\xA9"
+        "abcd-bbbb-cccc-dddd-<![CDATA[]]></ApplicationId>"
         "<VersionNumber>99999</VersionNumber></serviceOffering>",
     };
     for (const std::string& document : documents) {

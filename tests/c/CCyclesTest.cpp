@@ -97,9 +97,12 @@ protected:
             if (!library.loaded())
                 return 1;
             const auto setVarPath = library.function<SetVarPath>("oskaval_set_var_path");
-            Queries queries{library.function<Lookup>("oskaval_lookup"), library.function<List>("oskaval_list"),
+            Queries queries{library.function<Lookup>("oskaval_lookup"),
+                            library.function<List>("oskaval_list"),
                             library.function<OfferingsCount>("oskaval_offerings_count"),
-                            library.function<OfferingsFree>("oskaval_offerings_free"), nullptr, &failures};
+                            library.function<OfferingsFree>("oskaval_offerings_free"),
+                            nullptr,
+                            &failures};
             if (!setVarPath || !queries.lookup || !queries.list || !queries.count || !queries.free ||
                 setVarPath(m_root.string().c_str()) != OSKAVAL_SUCCESS)
                 return 1;

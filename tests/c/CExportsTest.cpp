@@ -18,7 +18,8 @@ namespace {
 std::set<std::string> exportedNames()
 {
     std::set<std::string> names;
-    for (const std::string& line : linesOf(programOutput(OSKAVAL_NM, {"-D", "--defined-only", OSKAVAL_C_LIBRARY_FILE}))) {
+    for (const std::string& line :
+         linesOf(programOutput(OSKAVAL_NM, {"-D", "--defined-only", OSKAVAL_C_LIBRARY_FILE}))) {
         // "ADDRESS TYPE NAME"
         std::istringstream fields(line);
         std::string address, type, name;

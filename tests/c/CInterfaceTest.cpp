@@ -138,17 +138,40 @@ TEST_F(CInterfaceTest, LookupGivesEachResultAndWritesOnlyOnSuccess)
     const char kUntouched[] = "untouched";
     const std::vector<Case> cases = {
         {"found", true, kFirst, HandlerLog::RECORD, OSKAVAL_SUCCESS, {}, kFirst, 412},
-        {"found in another case, spelled as the document does", true, upper(kSecond), HandlerLog::RECORD,
-         OSKAVAL_SUCCESS, {}, kSecond, 27},
-        {"only a document that fails", true, kBroken, HandlerLog::RECORD, OSKAVAL_NOT_FOUND, {kLine131},
-         kUntouched, 7},
+        {"found in another case, spelled as the document does",
+         true,
+         upper(kSecond),
+         HandlerLog::RECORD,
+         OSKAVAL_SUCCESS,
+         {},
+         kSecond,
+         27},
+        {"only a document that fails", true, kBroken, HandlerLog::RECORD, OSKAVAL_NOT_FOUND, {kLine131}, kUntouched, 7},
         {"no document", true, kAbsent, HandlerLog::RECORD, OSKAVAL_NOT_FOUND, {kLine131}, kUntouched, 7},
-        {"no folder configured", false, kFirst, HandlerLog::RECORD, OSKAVAL_UPDATE_PATH_ERROR, {kLine103},
-         kUntouched, 7},
-        {"memory runs out inside", true, kAbsent, HandlerLog::THROW_BAD_ALLOC, OSKAVAL_OUT_OF_MEMORY, {kLine131},
-         kUntouched, 7},
-        {"anything else thrown inside", false, kFirst, HandlerLog::THROW_OTHER, OSKAVAL_INTERNAL_ERROR,
-         {kLine103}, kUntouched, 7},
+        {"no folder configured",
+         false,
+         kFirst,
+         HandlerLog::RECORD,
+         OSKAVAL_UPDATE_PATH_ERROR,
+         {kLine103},
+         kUntouched,
+         7},
+        {"memory runs out inside",
+         true,
+         kAbsent,
+         HandlerLog::THROW_BAD_ALLOC,
+         OSKAVAL_OUT_OF_MEMORY,
+         {kLine131},
+         kUntouched,
+         7},
+        {"anything else thrown inside",
+         false,
+         kFirst,
+         HandlerLog::THROW_OTHER,
+         OSKAVAL_INTERNAL_ERROR,
+         {kLine103},
+         kUntouched,
+         7},
     };
     for (const Case& c : cases) {
         if (!runsHere(c.then))
@@ -289,10 +312,7 @@ TEST(CInterfaceResults, EveryCodeHasItsName)
               std::vector<int>({0, 1, 2, 3, 4}));
 }
 
-TEST(CInterfaceVersion, IsTheProjectsVersion)
-{
-    EXPECT_STREQ(oskaval_version(), OSKAVAL_VERSION_TEXT);
-}
+TEST(CInterfaceVersion, IsTheProjectsVersion) { EXPECT_STREQ(oskaval_version(), OSKAVAL_VERSION_TEXT); }
 
 // The folder reaches the catalogue in its file-name encoding, or not at all:
 // a text that is not UTF-8, or that the encoding cannot spell, is refused
@@ -312,7 +332,10 @@ TEST_F(CInterfaceTest, FolderNamesInAndOutsideTheFileNameEncoding)
 #endif
     const std::vector<Case> cases = {
         {"ASCII", "plain folder", true},
-        {"Latin", "Donn\xC3\xA9" "es", true},
+        {"Latin",
+         "Donn\xC3\xA9"
+         "es",
+         true},
         {"Greek", "\xCE\xA9mega", wide},
         {"Chinese", "\xE4\xB8\xAD", wide},
         {"a byte that starts no character", "bad\x80", false},
@@ -347,7 +370,8 @@ TEST_F(CInterfaceTest, FolderNamesInAndOutsideTheFileNameEncoding)
 // large to read, in a folder named outside ASCII.
 TEST_F(CInterfaceTest, TheHandlerSeesTheCataloguesLinesInUtf8)
 {
-    const std::string folder = m_folder.path() + "/updateinfo/Donn\xC3\xA9" "es";
+    const std::string folder = m_folder.path() + "/updateinfo/Donn\xC3\xA9"
+                                                 "es";
     const std::string large = folder + "/" + kAbsent + ".xml";
     fs::create_directories(fs::u8path(folder));
     std::ofstream(fs::u8path(large), std::ios::binary) << offeringDocument(kAbsent, 1);

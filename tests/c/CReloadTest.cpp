@@ -16,7 +16,7 @@
 #include <vector>
 
 #ifdef OSKAVAL_TEST_ASAN
-#  include <sanitizer/lsan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace fs = std::filesystem;

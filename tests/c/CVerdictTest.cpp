@@ -60,16 +60,23 @@ TEST(CVerdictTest, EachAccessorForEachKindOfVerdict)
         {"3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38.xml", good.c_str(), OSKAVAL_SUCCESS, "", 0, 0, kId, 412, {}},
         {"other.xml", good.c_str(), OSKAVAL_SUCCESS, "", 0, 0, kId, 412, {"misnamed-file"}},
         {"notes.txt", good.c_str(), OSKAVAL_SUCCESS, "", 0, 0, kId, 412, {"misnamed-file", "passed-over-name"}},
-        {"shape.xml", "<serviceOffering>\n  <Application/>\n</serviceOffering>\n", OSKAVAL_INVALID_CONTENT,
-         "shape-mismatch", 2, 15, nullptr, 0, {}},
+        {"shape.xml",
+         "<serviceOffering>\n  <Application/>\n</serviceOffering>\n",
+         OSKAVAL_INVALID_CONTENT,
+         "shape-mismatch",
+         2,
+         15,
+         nullptr,
+         0,
+         {}},
         {"absent.xml", nullptr, OSKAVAL_LOAD_FAILED, "cannot-open", 0, 0, nullptr, 0, {}},
         // The tool reads standard input for "-"; the library reads a file.
         {"-", good.c_str(), OSKAVAL_SUCCESS, "", 0, 0, kId, 412, {"misnamed-file", "passed-over-name"}},
     };
     for (const Expected& expected : cases) {
         SCOPED_TRACE(expected.name);
-        const std::string path =
-            expected.contents ? folder.write(expected.name, expected.contents) : folder.pathOf(expected.name);
+        const std::string path = expected.contents ? folder.write(expected.name, expected.contents)
+                                                   : folder.pathOf(expected.name);
         const bool dash = std::string(expected.name) == "-";
         const WorkingFolder working(dash ? folder.path() : fs::current_path().string());
         const VerdictPointer verdict = checked(dash ? "-" : path);
@@ -112,9 +119,10 @@ TEST(CVerdictTest, FaultsAndTheWarningsPlaces)
         const char* code;
         size_t line, column;
         int fixable;
-    } faults[] = {
-        {"byte-order-mark", 1, 1, 1}, {"declaration-quotes", 1, 18, 1},
-        {"text-around-application-id", 3, 16, 1}, {"bad-version-number", 3, 86, 0}};
+    } faults[] = {{"byte-order-mark", 1, 1, 1},
+                  {"declaration-quotes", 1, 18, 1},
+                  {"text-around-application-id", 3, 16, 1},
+                  {"bad-version-number", 3, 86, 0}};
     ASSERT_EQ(oskaval_verdict_faults_count(refused.get()), std::size(faults));
     EXPECT_STREQ(oskaval_verdict_fault_code(refused.get(), 0), oskaval_verdict_code(refused.get()));
     EXPECT_STREQ(oskaval_verdict_fault_message(refused.get(), 0), oskaval_verdict_message(refused.get()));
@@ -134,8 +142,9 @@ TEST(CVerdictTest, FaultsAndTheWarningsPlaces)
 
     // Taken: no faults; a warning that points into the document has its place.
     const std::string id(kId);
-    const std::string taken = folder.write("not-a-uuid.xml", "<serviceOffering>\n  <ApplicationId>" + id.substr(0, 35) +
-                                                                 "g</ApplicationId><VersionNumber>1</VersionNumber></serviceOffering>");
+    const std::string taken = folder.write("not-a-uuid.xml",
+                                           "<serviceOffering>\n  <ApplicationId>" + id.substr(0, 35) +
+                                               "g</ApplicationId><VersionNumber>1</VersionNumber></serviceOffering>");
     const VerdictPointer good = checked(taken);
     ASSERT_TRUE(good);
     EXPECT_EQ(oskaval_verdict_faults_count(good.get()), 0u);

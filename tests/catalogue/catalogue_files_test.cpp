@@ -102,8 +102,8 @@ TEST(CatalogueFilesTest, IdentifierTextWhereverTheSeparatorLies)
             for (int after = 0; after <= 9; ++after) {
                 const QString name(after, filler);
                 const QString path = QString(before, filler) + QLatin1Char('/') + name;
-                SCOPED_TRACE(QString::number(filler.unicode(), 16).toStdString() + " " + std::to_string(before) + "/"
-                             + std::to_string(after));
+                SCOPED_TRACE(QString::number(filler.unicode(), 16).toStdString() + " " + std::to_string(before) + "/" +
+                             std::to_string(after));
                 EXPECT_EQ(oskaval::identifierTextOf(path), QFile::encodeName(name).toStdString());
             }
             const QString unseparated(before, filler);
@@ -203,7 +203,7 @@ TEST(CatalogueFilesTest, WalkRuleTakesWhatTheWalkLists)
 {
     UpdateFolder folder;
     const std::vector<std::string> files = {
-        "a.xml", "b.XML", "a/c.xml", "a/b/d.xml", "e.xml.bak", "notes.txt", "xml",
+        "a.xml",  "b.XML",        "a/c.xml",        "a/b/d.xml",        "e.xml.bak",  "notes.txt", "xml",
 #ifndef _WIN32
         ".f.xml", ".cache/g.xml", "a/.cache/h.xml", "a/.cache/b/i.xml", "a/.j/k.txt",
 #endif
@@ -317,8 +317,8 @@ TEST(CatalogueFilesTest, ReadsAnOpenDocumentNoFurtherThanItsSize)
     } cases[] = {
         {"as large as reported", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Bytes, S::READ,
          std::string("a\r\nb\rc\0d", 8), 1},
-        {"as large as reported, text", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Text, S::READ,
-         std::string("a\nbc\0d", 6), 1},
+        {"as large as reported, text", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Text,
+         S::READ, std::string("a\nbc\0d", 6), 1},
         {"empty", 0, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "", 1},
         {"shrank", 100, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "<doc/>", 2},
         {"shrank to nothing", 100, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "", 1},

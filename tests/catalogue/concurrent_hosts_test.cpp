@@ -90,15 +90,9 @@ public:
             change([&](std::error_code& error) { fs::rename(temporary, document, error); });
             break;
         }
-        case 1:
-            writeFile(document, nextVersion(id));
-            break;
-        case 2:
-            change([&](std::error_code& error) { fs::remove(document, error); });
-            break;
-        case 3:
-            writeFile(pathOf(slot, id + "_copy.xml"), nextVersion(id));
-            break;
+        case 1: writeFile(document, nextVersion(id)); break;
+        case 2: change([&](std::error_code& error) { fs::remove(document, error); }); break;
+        case 3: writeFile(pathOf(slot, id + "_copy.xml"), nextVersion(id)); break;
         }
         ++m_steps;
     }
@@ -182,7 +176,8 @@ void runReader(int reader, ReaderLog& log)
                 stableCopies += recordOf(entity) == kStableRecord;
             }
             if (stableCopies != 1)
-                log.faults.push_back("a listing held the untouched document " + std::to_string(stableCopies) + " times");
+                log.faults.push_back("a listing held the untouched document " + std::to_string(stableCopies) +
+                                     " times");
 
             const std::size_t pick = static_cast<std::size_t>(reader + round) % (kChanging.size() + 1);
             const std::string requested = pick == kChanging.size() ? kStable : kChanging[pick];
@@ -254,7 +249,8 @@ TEST(ConcurrentHostsTest, QueriesWhileTheFolderChangesReturnOnlyWrittenRecords)
 
     // The only lines: lookups that found nothing, and documents that vanished
     // between the walk and the read.
-    const std::string line131 = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
+    const std::string line131 =
+        "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
     const std::string line213 = "Oskaval.cpp[213] -> LIVEUPDATE: The file " + asListed(folder.updatePath()) + "/group";
     for (const std::string& line : capture.lines())
         EXPECT_TRUE(line == line131 || line.rfind(line213, 0) == 0) << line;

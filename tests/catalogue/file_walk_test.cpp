@@ -89,7 +89,10 @@ TEST_F(FileWalkTest, EndsOnALinkLoop)
 
 TEST_F(FileWalkTest, WalksAFolderWithANonAsciiName)
 {
-    m_folder.write("Donn\xC3\xA9" "es/updateinfo/caf\xC3\xA9.xml", "");
-    EXPECT_EQ(walk(m_folder.pathOf("Donn\xC3\xA9" "es/updateinfo/")),
+    m_folder.write("Donn\xC3\xA9"
+                   "es/updateinfo/caf\xC3\xA9.xml",
+                   "");
+    EXPECT_EQ(walk(m_folder.pathOf("Donn\xC3\xA9"
+                                   "es/updateinfo/")),
               std::vector<std::string>{"caf\xC3\xA9.xml"});
 }

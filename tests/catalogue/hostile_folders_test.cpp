@@ -50,7 +50,10 @@ const std::string kC = "cccccccc-3333-4333-8333-333333333333";
 const std::string kD = "dddddddd-4444-4444-8444-444444444444";
 const char kLine131[] = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
 
-std::string line213(const std::string& path) { return "Oskaval.cpp[213] -> LIVEUPDATE: The file " + path + " can't be open"; }
+std::string line213(const std::string& path)
+{
+    return "Oskaval.cpp[213] -> LIVEUPDATE: The file " + path + " can't be open";
+}
 
 // The process's peak resident memory so far, in KiB.
 long peakResidentKiB()
@@ -88,7 +91,8 @@ protected:
     std::vector<std::string> walk(const UpdateFolder& folder)
     {
         std::vector<std::string> out;
-        for (const QString& file : OskavalTestPeer::readDirectoryFileNames(m_manager, folder.updatePath() + "/", "*.xml"))
+        for (const QString& file :
+             OskavalTestPeer::readDirectoryFileNames(m_manager, folder.updatePath() + "/", "*.xml"))
             out.push_back(narrow(file));
         return out;
     }
@@ -247,17 +251,17 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
                          {"..d/" + kB + ".xml", offeringDocument(kB, 15)}});
     const std::string update = folder.updatePath();
     const std::vector<std::pair<std::string, std::string>> links = {
-        {update + "/" + kA + ".xml", "alias.xml"},     // to a document
-        {update + "/other", "linked"},                 // to a folder
-        {update + "/other", "sub/again"},              // a second link to it
-        {"..", "sub/deeper/up"},                       // back to the folder above
-        {update, "sub/root"},                          // back to the walked folder
-        {"deeper", "sub/down"},                        // into a folder below
-        {".cache", "visible"},                         // to a hidden folder
-        {".", ".cache/here"},                          // a loop inside a hidden folder
-        {update + "/nowhere.xml", "dangling.xml"},     // to nothing
-        {"loop.xml", "loop.xml"},                      // to itself
-        {"/dev/null", "device.xml"},                   // to a device
+        {update + "/" + kA + ".xml", "alias.xml"},  // to a document
+        {update + "/other", "linked"},              // to a folder
+        {update + "/other", "sub/again"},           // a second link to it
+        {"..", "sub/deeper/up"},                    // back to the folder above
+        {update, "sub/root"},                       // back to the walked folder
+        {"deeper", "sub/down"},                     // into a folder below
+        {".cache", "visible"},                      // to a hidden folder
+        {".", ".cache/here"},                       // a loop inside a hidden folder
+        {update + "/nowhere.xml", "dangling.xml"},  // to nothing
+        {"loop.xml", "loop.xml"},                   // to itself
+        {"/dev/null", "device.xml"},                // to a device
         {update + "/" + kA + ".xml", ".hidden-link.xml"},
     };
     for (const auto& [target, name] : links)
@@ -304,11 +308,11 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
                               {"..d", oskaval::PassedOver::HIDDEN},
                               {"..d/" + kB + ".xml", oskaval::PassedOver::BELOW_HIDDEN_FOLDER}}));
         // Every reason but the failures was given.
-        EXPECT_EQ(reasons, (std::set<oskaval::PassedOver>{
-                               oskaval::PassedOver::NONE, oskaval::PassedOver::NAME_PATTERN,
-                               oskaval::PassedOver::HIDDEN, oskaval::PassedOver::BELOW_HIDDEN_FOLDER,
-                               oskaval::PassedOver::NOT_REGULAR_FILE, oskaval::PassedOver::WALKED_ALREADY,
-                               oskaval::PassedOver::UNDECODABLE_NAME}));
+        EXPECT_EQ(reasons,
+                  (std::set<oskaval::PassedOver>{
+                      oskaval::PassedOver::NONE, oskaval::PassedOver::NAME_PATTERN, oskaval::PassedOver::HIDDEN,
+                      oskaval::PassedOver::BELOW_HIDDEN_FOLDER, oskaval::PassedOver::NOT_REGULAR_FILE,
+                      oskaval::PassedOver::WALKED_ALREADY, oskaval::PassedOver::UNDECODABLE_NAME}));
     }
 
     // The engine's fates over the same walk: its records are the listing's.
@@ -343,10 +347,11 @@ TEST_F(HostileFoldersTest, ReportingWalkNamesTheFoldersItCannotRead)
         std::string said;
         for (const std::string& root : {update, update + "/closed"}) {
             std::set<std::string> entries;  // in the order of their names, not the system's
-            for (const oskaval::WalkEntry& entry : oskaval::walkEntries(QFile::decodeName(QByteArray::fromStdString(root))))
+            for (const oskaval::WalkEntry& entry :
+                 oskaval::walkEntries(QFile::decodeName(QByteArray::fromStdString(root))))
                 if (entry.kind != oskaval::WalkEntry::FOLDER)
                     entries.insert(entry.systemPath.toStdString() + " " + std::to_string(entry.depth) + " " +
-                               oskaval::passedOverName(entry.why) + " " + entry.reason + "|");
+                                   oskaval::passedOverName(entry.why) + " " + entry.reason + "|");
             for (const std::string& entry : entries)
                 said += entry;
             said += "/";
@@ -356,8 +361,8 @@ TEST_F(HostileFoldersTest, ReportingWalkNamesTheFoldersItCannotRead)
     fs::permissions(folder.updatePath() + "/closed", fs::perms::owner_all);
     if (result.rfind("skip:", 0) == 0)
         GTEST_SKIP() << result;
-    EXPECT_EQ(result, update + "/" + kA + ".xml 1 none |" + update + "/closed 1 not-read Permission denied|/" +
-                          update + "/closed 0 not-read Permission denied|/");
+    EXPECT_EQ(result, update + "/" + kA + ".xml 1 none |" + update + "/closed 1 not-read Permission denied|/" + update +
+                          "/closed 0 not-read Permission denied|/");
 }
 
 // A file the process may not read is listed (the walk does not test access)
@@ -372,7 +377,8 @@ TEST_F(HostileFoldersTest, UnreadableFilesAndFoldersAsAnUnprivilegedUser)
     fs::permissions(folder.varPath(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(folder.updatePath(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
                                              fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder.updatePath() + "/" + kA + ".xml", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder.updatePath() + "/" + kA + ".xml",
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     const std::string unreadable = folder.updatePath() + "/" + kB + ".xml";
     fs::permissions(unreadable, fs::perms::none);
     fs::permissions(folder.updatePath() + "/closed", fs::perms::none);
@@ -397,7 +403,8 @@ TEST(HostileFileNameTest, LineBreakInANameCannotForgeALogLine)
     const std::string path = folder.add(kA + forged, offeringDocument(kA, 1));
 
     Oskaval manager;
-    const std::list<QString> files = OskavalTestPeer::readDirectoryFileNames(manager, folder.updatePath() + "/", "*.xml");
+    const std::list<QString> files = OskavalTestPeer::readDirectoryFileNames(manager, folder.updatePath() + "/",
+                                                                             "*.xml");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(narrow(files.front()), path);
     ServiceOfferingEntity entity;
@@ -420,10 +427,16 @@ TEST_F(HostileFoldersTest, NonAsciiFolderAndFileNames)
     TempFolder root;
     const std::string varPath = root.makeFolder("Verzeichnis-\xC3\xBC");
     const std::string update = varPath + "/updateinfo";
-    fs::create_directories(update + "/donn\xC3\xA9" "es/\xE6\x97\xA5\xE6\x9C\xAC");
-    std::ofstream(update + "/donn\xC3\xA9" "es/\xE6\x97\xA5\xE6\x9C\xAC/" + kA + "-\xC3\xA9t\xC3\xA9.xml") << offeringDocument(kA, 1);
+    fs::create_directories(update + "/donn\xC3\xA9"
+                                    "es/\xE6\x97\xA5\xE6\x9C\xAC");
+    std::ofstream(update +
+                  "/donn\xC3\xA9"
+                  "es/\xE6\x97\xA5\xE6\x9C\xAC/" +
+                  kA + "-\xC3\xA9t\xC3\xA9.xml")
+        << offeringDocument(kA, 1);
     std::ofstream(update + "/\xC3\x9F.xml") << offeringDocument(kB, 2);
-    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)->setValue("Directories/VarPath", varPath);
+    ConfigurationManager::getDefaultInstance(ConfigurationManager::DEFAULT_SCOPE)
+        ->setValue("Directories/VarPath", varPath);
 
     EXPECT_EQ(listing(), (std::vector<std::string>{kA + "@1", kB + "@2"}));
     EXPECT_EQ(lookup(kA), kA + "@1");
@@ -447,8 +460,8 @@ TEST_F(HostileFoldersTest, HugeDocumentOfWhiteSpaceLoads)
     UpdateFolder folder;
     {
         std::ofstream out(folder.updatePath() + "/" + kA + ".xml", std::ios::binary);
-        out << blank << "<?xml version=\"1.0\"?>\n" << document << blank
-            << "<VersionNumber>7</VersionNumber></serviceOffering>\n";
+        out << blank << "<?xml version=\"1.0\"?>\n"
+            << document << blank << "<VersionNumber>7</VersionNumber></serviceOffering>\n";
     }
     blank = std::string();
     ASSERT_GE(fs::file_size(folder.updatePath() + "/" + kA + ".xml"), 2 * half);
@@ -495,10 +508,10 @@ std::vector<std::string> snapshot(const std::string& root)
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         struct stat info {};
         EXPECT_EQ(lstat(it->path().c_str(), &info), 0) << it->path();
-        entries.push_back(fs::relative(it->path(), root).string() + " mode " + std::to_string(info.st_mode) +
-                          " size " + std::to_string(info.st_size) + " mtime " + std::to_string(info.st_mtim.tv_sec) +
-                          "." + std::to_string(info.st_mtim.tv_nsec) + " ctime " +
-                          std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec));
+        entries.push_back(fs::relative(it->path(), root).string() + " mode " + std::to_string(info.st_mode) + " size " +
+                          std::to_string(info.st_size) + " mtime " + std::to_string(info.st_mtim.tv_sec) + "." +
+                          std::to_string(info.st_mtim.tv_nsec) + " ctime " + std::to_string(info.st_ctim.tv_sec) + "." +
+                          std::to_string(info.st_ctim.tv_nsec));
     }
     std::sort(entries.begin(), entries.end());
     return entries;

@@ -20,8 +20,8 @@ class LoadingTest : public testing::Test {
 protected:
     Oskaval::Error load(const std::string& file, ServiceOfferingEntity& entity)
     {
-        return OskavalTestPeer::createServiceOfferingEntity(
-            m_manager, QFile::decodeName(QByteArray::fromStdString(file)), entity);
+        return OskavalTestPeer::createServiceOfferingEntity(m_manager,
+                                                            QFile::decodeName(QByteArray::fromStdString(file)), entity);
     }
 
     Oskaval m_manager;
@@ -46,15 +46,17 @@ TEST_F(LoadingTest, ResultsOfDocumentFiles)
         {"blank lines before the declaration", "\n\n   \n" + doc + "\n\n", Oskaval::SUCCESS},
         {"declaration version 1", "<?xml version=\"1\"?>" + doc.substr(doc.find('\n')), Oskaval::SUCCESS},
         {"NUL after the document", doc + std::string("\0<junk>", 7), Oskaval::SUCCESS},
-        {"NUL inside the document", doc.substr(0, 30) + std::string("\0", 1) + doc.substr(30), Oskaval::INVALID_CONTENT},
+        {"NUL inside the document", doc.substr(0, 30) + std::string("\0", 1) + doc.substr(30),
+         Oskaval::INVALID_CONTENT},
         {"empty file", "", Oskaval::INVALID_CONTENT},
         {"wrong shape", "<offering/>", Oskaval::INVALID_CONTENT},
         // The shape lets the declaration run on to the second "?>"; XML ends
         // it at the first, and the stray "?>" before the root is no XML.
         {"a second ?> after the declaration", "<?xml version=\"1.0\"?>?>" + doc.substr(doc.find('\n')),
          Oskaval::LOAD_FAILED},
-        {"shape right, XML malformed", "<serviceOffering><ApplicationId>" + std::string("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd") +
-                                           "</ApplicationId><VersionNumber>1</VersionNumber></serviceOffering>",
+        {"shape right, XML malformed",
+         "<serviceOffering><ApplicationId>" + std::string("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd") +
+             "</ApplicationId><VersionNumber>1</VersionNumber></serviceOffering>",
          Oskaval::LOAD_FAILED},
     };
     for (const Case& c : cases) {

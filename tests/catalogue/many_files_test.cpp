@@ -42,5 +42,6 @@ TEST(ManyFilesTest, HundredThousandEmptyFilesLoadNothingAndLogNothing)
     EXPECT_EQ(manager.getServiceOfferingEntity(UUId("00000007-0000-4000-8000-000000000007"), entity),
               Oskaval::NOT_FOUND);
     EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted"});
+              std::vector<std::string>{
+                  "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted"});
 }

@@ -67,7 +67,7 @@ TEST_F(QueriesTest, ListingKeepsTheWalkOrderAndDuplicates)
         const std::string name = QFile::encodeName(file).toStdString();
         walkOrder.push_back(name.find("z.xml") != std::string::npos   ? kC + "@3"
                             : name.find("x.xml") != std::string::npos ? kB + "@2"
-                                                                       : kA + "@1");
+                                                                      : kA + "@1");
     }
     ASSERT_EQ(walkOrder.size(), 4u);
     EXPECT_EQ(ids(m_manager.getServiceOfferings()), walkOrder);
@@ -85,15 +85,24 @@ TEST_F(QueriesTest, LooksUpByTheFileNamesFirst36Characters)
     };
     const Case cases[] = {
         {"plain name", {{kA + ".xml", offeringDocument(kA, 4)}}, kA, Oskaval::SUCCESS, kA, 4},
-        {"upper-case request", {{kA + ".xml", offeringDocument(kA, 4)}}, "11111111-AAAA-4AAA-8AAA-AAAAAAAAAAAA",
-         Oskaval::SUCCESS, kA, 4},
+        {"upper-case request",
+         {{kA + ".xml", offeringDocument(kA, 4)}},
+         "11111111-AAAA-4AAA-8AAA-AAAAAAAAAAAA",
+         Oskaval::SUCCESS,
+         kA,
+         4},
         {"suffix after the id", {{"deep/" + kA + "_old.xml", offeringDocument(kA, 5)}}, kA, Oskaval::SUCCESS, kA, 5},
 #ifdef _WIN32
         // A backslash separates folders as "/" does.
         {"backslash before the name", {{"odd\\" + kA + ".xml", offeringDocument(kA, 3)}}, kA, Oskaval::SUCCESS, kA, 3},
 #else
         // Only "/" separates folders here: a backslash is part of the name.
-        {"backslash in the name", {{"odd\\" + kA + ".xml", offeringDocument(kA, 3)}}, kA, Oskaval::NOT_FOUND, "kept", 99},
+        {"backslash in the name",
+         {{"odd\\" + kA + ".xml", offeringDocument(kA, 3)}},
+         kA,
+         Oskaval::NOT_FOUND,
+         "kept",
+         99},
         {"id before a backslash", {{kA + "\\x.xml", offeringDocument(kA, 3)}}, kA, Oskaval::SUCCESS, kA, 3},
 #endif
         {"document holds another id", {{kA + ".xml", offeringDocument(kB, 6)}}, kA, Oskaval::SUCCESS, kB, 6},
@@ -122,8 +131,8 @@ TEST_F(QueriesTest, LooksUpByTheFileNamesFirst36Characters)
 TEST_F(QueriesTest, AFailingFirstCandidateDoesNotEndTheSearch)
 {
     UpdateFolder folder({{"one/" + kA + ".xml", ""}, {"two/" + kA + "_new.xml", ""}});
-    const std::list<QString> walk =
-        OskavalTestPeer::readDirectoryFileNames(m_manager, folder.updatePath() + "/", "*.xml");
+    const std::list<QString> walk = OskavalTestPeer::readDirectoryFileNames(m_manager, folder.updatePath() + "/",
+                                                                            "*.xml");
     ASSERT_EQ(walk.size(), 2u);
     // The first candidate in walk order is broken, the second loads.
     const std::string updatePath = folder.updatePath() + "/";
@@ -208,7 +217,7 @@ std::vector<std::string> independentWalk(const std::string& folder)
 // first would differ from the walk.
 TEST_F(QueriesTest, ListingFollowsAWalkMadeWithoutQt)
 {
-    const std::vector<std::string> names = {"q.xml", "m/k.xml", "b/z/a.xml", "c.XML", "m/e/f.xml", "b/d.xml",
+    const std::vector<std::string> names = {"q.xml", "m/k.xml", "b/z/a.xml",     "c.XML",       "m/e/f.xml", "b/d.xml",
                                             "z.xml", "m/a.xml", ".hidden/h.xml", "b/z/y/x.xml", "a.xml"};
     UpdateFolder folder;
     for (const std::string& name : names)
@@ -217,8 +226,8 @@ TEST_F(QueriesTest, ListingFollowsAWalkMadeWithoutQt)
     ASSERT_EQ(walk.size(), names.size() - 1);
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < walk.size(); ++i) {
-        const std::string id = "00000000-0000-4000-8000-" + std::string(12 - std::to_string(i).size(), '0')
-                               + std::to_string(i);
+        const std::string id = "00000000-0000-4000-8000-" + std::string(12 - std::to_string(i).size(), '0') +
+                               std::to_string(i);
         std::ofstream(walk[i], std::ios::binary | std::ios::trunc) << offeringDocument(id, static_cast<unsigned>(i));
         expected.push_back(id + "@" + std::to_string(i));
     }
@@ -231,8 +240,11 @@ TEST_F(QueriesTest, LookupStopsAtTheFirstCandidateThatLoads)
 {
     if (!fileUseVisible())
         GTEST_SKIP() << "opens cannot be watched here";
-    UpdateFolder folder({{"1/" + kA + ".xml", ""}, {"2/" + kA + ".xml", ""}, {"3/" + kA + "_new.xml", ""},
-                         {kA + ".xml", ""}, {"2/" + kB + ".xml", offeringDocument(kB, 9)}});
+    UpdateFolder folder({{"1/" + kA + ".xml", ""},
+                         {"2/" + kA + ".xml", ""},
+                         {"3/" + kA + "_new.xml", ""},
+                         {kA + ".xml", ""},
+                         {"2/" + kB + ".xml", offeringDocument(kB, 9)}});
     std::vector<std::string> candidates;
     for (const std::string& file : independentWalk(folder.updatePath()))
         if (file.find(kA) != std::string::npos)
@@ -246,8 +258,8 @@ TEST_F(QueriesTest, LookupStopsAtTheFirstCandidateThatLoads)
     ServiceOfferingEntity entity;
     EXPECT_EQ(m_manager.getServiceOfferingEntity(UUId(kA), entity), Oskaval::SUCCESS);
     EXPECT_EQ(entity.getVersionNumber(), 1u);
-    const std::vector<int> opens = {watch.opens(candidates[0]), watch.opens(candidates[1]),
-                                    watch.opens(candidates[2]), watch.opens(candidates[3])};
+    const std::vector<int> opens = {watch.opens(candidates[0]), watch.opens(candidates[1]), watch.opens(candidates[2]),
+                                    watch.opens(candidates[3])};
     EXPECT_EQ(opens, (std::vector<int>{1, 1, 0, 0}));
     EXPECT_TRUE(m_log.lines().empty());
 }
@@ -284,9 +296,8 @@ TEST_F(QueriesTest, ADocumentThatIsHardToMatchIsLeftOutAlone)
     for (int i = 0; i < 120000; ++i)
         hard += "?>";
     hard += " <serviceOffering>x";
-    UpdateFolder folder({{kA + ".xml", offeringDocument(kA, 1)},
-                         {kC + ".xml", hard},
-                         {kB + ".xml", offeringDocument(kB, 2)}});
+    UpdateFolder folder(
+        {{kA + ".xml", offeringDocument(kA, 1)}, {kC + ".xml", hard}, {kB + ".xml", offeringDocument(kB, 2)}});
     std::vector<std::string> listed;
     EXPECT_NO_THROW(listed = ids(m_manager.getServiceOfferings()));
     std::sort(listed.begin(), listed.end());

@@ -35,8 +35,10 @@ const std::vector<ShapeCase>& shapeCases()
     static const std::vector<ShapeCase> cases = {
         // The root element alone, and the declaration forms.
         {"root only", body(), true},
-        {"compact root", "<serviceOffering><ApplicationId>" + kId +
-                             "</ApplicationId><VersionNumber>0</VersionNumber></serviceOffering>", true},
+        {"compact root",
+         "<serviceOffering><ApplicationId>" + kId +
+             "</ApplicationId><VersionNumber>0</VersionNumber></serviceOffering>",
+         true},
         {"version 1", "<?xml version=\"1\"?>" + body(), true},
         {"version 1.0", "<?xml version=\"1.0\"?>\n" + body(), true},
         {"version 1.0.1", "<?xml version=\"1.0.1\"?>\n" + body(), true},
@@ -65,26 +67,42 @@ const std::vector<ShapeCase>& shapeCases()
         {"processing instruction", "<?php ?>\n" + body(), false},
         // Tags.
         {"namespace on root", "<serviceOffering xmlns=\"urn:x\">" + body().substr(17), false},
-        {"attribute on child", "<serviceOffering><ApplicationId id=\"1\">" + kId +
-                                   "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>", false},
-        {"blank inside tag", "<serviceOffering><ApplicationId >" + kId +
-                                 "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>", false},
+        {"attribute on child",
+         "<serviceOffering><ApplicationId id=\"1\">" + kId +
+             "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>",
+         false},
+        {"blank inside tag",
+         "<serviceOffering><ApplicationId >" + kId +
+             "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>",
+         false},
         {"element in other case", "<serviceoffering>" + body().substr(17), false},
-        {"self-closing version", "<serviceOffering><ApplicationId>" + kId +
-                                     "</ApplicationId><VersionNumber/></serviceOffering>", false},
-        {"children swapped", "<serviceOffering><VersionNumber>3</VersionNumber><ApplicationId>" + kId +
-                                 "</ApplicationId></serviceOffering>", false},
-        {"further element", "<serviceOffering><ApplicationId>" + kId +
-                                "</ApplicationId><VersionNumber>3</VersionNumber><Name>n</Name></serviceOffering>", false},
+        {"self-closing version",
+         "<serviceOffering><ApplicationId>" + kId + "</ApplicationId><VersionNumber/></serviceOffering>", false},
+        {"children swapped",
+         "<serviceOffering><VersionNumber>3</VersionNumber><ApplicationId>" + kId +
+             "</ApplicationId></serviceOffering>",
+         false},
+        {"further element",
+         "<serviceOffering><ApplicationId>" + kId +
+             "</ApplicationId><VersionNumber>3</VersionNumber><Name>n</Name></serviceOffering>",
+         false},
         // Between the tags.
-        {"punctuation between tags", "<serviceOffering> - . ; <ApplicationId>" + kId +
-                                         "</ApplicationId>\t\f<VersionNumber>3</VersionNumber>\r\n</serviceOffering>", true},
-        {"underscore between tags", "<serviceOffering>_<ApplicationId>" + kId +
-                                        "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>", false},
-        {"text between tags", "<serviceOffering>a<ApplicationId>" + kId +
-                                  "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>", false},
-        {"byte above 0x7F between tags", "<serviceOffering>\xC3\xA9<ApplicationId>" + kId +
-                                             "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>", true},
+        {"punctuation between tags",
+         "<serviceOffering> - . ; <ApplicationId>" + kId +
+             "</ApplicationId>\t\f<VersionNumber>3</VersionNumber>\r\n</serviceOffering>",
+         true},
+        {"underscore between tags",
+         "<serviceOffering>_<ApplicationId>" + kId +
+             "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>",
+         false},
+        {"text between tags",
+         "<serviceOffering>a<ApplicationId>" + kId +
+             "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>",
+         false},
+        {"byte above 0x7F between tags",
+         "<serviceOffering>\xC3\xA9<ApplicationId>" + kId +
+             "</ApplicationId><VersionNumber>3</VersionNumber></serviceOffering>",
+         true},
         // The ApplicationId.
         {"upper-case id", body("6F9619FF-8B86-D011-B42D-00C04FC964FF"), true},
         {"id in braces", body("{" + kId + "}"), false},
@@ -127,12 +145,36 @@ bool canBeCompleted(const boost::regex& expression, const std::string& text, std
 // removed), so that texts that pass and texts that just fail both occur.
 std::string generatedText(std::mt19937& random)
 {
-    static const std::vector<std::string> runParts = {"?", ">", "?>", "<?", "\"", " ", "\t", "\n", "\r", "\f",
-                                                      "-", "!", "\xC3\xA9", "\x80", "\xFF", "<", "</", "=", "."};
-    static const std::vector<std::string> anyParts = {
-        "?", ">", "?>", "<?", "\"", " ", "\xC3", "\xA9", "\x80", "\xFF", "_", "x", "xml", "version=",
-        "version=\"", "1", ".0", "\"?>", "<serviceOffering>", "</serviceOffering>", "<ApplicationId>", kId,
-        "</ApplicationId>", "<VersionNumber>", "42", "</VersionNumber>", std::string(1, '\0'), "<?xml "};
+    static const std::vector<std::string> runParts = {"?", ">", "?>",       "<?",   "\"",   " ", "\t", "\n", "\r", "\f",
+                                                      "-", "!", "\xC3\xA9", "\x80", "\xFF", "<", "</", "=",  "."};
+    static const std::vector<std::string> anyParts = {"?",
+                                                      ">",
+                                                      "?>",
+                                                      "<?",
+                                                      "\"",
+                                                      " ",
+                                                      "\xC3",
+                                                      "\xA9",
+                                                      "\x80",
+                                                      "\xFF",
+                                                      "_",
+                                                      "x",
+                                                      "xml",
+                                                      "version=",
+                                                      "version=\"",
+                                                      "1",
+                                                      ".0",
+                                                      "\"?>",
+                                                      "<serviceOffering>",
+                                                      "</serviceOffering>",
+                                                      "<ApplicationId>",
+                                                      kId,
+                                                      "</ApplicationId>",
+                                                      "<VersionNumber>",
+                                                      "42",
+                                                      "</VersionNumber>",
+                                                      std::string(1, '\0'),
+                                                      "<?xml "};
     const auto pick = [&random](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
@@ -149,9 +191,9 @@ std::string generatedText(std::mt19937& random)
         if (pick(3) == 0)
             parts.push_back("?>");
     }
-    const std::vector<std::string> root = {run(), "<serviceOffering>", run(), "<ApplicationId>", kId,
-                                           "</ApplicationId>", run(), "<VersionNumber>", "42",
-                                           "</VersionNumber>", run(), "</serviceOffering>", run()};
+    const std::vector<std::string> root = {
+        run(), "<serviceOffering>", run(), "<ApplicationId>",    kId,  "</ApplicationId>", run(), "<VersionNumber>",
+        "42",  "</VersionNumber>",  run(), "</serviceOffering>", run()};
     parts.insert(parts.end(), root.begin(), root.end());
     for (std::size_t n = pick(3); n > 0; --n) {
         const std::size_t at = pick(parts.size());

@@ -91,7 +91,8 @@ TEST_F(UnguardedFailuresTest, ConfigurationFailureReachesTheHost)
 TEST_F(UnguardedFailuresTest, LogSinkFailureReachesTheHost)
 {
     const std::string line103 = "Oskaval.cpp[103] -> LIVEUPDATE: Error retrieving UpdatePath";
-    const std::string line131 = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
+    const std::string line131 =
+        "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
     ThrowingSink sink;
     {
         suite_probe::removeConfigurationValue("Directories/VarPath");
@@ -107,7 +108,8 @@ TEST_F(UnguardedFailuresTest, LogSinkFailureReachesTheHost)
         // While the first document in walk order is bound, the second one is
         // removed: opening it fails and logs line 213. The lookup's binding
         // then fails too, so the search goes on to the removed file.
-        UpdateFolder folder({{"1/" + kA + ".xml", offeringDocument(kA, 1)}, {"2/" + kA + ".xml", offeringDocument(kA, 2)}});
+        UpdateFolder folder(
+            {{"1/" + kA + ".xml", offeringDocument(kA, 1)}, {"2/" + kA + ".xml", offeringDocument(kA, 2)}});
         const std::vector<std::string> order = walk(folder);
         ASSERT_EQ(order.size(), 2u);
         const std::string line213 = "Oskaval.cpp[213] -> LIVEUPDATE: The file " + order[1] + " can't be open";

@@ -81,12 +81,17 @@ TEST(UpdatePathTest, MissingEmptyOrNulValueLogsLine103Once)
         {"empty value in the INI file",
          [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("empty.ini", "[Directories]\nVarPath=\n"))); }},
         {"invalid value in the INI file",
-         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("invalid.ini", "[Directories]\nVarPath=@Invalid()\n"))); }},
+         [&] {
+             ASSERT_TRUE(configuration()->loadFile(folder.write("invalid.ini", "[Directories]\nVarPath=@Invalid()\n")));
+         }},
         {"NUL inside the value",
          [] { configuration()->setValue("Directories/VarPath", std::string("/srv/var\0junk", 13)); }},
         {"NUL after the root", [] { configuration()->setValue("Directories/VarPath", std::string("/\0", 2)); }},
         {"NUL escaped in the INI file",
-         [&] { ASSERT_TRUE(configuration()->loadFile(folder.write("nul-value.ini", "[Directories]\nVarPath=\"/srv\\0junk\"\n"))); }},
+         [&] {
+             ASSERT_TRUE(
+                 configuration()->loadFile(folder.write("nul-value.ini", "[Directories]\nVarPath=\"/srv\\0junk\"\n")));
+         }},
     };
     Oskaval manager;
     for (const Case& c : cases) {

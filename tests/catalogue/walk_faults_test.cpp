@@ -138,8 +138,8 @@ TEST_F(WalkFaultsTest, AFolderWhoseReadingFailsPartWayIsReportedWithItsReason)
     }
     EXPECT_EQ(inSub, 1);
     EXPECT_EQ(documents, 2);  // and other/d.xml
-    EXPECT_EQ(failures, std::vector<std::string>{g_failingFolder + ": reading it stopped part-way: " +
-                                                 std::strerror(EIO)});
+    EXPECT_EQ(failures,
+              std::vector<std::string>{g_failingFolder + ": reading it stopped part-way: " + std::strerror(EIO)});
 }
 
 // A link whose target the system will not examine is a failure of the walk
@@ -181,8 +181,8 @@ TEST_F(WalkFaultsTest, ALinkWhoseRealPathCannotBeFoundIsAFailureOfTheWalk)
     // Whichever of the two the folder lists first, the real folder is walked
     // once and the link is not entered.
     EXPECT_EQ(documents, (std::vector<std::string>{"/other/c.xml", "/real/a.xml", "/real/b.xml"}));
-    EXPECT_EQ(failures, std::vector<std::string>{g_unresolvable + ": its real path cannot be found: " +
-                                                 std::strerror(EIO)});
+    EXPECT_EQ(failures,
+              std::vector<std::string>{g_unresolvable + ": its real path cannot be found: " + std::strerror(EIO)});
 }
 
 // A listing and a lookup leave hidden folders unread; check's walk reads

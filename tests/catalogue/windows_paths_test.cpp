@@ -90,7 +90,8 @@ TEST(WindowsPathsTest, AnyUsualSpellingOfTheFolderFindsTheDocuments)
 TEST(WindowsPathsTest, NonAsciiFolderAndFileNamesInTheCodePage)
 {
     TempFolder root;
-    const QString var = QFile::decodeName(root.path().c_str()) + QString::fromUtf8("/Donn\xC3\xA9" "es");
+    const QString var = QFile::decodeName(root.path().c_str()) + QString::fromUtf8("/Donn\xC3\xA9"
+                                                                                   "es");
     if (QFile::decodeName(QFile::encodeName(var)) != var)
         GTEST_SKIP() << "the process's code page has no \"\xC3\xA9\"";
     writeWide(var + "/updateinfo/caf\xC3\xA9/" + QString::fromStdString(kA) + "-r\xC3\xA9sum\xC3\xA9.xml",

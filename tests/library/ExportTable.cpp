@@ -54,7 +54,10 @@ const char* const kSuiteClasses[] = {
     "ConfigurationManager", "ISerializable", "IXMLTool", "Logger", "ServiceOfferingEntity", "UUId", "XMLParseError",
 };
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // `name` without a leading "typeinfo for ", "typeinfo name for " or "vtable for ".
 std::string entity(const std::string& name)

@@ -61,8 +61,8 @@ TEST(ExportTable, SuiteLibraryExportsItsInterfaceAndOnlyTheTestVariantTheHooks)
         EXPECT_EQ(export_table::standardInstantiations(exported), std::set<std::string>{});
         // What only the tests use is a hook of the test variant, no member of
         // the shipped classes.
-        for (const char* member : {"ConfigurationManager::removeValue(", "ConfigurationManager::clear(",
-                                   "Logger::formatDefaultLine("})
+        for (const char* member :
+             {"ConfigurationManager::removeValue(", "ConfigurationManager::clear(", "Logger::formatDefaultLine("})
             for (const std::string& name : exported)
                 EXPECT_NE(name.rfind(member, 0), 0u) << name;
     }

@@ -33,17 +33,15 @@ inline const char kMutex[] = "_ZN9SingletonI7OskavalE7m_mutexE";
 inline const char kGetEntity[] = "_ZN7Oskaval24getServiceOfferingEntityERK4UUIdR21ServiceOfferingEntity";
 
 inline constexpr int kNotFound = 1;
-inline const char kLine131[] =
-    "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
+inline const char kLine131[] = "Oskaval.cpp[131] -> LIVEUPDATE: The file update file does not exist or it is corrupted";
 
 // The counters as one comparable text, so that a mismatch shows every field.
 inline std::string describe(const suite_probe::Counts& c)
 {
     std::ostringstream out;
     out << "logger instances " << c.loggerInstanceCalls << ", logError " << c.logErrorCalls
-        << ", configuration instances " << c.configurationInstanceCalls << " (last scope "
-        << c.lastConfigurationScope << "), lookups " << c.configurationLookups << ", tools "
-        << c.toolsCreated;
+        << ", configuration instances " << c.configurationInstanceCalls << " (last scope " << c.lastConfigurationScope
+        << "), lookups " << c.configurationLookups << ", tools " << c.toolsCreated;
     return out.str();
 }
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 struct Resource {
-    unsigned type = 0;       // e.g. 16 for a version resource, 24 for a manifest
-    unsigned name = 0;       // the resource id
-    unsigned language = 0;   // e.g. 1033 for US English
-    std::string data;        // the bytes as they are
+    unsigned type = 0;      // e.g. 16 for a version resource, 24 for a manifest
+    unsigned name = 0;      // the resource id
+    unsigned language = 0;  // e.g. 1033 for US English
+    std::string data;       // the bytes as they are
 };
 
 // One block of a version resource: its key, its value (the bytes of a binary

@@ -108,10 +108,9 @@ TEST_F(ResourceScript, StringEntriesInOrder)
 
     // An empty expected value stands for a free text that must not be empty.
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CompanyName", ""},          {"FileDescription", ""},
-        {"FileVersion", "1.1.1.485"}, {"InternalName", "Oskaval"},
-        {"LegalCopyright", ""},       {"OriginalFilename", "Oskaval.dll"},
-        {"ProductName", "Oskaval"},   {"ProductVersion", "1.1.1.485"},
+        {"CompanyName", ""},         {"FileDescription", ""},         {"FileVersion", "1.1.1.485"},
+        {"InternalName", "Oskaval"}, {"LegalCopyright", ""},          {"OriginalFilename", "Oskaval.dll"},
+        {"ProductName", "Oskaval"},  {"ProductVersion", "1.1.1.485"},
     };
     ASSERT_EQ(table.children.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -183,9 +182,8 @@ std::string compiledScript()
         throw std::runtime_error("cannot make a temporary folder");
     const std::string output = folder + "/Oskaval.res";
     programOutput(OSKAVAL_WINDRES,
-                  {"--preprocessor=" OSKAVAL_PREPROCESSOR, "--preprocessor-arg=-E",
-                   "--preprocessor-arg=-xc", "--preprocessor-arg=-DRC_INVOKED", "-i",
-                   OSKAVAL_RESOURCE_SCRIPT, "-O", "res", "-o", output});
+                  {"--preprocessor=" OSKAVAL_PREPROCESSOR, "--preprocessor-arg=-E", "--preprocessor-arg=-xc",
+                   "--preprocessor-arg=-DRC_INVOKED", "-i", OSKAVAL_RESOURCE_SCRIPT, "-O", "res", "-o", output});
     std::ifstream in(output, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(folder);

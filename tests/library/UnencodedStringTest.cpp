@@ -56,8 +56,7 @@ const char* const kTextNames[] = {"Empty", "Short", "Long", "RawBytes"};
 std::string textName(const ::testing::TestParamInfo<std::string>& info) { return kTextNames[info.index]; }
 
 INSTANTIATE_TEST_SUITE_P(Texts, UnencodedStringCopy,
-                         ::testing::Values(std::string(), std::string("LIVEUPDATE"),
-                                           std::string(64, 'a'),
+                         ::testing::Values(std::string(), std::string("LIVEUPDATE"), std::string(64, 'a'),
                                            std::string("\xff\xfe\0\x80 caf\xe9", 9)),
                          textName);
 

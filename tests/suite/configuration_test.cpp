@@ -137,25 +137,31 @@ TEST_F(ConfigurationTest, ParsesTheSuitesIniDialect)
         std::vector<std::pair<std::string, std::string>> values;
     };
     const Case cases[] = {
-        {"keys before any section and in [General] are top-level", "Top=1\n[General]\nAlso=2\n[D]\nV=3\n",
+        {"keys before any section and in [General] are top-level",
+         "Top=1\n[General]\nAlso=2\n[D]\nV=3\n",
          {{"Also", "2"}, {"D/V", "3"}, {"Top", "1"}}},
         {"blanks around keys and values dropped", "[D]\n  V \t=  a b  \n", {{"D/V", "a b"}}},
         {"comment lines and a comment after an unquoted value",
-         "; one\n# two\n[D] ; three\n  ; four\nV=/srv/var ; five\n", {{"D/V", "/srv/var"}}},
-        {"quotes keep blanks, commas and semicolons", "[D]\nV=\" a, b ; c \"\nW=\"x\"y\n",
+         "; one\n# two\n[D] ; three\n  ; four\nV=/srv/var ; five\n",
+         {{"D/V", "/srv/var"}}},
+        {"quotes keep blanks, commas and semicolons",
+         "[D]\nV=\" a, b ; c \"\nW=\"x\"y\n",
          {{"D/V", " a, b ; c "}, {"D/W", "xy"}}},
         {"an unquoted comma is part of the value", "[D]\nV=a, b\n", {{"D/V", "a, b"}}},
         {"escapes", "[D]\nV=\\\"q\\\" \\\\ \\t\\x41\\101\\?\n", {{"D/V", "\"q\" \\ \tAA?"}}},
         // Every octal digit that follows is taken, as QSettings takes them
         // (octal 1012 is U+020A); the code's last sixteen bits are kept.
         {"an octal escape takes every digit that follows", "[D]\nV=\\1012\n", {{"D/V", "\xC8\x8A"}}},
-        {"a backslash before another character stands for nothing", "[D]\nV=C:\\qa\nW=C:\\\\srv\n",
+        {"a backslash before another character stands for nothing",
+         "[D]\nV=C:\\qa\nW=C:\\\\srv\n",
          {{"D/V", "C:a"}, {"D/W", "C:\\srv"}}},
         {"a backslash at a line's end joins the next", "[D]\nV=/srv/\\\nvar\n", {{"D/V", "/srv/var"}}},
         {"CR LF and CR line ends, a byte-order mark", "\xEF\xBB\xBF[D]\r\nV=1\rW=2\r\n", {{"D/V", "1"}, {"D/W", "2"}}},
-        {"encoded names, a backslash in a key", "[a%20b]\nk%2Fj=1\nx\\y=2\nu%U00e9=3\n",
+        {"encoded names, a backslash in a key",
+         "[a%20b]\nk%2Fj=1\nx\\y=2\nu%U00e9=3\n",
          {{"a b/k/j", "1"}, {"a b/u\xC3\xA9", "3"}, {"a b/x/y", "2"}}},
-        {"marked values", "[D]\nI=@Invalid()\nB=@ByteArray(/srv)\nA=@@home\nO=@Size(1 2)\n",
+        {"marked values",
+         "[D]\nI=@Invalid()\nB=@ByteArray(/srv)\nA=@@home\nO=@Size(1 2)\n",
          {{"D/A", "@home"}, {"D/B", "/srv"}, {"D/I", ""}, {"D/O", "@Size(1 2)"}}},
         {"a later value replaces an earlier one", "[D]\nV=1\nV=2\n", {{"D/V", "2"}}},
         {"bytes outside ASCII taken as they are", "[D]\nV=/srv/\xC3\xA9\xFF\n", {{"D/V", "/srv/\xC3\xA9\xFF"}}},
@@ -332,8 +338,8 @@ TEST_F(ConfigurationTest, RefusesWhatIsNoConfigurationFileWithAReason)
         {"empty device", [] { return std::string("/dev/null"); }, "it is a device"},
         {"pipe that yields more than 1 MiB",
          [&] {
-             endless = std::make_unique<PipeWriter>(std::vector<std::string>{
-                 paddedConfiguration("/srv/piped", kMebibyte), std::string(kMebibyte, '\n')});
+             endless = std::make_unique<PipeWriter>(
+                 std::vector<std::string>{paddedConfiguration("/srv/piped", kMebibyte), std::string(kMebibyte, '\n')});
              return endless->path();
          },
          tooLarge},

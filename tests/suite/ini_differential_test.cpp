@@ -62,7 +62,9 @@ const Case kCases[] = {
     {"[D]\nV=1\n[]\nW=2\n", "same"},
     {"[D]\na\\\\b=1\nc\\=2\n", "same"},
     // A byte-order mark at a name's or a value's start.
-    {"[\xEF\xBB\xBF" "D]\n\xEF\xBB\xBFV=1\nW=\xEF\xBB\xBFx\nX=a\xEF\xBB\xBF\n", "same"},
+    {"[\xEF\xBB\xBF"
+     "D]\n\xEF\xBB\xBFV=1\nW=\xEF\xBB\xBFx\nX=a\xEF\xBB\xBF\n",
+     "same"},
     // A line end inside a name, after "\" or inside quotes.
     {"[D]\nk\\\ney=1\n", "same"},
     {"[D\\\nE]\nV=1\n", "same"},
@@ -77,7 +79,9 @@ const Case kCases[] = {
     {"[Directories\nVarPath=x\n", "same"},
     {"[D]\nnothing\n", "same"},
     {"[D\n]\nV=1\n", "same"},
-    {"[D]\nV=a\x00" "b\n"s, "same"},
+    {"[D]\nV=a\x00"
+     "b\n"s,
+     "same"},
     // The documented deviations.
     {"[D]\nV=a, b\n", "list"},
     {"[D]\nV=\"a\",b\n", "list"},
@@ -95,13 +99,17 @@ const Case kCases[] = {
 
 std::string expectedOf(const IniComparison& c)
 {
-    return c.agreement == IniAgreement::Same ? "same" : c.agreement == IniAgreement::Deviation ? c.deviation : "differs";
+    return c.agreement == IniAgreement::Same        ? "same"
+           : c.agreement == IniAgreement::Deviation ? c.deviation
+                                                    : "differs";
 }
 
 // Pieces that mutations put into texts: the dialect's own characters.
 const std::vector<std::string> kPieces = {
-    "\\", "\"", ";", "#", "=", "[", "]", ",", "%", "%U", "%2F", "x", "0", "7", "a", "F", " ", "\t", "\v", "\f",
-    "\r", "\n", "\r\n", "@", "@@", "@Invalid()", "\xEF\xBB\xBF", "\xC3\xA9", "\\x", "\\0", "\\\\", "General", "/",
+    "\\",       "\"",  ";",   "#",    "=",       "[", "]",  ",",          "%",
+    "%U",       "%2F", "x",   "0",    "7",       "a", "F",  " ",          "\t",
+    "\v",       "\f",  "\r",  "\n",   "\r\n",    "@", "@@", "@Invalid()", "\xEF\xBB\xBF",
+    "\xC3\xA9", "\\x", "\\0", "\\\\", "General", "/",
 };
 
 // A text made from `base` by one to four random insertions, deletions,

@@ -26,7 +26,7 @@ TEST(UUIdTest, ComparesAsciiLettersWithoutRegardToCase)
         {"", "", true},
         {"ab.xml", "AB.XML", true},
         {"\xc3\xa9", "\xc3\x89", false},  // only ASCII letters fold
-        {"@", "`", false},                 // neighbours of the letter ranges do not fold
+        {"@", "`", false},                // neighbours of the letter ranges do not fold
         {"[", "{", false},
     };
     for (const Case& c : cases) {

@@ -22,15 +22,15 @@ namespace {
 // was among it.
 std::pair<std::size_t, bool> byExpression(const std::string& text)
 {
-    static const boost::regex& expression =
-        *new boost::regex(oskaval::compileWithShapeSettings(oskaval::kShapeDeclarationPattern));
+    static const boost::regex& expression = *new boost::regex(
+        oskaval::compileWithShapeSettings(oskaval::kShapeDeclarationPattern));
     const std::size_t first = text.find_first_not_of(std::string(oskaval::kShapeWhitespace));
     const char* const rest = text.data() + (first == std::string::npos ? text.size() : first);
     const char* const end = text.data() + text.size();
     boost::cmatch match;
     using namespace boost::regex_constants;
-    if (boost::regex_search(rest, end, match, expression, match_default | match_continuous)
-        && std::memchr(rest, '\0', static_cast<std::size_t>(match.length(0))) == nullptr)
+    if (boost::regex_search(rest, end, match, expression, match_default | match_continuous) &&
+        std::memchr(rest, '\0', static_cast<std::size_t>(match.length(0))) == nullptr)
         return {static_cast<std::size_t>(rest - text.data() + match.length(0)), true};
     return {static_cast<std::size_t>(rest - text.data()), false};
 }

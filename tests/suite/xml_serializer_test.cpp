@@ -29,7 +29,9 @@ const char kCatalog[] = R"(<?xml version="1.0"?>
   <Entry id="second"><Name>two</Name><Extra>x</Extra></Entry>
   <Mixed>head<!-- a note -->tail<Child>c</Child> end</Mixed>
   <Raw><![CDATA[<not> & markup]]></Raw>
-  <Unicode>h&#xE9;llo )" "\xC3\xBC" R"(</Unicode>
+  <Unicode>h&#xE9;llo )"
+                        "\xC3\xBC"
+                        R"(</Unicode>
 </catalog>
 )";
 
@@ -48,21 +50,21 @@ TEST_F(CatalogTest, ValuesByPath)
         {"Title\\__nonevalue", {true, "Alpha & <Beta> AB"}},
         {"Entry\\Name", {true, "one"}},  // the first Entry wins
         {"Entry\\Empty", {true, ""}},
-        {"Entry\\Extra", kAbsent},       // only in the second Entry
-        {"Entry", kAbsent},              // has child elements
+        {"Entry\\Extra", kAbsent},  // only in the second Entry
+        {"Entry", kAbsent},         // has child elements
         {"Entry\\__nonevalue", {true, ""}},
         {"Mixed", kAbsent},
         {"Mixed\\__nonevalue", {true, "headtail end"}},  // comment and child skipped
         {"Mixed\\Child", {true, "c"}},
         {"Raw", {true, "<not> & markup"}},
         {"Unicode", {true, "h\xC3\xA9llo \xC3\xBC"}},
-        {"", kAbsent},                   // the root has child elements
+        {"", kAbsent},  // the root has child elements
         {"Missing", kAbsent},
         {"Missing\\__nonevalue", kAbsent},
         {"Entry\\Missing\\__nonevalue", kAbsent},
         {"Title\\Below", kAbsent},
-        {"title", kAbsent},              // names are case-sensitive
-        {"\\Title", kAbsent},            // an empty component names nothing
+        {"title", kAbsent},    // names are case-sensitive
+        {"\\Title", kAbsent},  // an empty component names nothing
         {"Entry\\\\Name", kAbsent},
         {"Title\\", kAbsent},
     };
@@ -234,12 +236,9 @@ const Malformed kMalformed[] = {
     {"form feed after a declaration", "<?xml version=\"1\"?>\f<r/>", "not well-formed", 1, 20},
     {"fault on the declaration's line", "<?xml version=\"1\"?><r>&</r>", "not well-formed", 1, 24},
     {"multi-byte characters in the declaration", "<?\xC3\xA9xml version=\"1\"?><r>&</r>", "not well-formed", 1, 26},
-    {"fault lines below a declaration", "\n\n<?xml version=\"1\"?>\n<r>\n a & b</r>",
-     "not well-formed", 5, 5},
-    {"CR LF line ends before the fault", "\r\n\r\n<?xml version=\"1\"?>\r\n<r>&</r>",
-     "not well-formed", 4, 5},
-    {"second declaration", "<?xml version=\"1\"?>\n <?xml version=\"1.0\"?><r/>",
-     "not at start of entity", 2, 2},
+    {"fault lines below a declaration", "\n\n<?xml version=\"1\"?>\n<r>\n a & b</r>", "not well-formed", 5, 5},
+    {"CR LF line ends before the fault", "\r\n\r\n<?xml version=\"1\"?>\r\n<r>&</r>", "not well-formed", 4, 5},
+    {"second declaration", "<?xml version=\"1\"?>\n <?xml version=\"1.0\"?><r/>", "not at start of entity", 2, 2},
     {"fault after multi-byte characters", "<r>\xC3\xA9\xC3\xA9<</r>", "not well-formed", 1, 9},
 };
 
@@ -254,8 +253,7 @@ TEST(XmlSerializerTest, MalformedDocumentsThrowWithReasonAndPosition)
             EXPECT_NE(error.reason().find(c.reason), std::string::npos) << error.reason();
             EXPECT_EQ(error.line(), c.line);
             EXPECT_EQ(error.column(), c.column);
-            const std::string position =
-                "line " + std::to_string(c.line) + ", column " + std::to_string(c.column);
+            const std::string position = "line " + std::to_string(c.line) + ", column " + std::to_string(c.column);
             EXPECT_NE(std::string(error.what()).find(position), std::string::npos) << error.what();
         }
     }
@@ -347,8 +345,10 @@ TEST(XmlSerializerTest, LongDocumentsReadAsOne)
     std::string text;
     std::string expected;
     for (int i = 0; i < 30000; ++i) {  // 300,000 bytes: units of 10 meet every cut
-        text += "&amp;\xC3\xA9" "abc";
-        expected += "&\xC3\xA9" "abc";
+        text += "&amp;\xC3\xA9"
+                "abc";
+        expected += "&\xC3\xA9"
+                    "abc";
     }
     std::string lines;
     for (int i = 0; i < 20000; ++i)

@@ -7,10 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-FifoWatchdog::FifoWatchdog(std::vector<std::string> fifos)
-    : m_fifos(std::move(fifos)), m_thread([this] { watch(); })
-{
-}
+FifoWatchdog::FifoWatchdog(std::vector<std::string> fifos) : m_fifos(std::move(fifos)), m_thread([this] { watch(); }) {}
 
 FifoWatchdog::~FifoWatchdog()
 {

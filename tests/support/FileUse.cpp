@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 bool fileUseVisible() { return true; }
 
-OpenWatch::OpenWatch(const std::vector<std::string>& files)
-    : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+OpenWatch::OpenWatch(const std::vector<std::string>& files) : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
     if (m_descriptor < 0)
         throw std::runtime_error("inotify is not available");

@@ -51,6 +51,5 @@ const WatcherStart watcherStart;
 // The loader calls the program's TLS callbacks for every thread it starts;
 // MinGW-w64's start-up code collects those in the .CRT$XL? sections.
 extern "C" {
-__attribute__((section(".CRT$XLY"), used)) const PIMAGE_TLS_CALLBACK oskavalGTestThreadCallback =
-    onThreadEvent;
+__attribute__((section(".CRT$XLY"), used)) const PIMAGE_TLS_CALLBACK oskavalGTestThreadCallback = onThreadEvent;
 }

@@ -16,7 +16,10 @@
 
 namespace {
 
-std::string bytesOf(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+std::string bytesOf(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 std::string shown(const std::string& text)
 {
@@ -91,7 +94,7 @@ bool hasHashComment(const std::string& text)
 struct QSettingsRead {
     bool formatError = false;
     std::map<std::string, std::string> values;
-    std::string deviation;  // a value the reader is documented to read otherwise
+    std::string deviation;                // a value the reader is documented to read otherwise
     std::vector<std::string> byteArrays;  // the keys whose values are marked byte arrays
 };
 

@@ -96,9 +96,18 @@ public:
 struct SingletonTestPeer {
     // Forgets the instance (leaking it), as if the library were fresh.
     template <class T>
-    static void forget() { reach(SingletonInstanceKey<T>{})->store(nullptr); }
+    static void forget()
+    {
+        reach(SingletonInstanceKey<T>{})->store(nullptr);
+    }
     template <class T>
-    static T* current() { return reach(SingletonInstanceKey<T>{})->load(); }
+    static T* current()
+    {
+        return reach(SingletonInstanceKey<T>{})->load();
+    }
     template <class T>
-    static boost::mutex& mutex() { return *reach(SingletonMutexKey<T>{}); }
+    static boost::mutex& mutex()
+    {
+        return *reach(SingletonMutexKey<T>{});
+    }
 };

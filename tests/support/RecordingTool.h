@@ -17,8 +17,8 @@ struct ToolScript {
     std::map<std::string, std::string> values;  // path -> text for getElementValue
     std::string rootName = "serviceOffering";
     int valueCount = 0;
-    std::string throwOnPath;                     // getElementValue throws for this path
-    std::vector<std::string> calls;              // "factory", "value:<path>", "count", "root", "delete", ...
+    std::string throwOnPath;         // getElementValue throws for this path
+    std::vector<std::string> calls;  // "factory", "value:<path>", "count", "root", "delete", ...
 };
 
 class RecordingTool : public IXMLTool {

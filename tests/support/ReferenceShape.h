@@ -21,10 +21,9 @@
 
 namespace reference_shape {
 
-inline const char kPattern[] =
-    R"((<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*\?>)?(\W*)<serviceOffering>(\W*))"
-    R"(<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\W*)<VersionNumber>)"
-    R"(([0-9]{1,5})</VersionNumber>(\W*)</serviceOffering>)";
+inline const char kPattern[] = R"((<\?\W*xml\W*version="[0-9](\.[0-9])?(\.[0-9])?"\W*\?>)?(\W*)<serviceOffering>(\W*))"
+                               R"(<ApplicationId>(.{8}-.{4}-.{4}-.{4}-.{12})</ApplicationId>(\W*)<VersionNumber>)"
+                               R"(([0-9]{1,5})</VersionNumber>(\W*)</serviceOffering>)";
 
 // Returns the reference compiled with the shape's settings.
 inline const boost::regex& expression()

@@ -97,10 +97,7 @@ UpdateFolder::UpdateFolder(const Documents& documents)
         ->setValue("Directories/VarPath", m_root.path());
 }
 
-UpdateFolder::~UpdateFolder()
-{
-    suite_probe::removeConfigurationValue("Directories/VarPath");
-}
+UpdateFolder::~UpdateFolder() { suite_probe::removeConfigurationValue("Directories/VarPath"); }
 
 std::string UpdateFolder::add(const std::string& relative, const std::string& contents) const
 {

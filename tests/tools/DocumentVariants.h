@@ -17,7 +17,6 @@
 // Documents of the accepted shape.
 std::vector<std::string> validDocuments();
 
-
 class DocumentVariants {
 public:
     explicit DocumentVariants(std::uint32_t seed) : m_random(seed), m_documents(validDocuments()) {}

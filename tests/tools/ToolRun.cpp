@@ -111,8 +111,7 @@ ToolRun oskaval(const std::vector<std::string>& arguments, const ToolSetting& se
 ToolRun shell(const std::string& script, const ToolSetting& setting)
 {
     return run(QStringLiteral("/bin/bash"),
-               {QStringLiteral("-c"), QString::fromStdString(script), QString::fromStdString(toolPath())},
-               setting);
+               {QStringLiteral("-c"), QString::fromStdString(script), QString::fromStdString(toolPath())}, setting);
 }
 
 long long peakMemoryOf(const std::vector<std::string>& arguments, const std::string& input)

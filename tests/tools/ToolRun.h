@@ -17,16 +17,16 @@
 #include <vector>
 
 struct ToolRun {
-    int status = -1;       // the exit status, or the signal when `signalled`
+    int status = -1;  // the exit status, or the signal when `signalled`
     bool signalled = false;
     std::string out;
     std::string err;
 };
 
 struct ToolSetting {
-    std::string workingFolder;                        // empty: the test's own
-    std::string input;                                // standard input, then closed
-    std::map<std::string, std::string> environment;   // set on top of the test's
+    std::string workingFolder;                       // empty: the test's own
+    std::string input;                               // standard input, then closed
+    std::map<std::string, std::string> environment;  // set on top of the test's
     // POSIX: run with an ordinary user's rights, which access rights bind:
     // as root the tool runs as the user "nobody" (who must be able to reach
     // the tool and the files); otherwise as this process's user.

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-using oskaval::tool::BoundIdentifiers;
 using oskaval::DocumentVerdict;
+using oskaval::tool::BoundIdentifiers;
 
 namespace {
 
@@ -126,8 +126,8 @@ TEST(BoundIdentifiersTest, APendingAnswerNamesTheCandidatesAfterTheDocument)
         pending);
     const std::string show = "; 'oskaval show " + kIdA + "' ";
     EXPECT_EQ(told[1], "ApplicationId " + kIdA + " is also bound by /u/m1.xml" + show +
-                           "returns the first that loads of the 2 documents named for it that follow, from /u/" +
-                           kIdA + "_x.xml");
+                           "returns the first that loads of the 2 documents named for it that follow, from /u/" + kIdA +
+                           "_x.xml");
     EXPECT_EQ(told[2], "ApplicationId " + kIdA + " is also bound by /u/m1.xml and 1 more document before this one" +
                            show + "returns /u/" + kIdA + "_x.xml");
 }

@@ -43,8 +43,7 @@ TEST(CheckVerdictTest, ARefusalIsExplainedFromTheBytesTheWalkRead)
         EXPECT_EQ(fate.fate, oskaval::EntryFate::REFUSED);
         folder.write("gone.xml", "rewritten since the walk read it");
 
-        const DocumentVerdict verdict =
-            oskaval::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));
+        const DocumentVerdict verdict = oskaval::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));
         EXPECT_EQ(verdict.result, c.result);
         EXPECT_EQ(verdict.code, c.code);
         EXPECT_EQ(verdict.message.rfind(c.said, 0), 0u) << verdict.message;

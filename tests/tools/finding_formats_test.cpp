@@ -112,12 +112,12 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
 {
     SarifLog log("9.8.7.6", QStringLiteral("/w"));
     std::string text = log.begin();
-    text += log.result(Finding{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "shape-mismatch", "m1",
-                               FilePlace{3, 9, 8}});
-    text += log.result(Finding{QString::fromLatin1(kStandardInputName), Finding::Severity::Warning, "not-a-uuid", "m2",
-                               std::nullopt});
-    text += log.result(Finding{QStringLiteral("/elsewhere/b.xml"), Finding::Severity::Error, "shape-mismatch", "m3",
-                               std::nullopt});
+    text += log.result(
+        Finding{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "shape-mismatch", "m1", FilePlace{3, 9, 8}});
+    text += log.result(
+        Finding{QString::fromLatin1(kStandardInputName), Finding::Severity::Warning, "not-a-uuid", "m2", std::nullopt});
+    text += log.result(
+        Finding{QStringLiteral("/elsewhere/b.xml"), Finding::Severity::Error, "shape-mismatch", "m3", std::nullopt});
     text += log.end(3, {RunFailure{"folder-not-read", "u/x: Permission denied"}, RunFailure{"", "no DIR"}});
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
@@ -144,7 +144,8 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
         const QString name = rule.value("name").toString();
         EXPECT_TRUE(!name.isEmpty() && name.at(0).isUpper() && !name.contains('-')) << name.toStdString();
         EXPECT_TRUE(rule.value("helpUri").toString().endsWith(QString::fromLatin1("#") + entry.code));
-        EXPECT_EQ(rule.value("fullDescription").toObject().value("text").toString().toStdString(), faultExplanation(entry));
+        EXPECT_EQ(rule.value("fullDescription").toObject().value("text").toString().toStdString(),
+                  faultExplanation(entry));
         // The short description is the entry's first sentence.
         const std::string full = faultExplanation(entry);
         const std::string brief = rule.value("shortDescription").toObject().value("text").toString().toStdString();
@@ -180,8 +181,7 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
 
     const QJsonObject second = results.at(1).toObject();
     EXPECT_EQ(second.value("level").toString(), "warning");
-    const QJsonObject input =
-        second.value("locations").toArray().at(0).toObject().value("physicalLocation").toObject();
+    const QJsonObject input = second.value("locations").toArray().at(0).toObject().value("physicalLocation").toObject();
     EXPECT_FALSE(input.contains("region"));
     EXPECT_FALSE(input.value("artifactLocation").toObject().contains("uri"));
     EXPECT_EQ(input.value("artifactLocation").toObject().value("description").toObject().value("text").toString(),
@@ -213,7 +213,11 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
     EXPECT_FALSE(notifications.at(1).toObject().contains("descriptor"));
 
     const QJsonObject clean = QJsonDocument::fromJson(QByteArray::fromStdString(log.begin() + log.end(0, {})))
-                                  .object().value("runs").toArray().at(0).toObject();
+                                  .object()
+                                  .value("runs")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
     EXPECT_TRUE(clean.value("invocations").toArray().at(0).toObject().value("executionSuccessful").toBool());
     EXPECT_FALSE(clean.value("invocations").toArray().at(0).toObject().contains("toolExecutionNotifications"));
 }
@@ -223,7 +227,8 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
 // their own, the same in every report.
 TEST(FindingFormatsTest, GitlabIssuesHaveFingerprintsOfTheirOwn)
 {
-    const Finding twice{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "missing-element", "m", FilePlace{2, 1, 1}};
+    const Finding twice{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "missing-element", "m",
+                        FilePlace{2, 1, 1}};
     const Finding walk{QStringLiteral("/w/u/closed"), Finding::Severity::Error, "folder-not-read", "m", std::nullopt};
     GitlabReport report(QStringLiteral("/w"));
     std::string text = GitlabReport::begin();

@@ -63,7 +63,8 @@ TEST(HeldOutputTest, LeavesWhatIsNotOneOfItsAnsweredMarkersAlone)
     const std::string marker = held.slotMarker(0);
     const std::string unanswered = held.slotMarker(5);
     const std::string foreign = other.slotMarker(0);
-    const std::string text = "OskavalSlot " + foreign + " " + unanswered + " " + marker.substr(0, marker.size() - 1) + "x";
+    const std::string text = "OskavalSlot " + foreign + " " + unanswered + " " + marker.substr(0, marker.size() - 1) +
+                             "x";
     held.append(text);
     EXPECT_EQ(drained(held, {"answer"}), text);
 }

@@ -41,7 +41,8 @@ std::string wrongShape(const std::string& id)
 std::vector<std::string> entriesBelow(const std::string& folder)
 {
     std::vector<std::string> entries;
-    QDirIterator walk(QString::fromStdString(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator walk(QString::fromStdString(folder),
+                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
     while (walk.hasNext())
         entries.push_back(walk.next().toStdString());
@@ -59,8 +60,7 @@ protected:
         m_var.write("updateinfo/b/" + kIdB + ".xml", offeringDocument(kIdB, 2));
         m_var.write("updateinfo/x/dup.xml", offeringDocument(kIdA, 3));
         m_var.write("updateinfo/b/" + kIdC + ".xml", wrongShape(kIdC));
-        m_var.write("updateinfo/c/broken.xml",
-                    offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
+        m_var.write("updateinfo/c/broken.xml", offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
         m_var.write("updateinfo/.hidden.xml", offeringDocument(kIdB, 9));
         m_var.write("updateinfo/a/.h/" + kIdB + ".xml", offeringDocument(kIdB, 9));
         m_var.write("updateinfo/notes.txt", offeringDocument(kIdB, 9));
@@ -108,8 +108,10 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
                                 " [passed-over-document]"),
                   warnings.end())
             << run.out;
-    const std::string misnamed = document("x/dup.xml") + ": warning: the file name does not begin with its "
-                                 "ApplicationId, so 'oskaval show " + kIdA + "' does not find it [misnamed-file]";
+    const std::string misnamed = document("x/dup.xml") +
+                                 ": warning: the file name does not begin with its "
+                                 "ApplicationId, so 'oskaval show " +
+                                 kIdA + "' does not find it [misnamed-file]";
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), misnamed), warnings.end()) << run.out;
     // Which of the two comes second is the walk's business; either way the
     // warning names the other and the one that a lookup returns.
@@ -119,7 +121,8 @@ TEST_F(WholeCatalogueTest, ChecksWhatTheWalkFindsWithWarningsAndASummary)
                                 return contains(w, "ApplicationId " + kIdA + " is also bound by ") &&
                                        contains(w, winner + " [duplicate-application-id]");
                             }),
-              1) << run.out;
+              1)
+        << run.out;
 
     // --quiet leaves out only what was taken without a word.
     const ToolRun quiet = oskaval({"check", "--quiet", "--var-path", m_var.path()});
@@ -146,8 +149,8 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
         const QJsonObject object = value.toObject();
         warned += object.value("warnings").toArray().size();
         if (object.value("result").toString() == "SUCCESS")
-            taken.insert({object.value("applicationId").toString().toStdString(),
-                          object.value("versionNumber").toInt()});
+            taken.insert(
+                {object.value("applicationId").toString().toStdString(), object.value("versionNumber").toInt()});
     }
     EXPECT_EQ(warned, 4);
 
@@ -158,8 +161,10 @@ TEST_F(WholeCatalogueTest, JsonHoldsTheResultsAndAgreesWithList)
         listed.insert({value.toObject().value("applicationId").toString().toStdString(),
                        value.toObject().value("versionNumber").toInt()});
     EXPECT_EQ(taken, listed);
-    EXPECT_EQ(list.err, "oskaval: 2 documents below " + asListed(m_var.path()) + "/updateinfo/ were not taken; 'oskaval check "
-                        "--config " + config + "' says why\n");
+    EXPECT_EQ(list.err, "oskaval: 2 documents below " + asListed(m_var.path()) +
+                            "/updateinfo/ were not taken; 'oskaval check "
+                            "--config " +
+                            config + "' says why\n");
 }
 
 // A folder given to check is walked as the update folder is: the same
@@ -245,18 +250,29 @@ TEST(ToolCheckStrictTest, AWarningFailsTheCheckOnlyUnderStrict)
     const struct {
         std::string name;
         std::vector<std::pair<std::string, std::string>> files;  // name, content
-        int plain;        // check DIR
-        int strict;       // check --strict DIR, and the catalogue
-        int strictFiles;  // check --strict FILE...
+        int plain;                                               // check DIR
+        int strict;                                              // check --strict DIR, and the catalogue
+        int strictFiles;                                         // check --strict FILE...
     } cases[] = {
         {"no warning", {{kIdA + ".xml", offeringDocument(kIdA, 1)}}, 0, 0, 0},
-        {"misnamed", {{kIdA + ".xml", offeringDocument(kIdA, 1)}, {"offering.xml", offeringDocument(kIdB, 1)}}, 0, 5, 5},
+        {"misnamed",
+         {{kIdA + ".xml", offeringDocument(kIdA, 1)}, {"offering.xml", offeringDocument(kIdB, 1)}},
+         0,
+         5,
+         5},
         {"passed over", {{kIdA + ".xml.bak", offeringDocument(kIdA, 1)}}, 0, 5, 5},
         {"hidden", {{"." + kIdA + ".xml", offeringDocument(kIdA, 1)}}, 0, 5, 5},
         {"plain file", {{"README.txt", "notes"}}, 0, 0, 2},
         {"bound twice",
-         {{"a/" + kIdA + ".xml", offeringDocument(kIdA, 1)}, {"b/" + kIdA + ".xml", offeringDocument(kIdA, 2)}}, 0, 5, 0},
-        {"warning and refusal", {{"offering.xml", offeringDocument(kIdB, 1)}, {kIdC + ".xml", wrongShape(kIdC)}}, 2, 2, 2},
+         {{"a/" + kIdA + ".xml", offeringDocument(kIdA, 1)}, {"b/" + kIdA + ".xml", offeringDocument(kIdA, 2)}},
+         0,
+         5,
+         0},
+        {"warning and refusal",
+         {{"offering.xml", offeringDocument(kIdB, 1)}, {kIdC + ".xml", wrongShape(kIdC)}},
+         2,
+         2,
+         2},
         {"refusal only", {{kIdC + ".xml", wrongShape(kIdC)}}, 2, 2, 2},
     };
     for (const auto& c : cases) {
@@ -307,7 +323,9 @@ TEST(ToolCheckWarningTest, AnIdentifierBoundManyTimesDrawsOneShortWarningEach)
 {
     TempFolder folder;
     folder.makeFolder("var/updateinfo");
-    const auto file = [&](const std::string& name, const std::string& text) { return folder.write("in/" + name, text); };
+    const auto file = [&](const std::string& name, const std::string& text) {
+        return folder.write("in/" + name, text);
+    };
     const std::string show = "; 'oskaval show " + kIdA + "' ";
     const std::string named = file(kIdA + "_taken.xml", offeringDocument(kIdA, 2));
     std::vector<std::string> arguments{"check", "--json", "--var-path", folder.pathOf("var")};
@@ -334,18 +352,22 @@ TEST(ToolCheckWarningTest, AnIdentifierBoundManyTimesDrawsOneShortWarningEach)
     };
     const std::string b1 = file("b1.xml", offeringDocument(kIdB, 1));
     add(b1, "");
-    add(file("b2.xml", offeringDocument(kIdB, 2)), bound(kIdB, b1, "") + "finds none of them: no file name begins with it");
+    add(file("b2.xml", offeringDocument(kIdB, 2)),
+        bound(kIdB, b1, "") + "finds none of them: no file name begins with it");
     add(file(kIdC + ".xml", wrongShape(kIdC)), "");
     const std::string c1 = file("k1.xml", offeringDocument(kIdC, 1));
     add(c1, "");
-    add(file("k2.xml", offeringDocument(kIdC, 2)), bound(kIdC, c1, "") + "finds none of them: no document named for it loads");
+    add(file("k2.xml", offeringDocument(kIdC, 2)),
+        bound(kIdC, c1, "") + "finds none of them: no document named for it loads");
     const std::string d1 = file("d1.xml", offeringDocument(idD, 1));
     const std::string dx = folder.pathOf("in/" + idD + "_x.xml");
     add(d1, "");
     add(file("d2.xml", offeringDocument(idD, 2)),
         bound(idD, d1, "") + "returns the first that loads of the 2 documents named for it that follow, from " + dx);
-    add(file(idD + "_x.xml", offeringDocument(idD, 3)), bound(idD, d1, " and 1 more document before this one") + "returns " + dx);
-    add(file(idD + "_y.xml", offeringDocument(idD, 4)), bound(idD, d1, " and 2 more documents before this one") + "returns " + dx);
+    add(file(idD + "_x.xml", offeringDocument(idD, 3)),
+        bound(idD, d1, " and 1 more document before this one") + "returns " + dx);
+    add(file(idD + "_y.xml", offeringDocument(idD, 4)),
+        bound(idD, d1, " and 2 more documents before this one") + "returns " + dx);
     // A FILE named twice is one document: it binds its identifier once.
     arguments.push_back(named);
     arguments.push_back(folder.pathOf("in/./" + kIdA + "_taken.xml"));
@@ -464,7 +486,8 @@ TEST(ToolCheckWarningTest, AnApplicationIdIsQuotedSoThatItReadsAsNoPlace)
         for (const std::string& line : lines(run.out)) {
             if (line.find("ApplicationId") == std::string::npos)
                 continue;  // a summary
-            const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), place), std::sregex_iterator());
+            const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), place),
+                                             std::sregex_iterator());
             EXPECT_LE(found, 1) << line;
             EXPECT_EQ(line.find(":1:1: error:"), std::string::npos) << line;
             EXPECT_NE(line.find("\"aaaaaaaa-aaaa-aaaa-aaaa-"), std::string::npos) << line;
@@ -493,11 +516,13 @@ TEST(ToolCheckWarningTest, TextAfterANulByteIsIgnored)
         {"no NUL", document, ""},
         {"NUL bytes only", document + std::string(3, '\0'), ""},
         {"text after NUL", document + "  " + std::string(1, '\0') + "junk\n",
-         "a NUL byte at line " + std::to_string(lastLine) + ", column 3 ends the text the catalogue reads; what "
-         "follows it is ignored"},
+         "a NUL byte at line " + std::to_string(lastLine) +
+             ", column 3 ends the text the catalogue reads; what "
+             "follows it is ignored"},
         {"CR LF lines", crlf + std::string(1, '\0') + std::string(1, '\0') + "x",
-         "a NUL byte at line " + std::to_string(lastLine) + ", column 1 ends the text the catalogue reads; what "
-         "follows it is ignored"},
+         "a NUL byte at line " + std::to_string(lastLine) +
+             ", column 1 ends the text the catalogue reads; what "
+             "follows it is ignored"},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -539,8 +564,9 @@ TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
     var.write("updateinfo/notes\xFF.txt", offeringDocument(kIdC, 4));
     const std::string folder = var.pathOf("updateinfo");
     const std::set<std::string> expected = {
-        folder + "/" + kIdB + "_caf\\xE9.xml: warning: this file name is not valid in the file-name encoding, so "
-                              "the catalogue's walk does not see it [undecodable-name]",
+        folder + "/" + kIdB +
+            "_caf\\xE9.xml: warning: this file name is not valid in the file-name encoding, so "
+            "the catalogue's walk does not see it [undecodable-name]",
         folder + "/d\\xFF: warning: the name of this folder is not valid in the file-name encoding, so the "
                  "catalogue's walk does not see it or any document in it [undecodable-name]",
         folder + "/sub/x\\xC3.XML: warning: this file name is not valid in the file-name encoding, so the "
@@ -559,7 +585,7 @@ TEST(ToolCheckWarningTest, NamesTheWalkCannotDecodeAreWarnedOf)
                 warned.insert(line);
         EXPECT_EQ(warned, expected) << run.out;
         EXPECT_TRUE(contains(run.out, folder + "/.h\\xFF.xml: warning: the catalogue passes over this file: its name "
-                                      "makes it hidden [passed-over-document]"))
+                                               "makes it hidden [passed-over-document]"))
             << run.out;
         EXPECT_EQ(lines(run.out).back(), "1 document seen: 1 taken, 0 not taken; 7 entries passed over; 5 warnings");
         std::vector<std::string> strict = arguments;
@@ -616,7 +642,8 @@ TEST(ToolCheckWarningTest, DoubleByteCharactersInTheNameAsTheLookupSeesThem)
     for (const auto& [id, warns] : warned) {
         SCOPED_TRACE(id);
         const bool warning = contains(run.out, "warning: the file name does not begin with its ApplicationId, so "
-                                               "'oskaval show " + id + "' does not find it");
+                                               "'oskaval show " +
+                                                   id + "' does not find it");
         EXPECT_EQ(warning, warns) << run.out;
         EXPECT_EQ(oskaval({"show", id, "--var-path", var.path()}).status, warns ? 1 : 0);
     }
@@ -679,8 +706,12 @@ TEST(ToolCheckWarningTest, EachDocumentIsExplainedFromTheBytesTheWalkRead)
         const char* code;
         int line, column;
     } cases[] = {
-        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", declared, "declaration-attribute", 1, 21},
-        {"L\xC3\xB3" "dz", wrongShape(kIdA), "missing-element", 3, 1},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         declared, "declaration-attribute", 1, 21},
+        {"L\xC3\xB3"
+         "dz",
+         wrongShape(kIdA), "missing-element", 3, 1},
         {"\xE6\x97\xA5\xE6\x9C\xAC", declared, "declaration-attribute", 1, 21},
     };
     TempFolder var;
@@ -740,7 +771,8 @@ TEST(ToolCheckInputTest, ReadsStandardInputAndTakesWhatNewPrints)
     const ToolRun rejected = oskaval({"check", "-"}, input);
     EXPECT_EQ(rejected.status, 2);
     EXPECT_TRUE(contains(rejected.out, "<stdin>:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here, before "
-                                      "\"</serviceOffering>\": the tag is missing [missing-element]\n")) << rejected.out;
+                                       "\"</serviceOffering>\": the tag is missing [missing-element]\n"))
+        << rejected.out;
 }
 
 // Columns count bytes from the parser to the caret: after two-byte
@@ -756,8 +788,10 @@ TEST(ToolCheckInputTest, ColumnsCountBytesAfterNonAsciiText)
     const std::size_t column = line.find("&1") + 2;  // expat points at the "1" that cannot follow "&"
     const std::vector<std::string> out = lines(run.out);
     ASSERT_GE(out.size(), 3u) << run.out;
-    EXPECT_EQ(out[0], path + ":2:" + std::to_string(column) + ": LOAD_FAILED: the XML parser says: not well-formed "
-                      "(invalid token) at line 2, column " + std::to_string(column) + " [not-well-formed]");
+    EXPECT_EQ(out[0], path + ":2:" + std::to_string(column) +
+                          ": LOAD_FAILED: the XML parser says: not well-formed "
+                          "(invalid token) at line 2, column " +
+                          std::to_string(column) + " [not-well-formed]");
     EXPECT_EQ(out[1], "    " + line);
     // Two two-byte characters take two places on the screen.
     EXPECT_EQ(out[2], "    " + std::string(column - 1 - 2, ' ') + "^");
@@ -770,14 +804,18 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
 {
     struct Case {
         const char* name;
-        std::string id;        // 36 bytes of text
-        std::size_t at;        // the offset in `id` of the first byte outside UTF-8
-        std::size_t shownAt;   // the columns on the screen before it
+        std::string id;       // 36 bytes of text
+        std::size_t at;       // the offset in `id` of the first byte outside UTF-8
+        std::size_t shownAt;  // the columns on the screen before it
         const char* byte;
     };
     const Case cases[] = {
         {"a Windows-1252 opening quote", "\x93" + kIdA.substr(1), 0, 0, "0x93"},
-        {"Windows-1252 quotes around a word", "\x93" "abc\x94" + kIdA.substr(5), 0, 0, "0x93"},
+        {"Windows-1252 quotes around a word",
+         "\x93"
+         "abc\x94" +
+             kIdA.substr(5),
+         0, 0, "0x93"},
         {"a Windows-1252 dash after a two-byte character", "\xC3\xA9\x96" + kIdA.substr(3), 2, 1, "0x96"},
         {"a lone no-break space", kIdA.substr(0, 10) + "\xA0" + kIdA.substr(11), 10, 10, "0xA0"},
         // The place counts the carriage return, as the file holds it; the
@@ -798,8 +836,10 @@ TEST(ToolCheckInputTest, BytesOutsideUtf8AreNamedWithTheCaretUnderThem)
             continue;
         }
         EXPECT_EQ(out[0], path + ":2:" + column + ": LOAD_FAILED: the text is not UTF-8: the byte " + c.byte +
-                              " at line 2, column " + column + " is no part of a UTF-8 character; save the file as UTF-8 [not-utf-8]");
-        const std::size_t shownByte = c.at - static_cast<std::size_t>(std::count(c.id.begin(), c.id.begin() + c.at, '\r'));
+                              " at line 2, column " + column +
+                              " is no part of a UTF-8 character; save the file as UTF-8 [not-utf-8]");
+        const std::size_t shownByte = c.at -
+                                      static_cast<std::size_t>(std::count(c.id.begin(), c.id.begin() + c.at, '\r'));
         EXPECT_EQ(out[1].substr(4 + tag.size() + shownByte, 4), "\\x" + std::string(c.byte).substr(2)) << out[1];
         const std::size_t caret = 4 + tag.size() + c.shownAt;
         EXPECT_EQ(out[2], std::string(caret, ' ') + "^");
@@ -847,9 +887,11 @@ TEST(ToolCheckInputTest, AByteOrderMarkAndUtf16AreNamed)
 TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
 {
     TempFolder var;
-    const std::string rlo = "\xE2\x80\xAE";   // U+202E RIGHT-TO-LEFT OVERRIDE
-    const std::string nel = "\xC2\x85";       // U+0085 NEXT LINE, a C1 control
-    const std::string id = rlo + nel + "a\x7F" "c-6d4a-4e9b-a7c2-1b5e9d0f4a38";  // 36 bytes, dashes in place
+    const std::string rlo = "\xE2\x80\xAE";  // U+202E RIGHT-TO-LEFT OVERRIDE
+    const std::string nel = "\xC2\x85";      // U+0085 NEXT LINE, a C1 control
+    const std::string id = rlo + nel +
+                           "a\x7F"
+                           "c-6d4a-4e9b-a7c2-1b5e9d0f4a38";  // 36 bytes, dashes in place
     // DEL alone, where nothing else in the text is escaped, and beside others.
     const std::string delId = kIdA.substr(0, 35) + "\x7F";
     const std::string forged = kIdA + "\n" + kIdA + ": SUCCESS\x1B[2K\x7F";
@@ -863,7 +905,9 @@ TEST(ToolOutputEscapingTest, ControlCharactersFromOutsideAreEscaped)
 
     const ToolRun list = oskaval({"list", "--var-path", var.path()});
     EXPECT_EQ(list.status, 0);
-    EXPECT_TRUE(contains(list.out, "\\xE2\\x80\\xAE\\xC2\\x85a\\x7F" "c-6d4a")) << list.out;
+    EXPECT_TRUE(contains(list.out, "\\xE2\\x80\\xAE\\xC2\\x85a\\x7F"
+                                   "c-6d4a"))
+        << list.out;
     EXPECT_TRUE(contains(list.out, kIdA.substr(0, 35) + "\\x7F ")) << list.out;
     const ToolRun check = oskaval({"check", "--var-path", var.path()});
     const ToolRun show = oskaval({"show", kIdA, "--var-path", var.path()});
@@ -925,8 +969,10 @@ TEST(ToolOutputErrorTest, FailedWritesExit74AndAClosedPipeEndsTheCheck)
         {"\"$0\" check" + options + " >&-; echo $?", "74\n",
          "oskaval: cannot write to standard output: Bad file descriptor\n"},
         {"\"$0\" list" + options + " 2>/dev/full >/dev/null; echo $?", "74\n", ""},
-        {"TMPDIR='" + temporary.path() + "' \"$0\" check" + options + " | head -n 2 >/dev/null; "
-         "echo ${PIPESTATUS[0]}", "141\n", ""},
+        {"TMPDIR='" + temporary.path() + "' \"$0\" check" + options +
+             " | head -n 2 >/dev/null; "
+             "echo ${PIPESTATUS[0]}",
+         "141\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -1009,7 +1055,8 @@ TEST(ToolCheckFootprintTest, ReadsEveryDocumentOnceAndExplainsARefusalFromThoseB
     const std::string taken = var.write("updateinfo/" + kIdA + ".xml", offeringDocument(kIdA, 1));
     const std::string misnamed = var.write("updateinfo/other.xml", offeringDocument(kIdB, 1));
     const std::string shape = var.write("updateinfo/bad.xml", wrongShape(kIdB));
-    const std::string parse = var.write("updateinfo/broken.xml", offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
+    const std::string parse = var.write("updateinfo/broken.xml",
+                                        offeringBody("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"));
     const struct {
         std::vector<std::string> arguments;
         int status;
@@ -1043,7 +1090,7 @@ TEST(ToolLargeFileTest, StandardInputThatCannotBeHeldIsOutOfMemory)
     for (const std::string& input : {"< " + large, "cat " + large + " |"}) {
         SCOPED_TRACE(input);
         const std::string script = input.back() == '|' ? "ulimit -v 400000; " + input + " \"$0\" check -"
-                                                        : "ulimit -v 400000; exec \"$0\" check - " + input;
+                                                       : "ulimit -v 400000; exec \"$0\" check - " + input;
         const ToolRun run = shell(script);
         EXPECT_EQ(run.status, 3) << run.err;
         EXPECT_TRUE(contains(run.out, "LOAD_FAILED") && contains(run.out, "[out-of-memory]")) << run.out;
@@ -1138,15 +1185,17 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
                  "the system's file-name encoding [passed-over-name]\n"},
         {"\"$0\" check " + word(folder.pathOf("b\xFE.xml")) + "; echo $?",
          folder.pathOf("b\\xFE.xml") + ": LOAD_FAILED: the file cannot be opened: No such file or directory "
-                                        "[cannot-open]\n"},
+                                       "[cannot-open]\n"},
         {"\"$0\" list --config " + word(config) + "; echo $?", kIdA + "        1\n0\n"},
         // A DIR so named is a folder, walked by its bytes, never a document.
         {"\"$0\" check " + word(folder.pathOf("d\xFF")) + "; echo $?",
-         folder.pathOf("d\\xFF/") + kIdB + ".xml: SUCCESS: ApplicationId " + kIdB + ", VersionNumber 2\n"
-         "1 document seen: 1 taken, 0 not taken\n0\n"},
+         folder.pathOf("d\\xFF/") + kIdB + ".xml: SUCCESS: ApplicationId " + kIdB +
+             ", VersionNumber 2\n"
+             "1 document seen: 1 taken, 0 not taken\n0\n"},
         {"\"$0\" list --var-path " + word(folder.pathOf("v\xFF")) + " 2>&1; echo $?",
-         "oskaval: the update folder " + folder.pathOf("v\\xFF") + "/updateinfo/ cannot be read: its name is not "
-         "valid in the system's file-name encoding\n4\n"},
+         "oskaval: the update folder " + folder.pathOf("v\\xFF") +
+             "/updateinfo/ cannot be read: its name is not "
+             "valid in the system's file-name encoding\n4\n"},
         {"\"$0\" list " + word("zz\xFF") + " 2>&1; echo $?",
          "oskaval: list takes no arguments, but 'zz\\xFF' was given\n64\n"},
     };
@@ -1160,7 +1209,6 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
     EXPECT_EQ(result.value("result").toString(), "SUCCESS");
     EXPECT_EQ(result.value("file").toString(), QString::fromStdString(folder.pathOf("a")) + QChar(0xDCFF) + ".xml");
 }
-
 
 // A link in an update folder may lead to any file the user can read: a
 // document whose real path lies outside the folder being checked (for a
@@ -1189,10 +1237,7 @@ TEST(ToolCheckInputTest, NoTextIsShownOfADocumentOutsideTheFolderChecked)
     ASSERT_EQ(inside.value("result").toString(), "INVALID_CONTENT");
     const std::string var = folder.pathOf("var");
     const std::vector<std::string> invocations[] = {
-        {"check", "--var-path", var},
-        {"check", update},
-        {"check", link},
-        {"check", "--var-path", var, link},
+        {"check", "--var-path", var},      {"check", update}, {"check", link}, {"check", "--var-path", var, link},
         {"show", kIdA, "--var-path", var},
     };
     for (const std::vector<std::string>& invocation : invocations) {
@@ -1353,8 +1398,10 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
         std::string message;
     } cases[] = {
         {fifo, "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
-        {var.pathOf("updateinfo/fifo.xml"), "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
-        {var.pathOf("updateinfo/zero.xml"), "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
+        {var.pathOf("updateinfo/fifo.xml"),
+         "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
+        {var.pathOf("updateinfo/zero.xml"),
+         "it is not a regular file; the catalogue reads only regular files [not-a-regular-file]"},
 #ifdef __linux__
         // Regular files that report a size of 0 and yield more (the page map
         // without end): read no further than one byte past their size.
@@ -1373,9 +1420,10 @@ TEST(ToolCheckInputTest, AnythingButARegularFileFailsAloneWithoutBlocking)
     const ToolRun whole = oskaval({"check", "--var-path", var.path()});
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(lines(whole.out).back(), "1 document seen: 1 taken, 0 not taken; 2 entries passed over; 2 warnings");
-    EXPECT_TRUE(contains(whole.out, var.pathOf("updateinfo/fifo.xml") + ": warning: the catalogue passes over this "
-                                    "file: it is not a regular file, or a link that leads nowhere "
-                                    "[passed-over-document]"))
+    EXPECT_TRUE(contains(whole.out, var.pathOf("updateinfo/fifo.xml") +
+                                        ": warning: the catalogue passes over this "
+                                        "file: it is not a regular file, or a link that leads nowhere "
+                                        "[passed-over-document]"))
         << whole.out;
 }
 #endif
@@ -1393,7 +1441,8 @@ TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAloneInTheCatalogue)
     EXPECT_EQ(whole.status, 3);
     const std::vector<std::string> out = lines(whole.out);
     EXPECT_NE(std::find(out.begin(), out.end(),
-                        var.pathOf("updateinfo/pagemap.xml") + ": LOAD_FAILED: reading it failed: Invalid argument [read-failed]"),
+                        var.pathOf("updateinfo/pagemap.xml") +
+                            ": LOAD_FAILED: reading it failed: Invalid argument [read-failed]"),
               out.end());
     EXPECT_EQ(out.back(), "3 documents seen: 1 taken, 2 not taken (2 LOAD_FAILED)");
 
@@ -1406,7 +1455,8 @@ TEST(ToolCheckInputTest, FilesThatYieldMoreThanTheirSizeFailAloneInTheCatalogue)
         EXPECT_EQ(std::count(said.begin(), said.end(),
                              "oskaval: note: Oskaval.cpp[213] -> LIVEUPDATE: The file " +
                                  var.pathOf("updateinfo/" + std::string(name)) + " can't be open"),
-                  1) << list.err;
+                  1)
+            << list.err;
     // show explains such a candidate itself.
     var.link("/proc/self/status", "updateinfo/" + kIdB + ".xml");
     const ToolRun show = oskaval({"show", kIdB, "--var-path", var.path()});

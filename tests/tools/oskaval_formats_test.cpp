@@ -76,10 +76,19 @@ TEST_F(ToolFormatTest, EachFindingInTheLineFormats)
         {{"updateinfo"}, "", refused + ":2:24: INVALID_CONTENT: ", "]"},
         {{"updateinfo", "--format", "gcc"}, "", refused + ":2:24: error: ", "]"},
         {{"updateinfo", "--format", "github"}, "", "::error file=" + refused + ",line=2,col=21,title=", ""},
-        {{"updateinfo"}, "", "updateinfo/" + kNotUuid + ".xml:3:3: warning: ApplicationId \"" + kNotUuid + "\"", "[not-a-uuid]"},
-        {{"updateinfo", "--format", "gcc"}, "", "updateinfo/" + kIdA + ".xml:6:1: warning: a NUL byte", "[text-after-nul]"},
+        {{"updateinfo"},
+         "",
+         "updateinfo/" + kNotUuid + ".xml:3:3: warning: ApplicationId \"" + kNotUuid + "\"",
+         "[not-a-uuid]"},
+        {{"updateinfo", "--format", "gcc"},
+         "",
+         "updateinfo/" + kIdA + ".xml:6:1: warning: a NUL byte",
+         "[text-after-nul]"},
         {{"updateinfo", "--format", "gcc"}, "", "updateinfo/m.xml:1:1: warning: ", "[misnamed-file]"},
-        {{"updateinfo", "--format", "github"}, "", "::warning file=updateinfo/h.xml.txt,title=passed-over-document::", ""},
+        {{"updateinfo", "--format", "github"},
+         "",
+         "::warning file=updateinfo/h.xml.txt,title=passed-over-document::",
+         ""},
         {{"-", "--format", "github"}, offeringDocument(kNotUuid, 5), "::warning line=3,col=3,title=not-a-uuid::", ""},
         {{"-", "--format", "gcc"}, "<?xml version=\"1.0\"?>\n<serviceOffering/>\n", "<stdin>:2:17: error: ", "]"},
     };
@@ -161,7 +170,8 @@ TEST_F(ToolFormatTest, SarifLogAgreesWithExplainAndLeadsToTheFiles)
         EXPECT_EQ(rule.value("id").toString().toStdString(), codes[i]);
         const ToolRun explained = oskaval({"explain", codes[i]});
         EXPECT_EQ(explained.status, 0);
-        EXPECT_EQ(lines(explained.out).at(1), rule.value("fullDescription").toObject().value("text").toString().toStdString());
+        EXPECT_EQ(lines(explained.out).at(1),
+                  rule.value("fullDescription").toObject().value("text").toString().toStdString());
         const std::string kind = lines(explained.out).at(0).substr(codes[i].size());
         EXPECT_EQ(rule.value("defaultConfiguration").toObject().value("level").toString(),
                   kind == " (warning)" ? "warning" : "error");
@@ -197,15 +207,21 @@ TEST_F(ToolFormatTest, SarifLogAgreesWithExplainAndLeadsToTheFiles)
 // bound: the warning points at the FILE's ApplicationId element, in SARIF too.
 TEST_F(ToolFormatTest, DuplicateApplicationIdPointsAtTheElement)
 {
-    m_var.write("new/x.xml", "<?xml version=\"1.0\"?>\n\n<serviceOffering>\n    <ApplicationId>" +
-                                                          kIdA + "</ApplicationId><VersionNumber>7</VersionNumber></serviceOffering>\n");
+    m_var.write("new/x.xml", "<?xml version=\"1.0\"?>\n\n<serviceOffering>\n    <ApplicationId>" + kIdA +
+                                 "</ApplicationId><VersionNumber>7</VersionNumber></serviceOffering>\n");
     const ToolRun run = check({"new/x.xml", "--var-path", ".", "--format", "sarif", "--ignore", "misnamed-file"});
     const QJsonArray results = sarifOf(run).value("results").toArray();
     ASSERT_EQ(results.size(), 1) << run.out;
     const QJsonObject result = results.at(0).toObject();
     EXPECT_EQ(result.value("ruleId").toString(), "duplicate-application-id");
-    const QJsonObject region = result.value("locations").toArray().at(0).toObject().value("physicalLocation")
-                                   .toObject().value("region").toObject();
+    const QJsonObject region = result.value("locations")
+                                   .toArray()
+                                   .at(0)
+                                   .toObject()
+                                   .value("physicalLocation")
+                                   .toObject()
+                                   .value("region")
+                                   .toObject();
     EXPECT_EQ(region.value("startLine").toInt(), 4);
     EXPECT_EQ(region.value("startColumn").toInt(), 5);
 }
@@ -216,9 +232,9 @@ TEST_F(ToolFormatTest, IgnoredWarningsAreNeitherShownNorJudged)
 {
     const std::string file = "updateinfo/m.xml";
     EXPECT_EQ(check({file, "--strict"}).status, 5);
-    for (const std::vector<std::string>& ignore :
-         {std::vector<std::string>{"--ignore", "misnamed-file"}, {"--ignore", "not-a-uuid,misnamed-file"},
-          {"--ignore", "not-a-uuid", "--ignore", "misnamed-file"}}) {
+    for (const std::vector<std::string>& ignore : {std::vector<std::string>{"--ignore", "misnamed-file"},
+                                                   {"--ignore", "not-a-uuid,misnamed-file"},
+                                                   {"--ignore", "not-a-uuid", "--ignore", "misnamed-file"}}) {
         SCOPED_TRACE(testing::PrintToString(ignore));
         std::vector<std::string> arguments{file, "--strict"};
         arguments.insert(arguments.end(), ignore.begin(), ignore.end());
@@ -243,7 +259,8 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"check", "--format", "xml"}, "unknown format 'xml'; the formats are text, json, gcc, github, sarif and gitlab"},
+        {{"check", "--format", "xml"},
+         "unknown format 'xml'; the formats are text, json, gcc, github, sarif and gitlab"},
         {{"check", "--format", "gcc", "--format", "gcc"}, "--format is given more than once"},
         {{"check", "--json", "--format", "sarif"}, "--json is --format json"},
         {{"list", "--format", "sarif"}, "--format sarif is a format of check only; list writes text or json"},
@@ -251,8 +268,10 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
         {{"explain", "--format", "json"}, "explain prints what a code means and takes no"},
         {{"check", "--ignore", "misnamed"}, "'misnamed' is not a code of oskaval"},
         {{"check", "--ignore", "misnamed-file,"}, "'' is not a code of oskaval"},
-        {{"check", "--ignore", "shape-mismatch"}, "'shape-mismatch' is the code of a document not taken (INVALID_CONTENT)"},
-        {{"check", "--ignore", "folder-not-read"}, "is the code of a failure of the walk; only warnings can be ignored"},
+        {{"check", "--ignore", "shape-mismatch"},
+         "'shape-mismatch' is the code of a document not taken (INVALID_CONTENT)"},
+        {{"check", "--ignore", "folder-not-read"},
+         "is the code of a failure of the walk; only warnings can be ignored"},
         {{"list", "--ignore", "misnamed-file"}, "--ignore is an option of check only"},
         {{"check", "--output", "sarif"}, "--output takes FORMAT=FILE, not 'sarif'"},
         {{"check", "--output", "xml=a.xml"}, "unknown format 'xml' in --output; the formats are"},

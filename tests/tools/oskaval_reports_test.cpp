@@ -70,10 +70,7 @@ protected:
     TempFolder m_var;
 };
 
-QJsonObject sarifRun(const std::string& text)
-{
-    return json(text).object().value("runs").toArray().at(0).toObject();
-}
+QJsonObject sarifRun(const std::string& text) { return json(text).object().value("runs").toArray().at(0).toObject(); }
 
 }  // namespace
 
@@ -129,8 +126,8 @@ TEST_F(ToolReportTest, EveryGccLineIsOneAnEditorReads)
         EXPECT_TRUE(std::regex_match(line, match, matcher));
         codes.insert(line.substr(line.rfind('[')));
     }
-    EXPECT_EQ(codes, (std::set<std::string>{"[declaration-attribute]", "[misnamed-file]", "[passed-over-document]", "[duplicate-application-id]",
-                                            "[cannot-open]"}))
+    EXPECT_EQ(codes, (std::set<std::string>{"[declaration-attribute]", "[misnamed-file]", "[passed-over-document]",
+                                            "[duplicate-application-id]", "[cannot-open]"}))
         << walk.out << files.out;
     EXPECT_TRUE(contains(files.out, "missing.xml:1:1: error: ")) << files.out;
 }
@@ -148,8 +145,8 @@ TEST(ToolGithubTest, TheFilePropertyReadsBackAsTheRealPath)
         var.write(name, offeringDocument(kIdA, 1));
     ToolSetting setting;
     setting.workingFolder = var.path();
-    const ToolRun run = oskaval({"check", "--var-path", ".", "--format", "github", "--ignore",
-                                 "duplicate-application-id"}, setting);
+    const ToolRun run = oskaval(
+        {"check", "--var-path", ".", "--format", "github", "--ignore", "duplicate-application-id"}, setting);
     std::set<std::string> files;
     for (const std::string& line : lines(run.out)) {
         SCOPED_TRACE(line);
@@ -185,8 +182,8 @@ TEST_F(ToolReportTest, GitlabReportIsStableAndUnique)
     for (const QJsonValue& value : issues) {
         const QJsonObject issue = value.toObject();
         SCOPED_TRACE(QJsonDocument(issue).toJson().toStdString());
-        EXPECT_EQ(keysOf(issue), (std::set<std::string>{"check_name", "description", "fingerprint", "location",
-                                                         "severity"}));
+        EXPECT_EQ(keysOf(issue),
+                  (std::set<std::string>{"check_name", "description", "fingerprint", "location", "severity"}));
         EXPECT_TRUE(fingerprints.insert(issue.value("fingerprint").toString()).second);
         const QString severity = issue.value("severity").toString();
         EXPECT_EQ(severity, issue.value("check_name") == "declaration-attribute" ? "major" : "minor");
@@ -227,8 +224,9 @@ TEST_F(ToolReportTest, SarifSaysHowTheRunEnded)
         const QJsonArray notifications = invocation.value("toolExecutionNotifications").toArray();
         EXPECT_EQ(notifications.isEmpty(), c.successful);
         if (!notifications.isEmpty()) {
-            EXPECT_TRUE(contains(notifications.at(0).toObject().value("message").toObject().value("text").toString().toStdString(),
-                                 c.why))
+            EXPECT_TRUE(contains(
+                notifications.at(0).toObject().value("message").toObject().value("text").toString().toStdString(),
+                c.why))
                 << sarif.out;
         }
     }
@@ -244,18 +242,30 @@ TEST_F(ToolReportTest, StandardInputJudgedAsAFileTakesItsPlace)
         std::vector<std::string> arguments;
         std::string input;
         int status;
-        std::string said;     // in standard output
-        std::string unsaid;   // not in it
+        std::string said;    // in standard output
+        std::string unsaid;  // not in it
     } cases[] = {
         {{"check", "-", "--var-path", "."}, offeringDocument(kIdA, 9), 0, "<stdin>", ""},
-        {{"check", "-", "--var-path", ".", "--stdin-filename", own, "--strict"}, offeringDocument(kIdA, 9), 0,
-         own + ": SUCCESS", "duplicate-application-id"},
-        {{"check", "-", "--var-path", ".", "--stdin-filename", "updateinfo/new.xml"}, offeringDocument(kIdA, 9), 0,
-         "[duplicate-application-id]", ""},
-        {{"check", "-", "--stdin-filename", "updateinfo/" + kIdB + ".txt"}, offeringDocument(kIdA, 9), 0,
-         "[misnamed-file]", ""},
-        {{"check", "-", "--stdin-filename", "updateinfo/" + kIdB + ".txt"}, offeringDocument(kIdB, 9), 0,
-         "[passed-over-name]", "misnamed-file"},
+        {{"check", "-", "--var-path", ".", "--stdin-filename", own, "--strict"},
+         offeringDocument(kIdA, 9),
+         0,
+         own + ": SUCCESS",
+         "duplicate-application-id"},
+        {{"check", "-", "--var-path", ".", "--stdin-filename", "updateinfo/new.xml"},
+         offeringDocument(kIdA, 9),
+         0,
+         "[duplicate-application-id]",
+         ""},
+        {{"check", "-", "--stdin-filename", "updateinfo/" + kIdB + ".txt"},
+         offeringDocument(kIdA, 9),
+         0,
+         "[misnamed-file]",
+         ""},
+        {{"check", "-", "--stdin-filename", "updateinfo/" + kIdB + ".txt"},
+         offeringDocument(kIdB, 9),
+         0,
+         "[passed-over-name]",
+         "misnamed-file"},
         {{"check", "-", "--stdin-filename", own}, "<serviceOffering/>", 2, own + ":1:", ""},
     };
     for (const auto& c : cases) {
@@ -269,14 +279,25 @@ TEST_F(ToolReportTest, StandardInputJudgedAsAFileTakesItsPlace)
     }
     const ToolRun sarif = run({"check", "-", "--stdin-filename", "updateinfo/m.xml", "--format", "sarif"},
                               offeringDocument(kIdC, 1));
-    const QJsonObject artifact = sarifRun(sarif.out).value("results").toArray().at(0).toObject().value("locations")
-                                     .toArray().at(0).toObject().value("physicalLocation").toObject()
-                                     .value("artifactLocation").toObject();
+    const QJsonObject artifact = sarifRun(sarif.out)
+                                     .value("results")
+                                     .toArray()
+                                     .at(0)
+                                     .toObject()
+                                     .value("locations")
+                                     .toArray()
+                                     .at(0)
+                                     .toObject()
+                                     .value("physicalLocation")
+                                     .toObject()
+                                     .value("artifactLocation")
+                                     .toObject();
     EXPECT_EQ(artifact.value("uri").toString(), "updateinfo/m.xml") << sarif.out;
 
-    for (const std::vector<std::string>& usage :
-         {std::vector<std::string>{"check", "--stdin-filename", own}, {"check", "-", "-", "--stdin-filename", own},
-          {"list", "--stdin-filename", own}, {"check", "-", "--stdin-filename", ""}}) {
+    for (const std::vector<std::string>& usage : {std::vector<std::string>{"check", "--stdin-filename", own},
+                                                  {"check", "-", "-", "--stdin-filename", own},
+                                                  {"list", "--stdin-filename", own},
+                                                  {"check", "-", "--stdin-filename", ""}}) {
         SCOPED_TRACE(testing::PrintToString(usage));
         const ToolRun refused = run(usage);
         EXPECT_EQ(refused.status, 64);
@@ -295,7 +316,7 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
         std::vector<std::string> arguments;
         std::string folder;  // the working folder, below the var folder
         int status;
-        std::string said;    // in standard output, or standard error for a usage error
+        std::string said;  // in standard output, or standard error for a usage error
     } cases[] = {
         {"[check]\nvar-path = .\n", {"check", "-q"}, "", 2, "declaration-attribute"},
         {"[check]\nvar-path = .\n", {"check", "-q"}, "sub", 2, "../updateinfo/m.xml"},
@@ -304,17 +325,27 @@ TEST_F(ToolReportTest, ProjectFileSettingsAndTheirErrors)
         {"[check]\nstrict = true\n", {"check", "../../updateinfo/m.xml"}, "sub/deeper", 5, "[misnamed-file]"},
         {"[check]\nstrict = true\n", {"check", "updateinfo/m.xml"}, "", 5, "[misnamed-file]"},
         {"[check]\nstrict = TRUE\nignore = misnamed-file\n", {"check", "updateinfo/m.xml"}, "", 0, "1 warning ignored"},
-        {"[check]\nerror = misnamed-file\n", {"check", "updateinfo/m.xml", "--format", "gcc"}, "", 5,
+        {"[check]\nerror = misnamed-file\n",
+         {"check", "updateinfo/m.xml", "--format", "gcc"},
+         "",
+         5,
          "updateinfo/m.xml:1:1: error: "},
         {"[path:updateinfo/*]\nignore = misnamed-file\n", {"check", "updateinfo/m.xml", "--strict"}, "", 0, ""},
         {"[path:other/*]\nignore = misnamed-file\n", {"check", "updateinfo/m.xml", "--strict"}, "", 5, ""},
         {"; the team's settings\n[check]\n\nstrict = true\n[check\n", {"check"}, "", 64, "line 5: "},
         {"[check]\nstrict = maybe\n", {"check"}, "", 64, "line 2: [check] strict takes true or false, not 'maybe'"},
-        {"[check]\nstrict = true\n\nignore = misnamed\nerror = nothing\n", {"check"}, "", 64,
+        {"[check]\nstrict = true\n\nignore = misnamed\nerror = nothing\n",
+         {"check"},
+         "",
+         64,
          "line 4: [check] ignore: 'misnamed' is not a code of oskaval"},
         {"[check]\nerror = shape-mismatch\n", {"check"}, "", 64, "'shape-mismatch' is not the code of a warning"},
         {"[check]\nfolder = .\n", {"check"}, "", 64, "'folder' is not a setting"},
-        {"[checks]\nstrict = true\n", {"check"}, "", 64, "line 2: 'checks/strict' is no setting of a section oskaval knows"},
+        {"[checks]\nstrict = true\n",
+         {"check"},
+         "",
+         64,
+         "line 2: 'checks/strict' is no setting of a section oskaval knows"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + testing::PrintToString(c.arguments));
@@ -378,12 +409,15 @@ ToolRun ciShell(const std::string& command, const TempFolder& folder, const Temp
     setting.workingFolder = folder.path();
     setting.environment["PATH"] = bin.path() + ":" + qEnvironmentVariable("PATH").toStdString();
     setting.environment["GITHUB_PATH"] = folder.pathOf("github_path");
-    return shell("exec bash --noprofile --norc -eo pipefail -c " + [&] {
-        std::string quoted = "'";
-        for (const char c : command)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }(), setting);
+    return shell(
+        "exec bash --noprofile --norc -eo pipefail -c " +
+            [&] {
+                std::string quoted = "'";
+                for (const char c : command)
+                    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+                return quoted + "'";
+            }(),
+        setting);
 }
 
 }  // namespace

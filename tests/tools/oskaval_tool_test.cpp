@@ -162,9 +162,11 @@ TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
 {
     TempFolder folder;
     const std::string config = folder.write("suite.ini", "[Directories]\nOther=1\n");
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"list"}, {"show", kIdA}, {"list", "--config", config, "--json"}, {"check"},
-          {"check", "--var-path", ""}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"list"},
+                                                      {"show", kIdA},
+                                                      {"list", "--config", config, "--json"},
+                                                      {"check"},
+                                                      {"check", "--var-path", ""}}) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const ToolRun run = oskaval(arguments);
         EXPECT_EQ(run.status, 4);
@@ -178,9 +180,9 @@ TEST(ToolUsageTest, NoUpdateFolderConfiguredExits4)
 // folder, but the value names none, and the tool says why.
 TEST_F(ToolTest, ValueWithANulNamesNoFolderAndExits4)
 {
-    const std::string config = m_var.write("nul-value.ini", "[Directories]\nVarPath=\"" + asListed(m_var.path()) + "\\0junk\"\n");
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"list"}, {"show", kIdA}, {"check"}}) {
+    const std::string config = m_var.write("nul-value.ini",
+                                           "[Directories]\nVarPath=\"" + asListed(m_var.path()) + "\\0junk\"\n");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"list"}, {"show", kIdA}, {"check"}}) {
         std::vector<std::string> withConfig = arguments;
         withConfig.insert(withConfig.end(), {"--config", config});
         SCOPED_TRACE(testing::PrintToString(withConfig));
@@ -350,19 +352,37 @@ TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
     // SARIF says that the run failed, and why.
     const ToolRun sarif = oskaval({"check", "--var-path", m_var.path(), "--format", "sarif"}, unprivileged);
     EXPECT_EQ(sarif.status, 3);
-    const QJsonObject invocation = json(sarif.out).object().value("runs").toArray().at(0).toObject()
-                                       .value("invocations").toArray().at(0).toObject();
+    const QJsonObject invocation = json(sarif.out)
+                                       .object()
+                                       .value("runs")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value("invocations")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject();
     EXPECT_FALSE(invocation.value("executionSuccessful").toBool(true)) << sarif.out;
-    EXPECT_EQ(invocation.value("toolExecutionNotifications").toArray().at(0).toObject().value("descriptor")
-                  .toObject().value("id").toString(), "folder-not-read") << sarif.out;
+    EXPECT_EQ(invocation.value("toolExecutionNotifications")
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value("descriptor")
+                  .toObject()
+                  .value("id")
+                  .toString(),
+              "folder-not-read")
+        << sarif.out;
     const ToolRun list = oskaval({"list", "--var-path", m_var.path()}, unprivileged);
     EXPECT_EQ(list.status, 0);
-    EXPECT_TRUE(contains(list.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder")) << list.err;
+    EXPECT_TRUE(contains(list.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder"))
+        << list.err;
     // show walks up to the winner: of an identifier no document holds, to the end.
     const ToolRun show = oskaval({"show", "00000000-0000-4000-8000-0000000000ff", "--var-path", m_var.path()},
                                  unprivileged);
     EXPECT_EQ(show.status, 1);
-    EXPECT_TRUE(contains(show.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder")) << show.err;
+    EXPECT_TRUE(contains(show.err, "oskaval: " + closed + ": the catalogue's walk cannot read this folder"))
+        << show.err;
 
     const ToolRun folder = oskaval({"check", "--strict", closed}, unprivileged);
     EXPECT_EQ(folder.status, 4);
@@ -371,14 +391,15 @@ TEST_F(ToolTest, AFolderTheWalkCannotReadFailsTheCheck)
 }
 #endif
 
-
 TEST_F(ToolTest, ListsEveryOfferingAsTableAndJson)
 {
     const ToolRun table = oskaval({"list", "--var-path", m_var.path()});
     EXPECT_EQ(table.status, 0);
     // The document of the wrong shape is counted, with the command that explains it.
-    EXPECT_EQ(table.err, "oskaval: 1 document below " + m_var.path() + "/updateinfo/ was not taken; 'oskaval check "
-                         "--var-path " + m_var.path() + "' says why\n");
+    EXPECT_EQ(table.err, "oskaval: 1 document below " + m_var.path() +
+                             "/updateinfo/ was not taken; 'oskaval check "
+                             "--var-path " +
+                             m_var.path() + "' says why\n");
     const std::vector<std::string> rows = lines(table.out);
     ASSERT_EQ(rows.size(), 3u) << table.out;
     EXPECT_EQ(rows[0], "APPLICATION ID                        VERSION");
@@ -472,7 +493,8 @@ TEST_F(ToolTest, ShowsOneOfferingOrWhyThereIsNone)
 
     const ToolRun none = oskaval({"show", "ffffffff-1111-2222-3333-444444444444", "--var-path", m_var.path()});
     EXPECT_EQ(none.status, 1);
-    EXPECT_TRUE(contains(none.err, "no document in " + m_var.path() + "/updateinfo/ has a file name that begins with it"))
+    EXPECT_TRUE(
+        contains(none.err, "no document in " + m_var.path() + "/updateinfo/ has a file name that begins with it"))
         << none.err;
 
     // In JSON, nothing found is an object too: the identifier, NOT_FOUND,
@@ -506,9 +528,11 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     ToolSetting inFolder;
     inFolder.workingFolder = folder.path();
     folder.write("good.xml", offeringDocument(kIdA, 7));
-    folder.write("wrong-shape.xml", "<serviceOffering>\n  <ApplicationId>" + kIdA + "</ApplicationId>\n</serviceOffering>");
-    folder.write("malformed.xml", "<serviceOffering>\n<ApplicationId><&&&&&&&-aaaa-bbbb-cccc-dddddddddddd</ApplicationId>"
-                                  "<VersionNumber>1</VersionNumber></serviceOffering>");
+    folder.write("wrong-shape.xml",
+                 "<serviceOffering>\n  <ApplicationId>" + kIdA + "</ApplicationId>\n</serviceOffering>");
+    folder.write("malformed.xml",
+                 "<serviceOffering>\n<ApplicationId><&&&&&&&-aaaa-bbbb-cccc-dddddddddddd</ApplicationId>"
+                 "<VersionNumber>1</VersionNumber></serviceOffering>");
     const ToolRun run = oskaval({"check", "good.xml", "--json", "wrong-shape.xml", "missing.xml", "./malformed.xml"},
                                 inFolder);
     EXPECT_EQ(run.status, 66);  // missing.xml is no input at all
@@ -544,7 +568,8 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
 #endif
 
     const QJsonObject malformed = results[3].toObject();
-    EXPECT_EQ(keysOf(malformed), (std::set<std::string>{"file", "result", "line", "column", "code", "message", "faults"}));
+    EXPECT_EQ(keysOf(malformed),
+              (std::set<std::string>{"file", "result", "line", "column", "code", "message", "faults"}));
     EXPECT_EQ(malformed.value("file").toString(), "./malformed.xml");
     EXPECT_EQ(malformed.value("result").toString(), "LOAD_FAILED");
     EXPECT_EQ(malformed.value("code").toString(), "not-well-formed");
@@ -556,7 +581,8 @@ TEST(ToolCheckTest, ReportsEachFileWithTheMembersThatApply)
     EXPECT_EQ(text.status, 2);
     EXPECT_TRUE(contains(text.out, "good.xml: SUCCESS: ApplicationId " + kIdA + ", VersionNumber 7\n")) << text.out;
     EXPECT_TRUE(contains(text.out, "wrong-shape.xml:3:1: INVALID_CONTENT: expected \"<VersionNumber>\" here, before "
-                                    "\"</serviceOffering>\": the tag is missing [missing-element]\n")) << text.out;
+                                   "\"</serviceOffering>\": the tag is missing [missing-element]\n"))
+        << text.out;
     EXPECT_EQ(oskaval({"check", "good.xml"}, inFolder).status, 0);
 }
 
@@ -580,7 +606,8 @@ TEST(ToolCheckTest, AgreesWithListOnGeneratedVariants)
         const QJsonObject object = value.toObject();
         counts[object.value("result").toString().toStdString()]++;
         if (object.value("result").toString() == "SUCCESS")
-            checked.insert({object.value("applicationId").toString().toStdString(), object.value("versionNumber").toInt()});
+            checked.insert(
+                {object.value("applicationId").toString().toStdString(), object.value("versionNumber").toInt()});
     }
 
     const ToolRun list = oskaval({"list", "--json", "--var-path", var.path()});
@@ -718,7 +745,8 @@ TEST(ToolUsageTest, ManualPageListsEveryCodeAsExplainDoes)
         EXPECT_EQ(one.out.rfind(code + " (", 0), 0u) << one.out;
         // As a message shows it, in brackets, and in any case.
         std::string shouted = code;
-        std::transform(shouted.begin(), shouted.end(), shouted.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
         EXPECT_EQ(oskaval({"explain", "[" + code + "]"}).out, one.out);
         EXPECT_EQ(oskaval({"explain", shouted}).out, one.out);
     }
@@ -739,8 +767,8 @@ std::string installedManual(const std::string& section, const std::string& page)
 // nothing.
 std::string untroffed(std::string text)
 {
-    for (const auto& [escape, plain] : std::vector<std::pair<std::string, std::string>>{
-             {"\\-", "-"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\&", ""}})
+    for (const auto& [escape, plain] :
+         std::vector<std::pair<std::string, std::string>>{{"\\-", "-"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\&", ""}})
         for (std::size_t at = text.find(escape); at != std::string::npos; at = text.find(escape, at + plain.size()))
             text.replace(at, escape.size(), plain);
     return text;

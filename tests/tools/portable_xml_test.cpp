@@ -225,7 +225,8 @@ TEST(PortableXmlTest, TheWarningPointsAtWhatXmlToolsRefuse)
         {"<? xml version=\"1.0\"?>" + body(), 1, 3},
         {"<?xml version=\"1.0\"-?>" + body(), 1, 20},
         {"<?xml version=\"1.0\"?>\n" + body("\n  - "), 3, 3},
-        {"<serviceOffering>\r\n<ApplicationId>" + kId + "</Application\rId><VersionNumber>3</VersionNumber></serviceOffering>",
+        {"<serviceOffering>\r\n<ApplicationId>" + kId +
+             "</Application\rId><VersionNumber>3</VersionNumber></serviceOffering>",
          2, 65},
     };
     for (const auto& c : cases) {

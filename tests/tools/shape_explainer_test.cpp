@@ -37,10 +37,10 @@ std::string utf16(const std::string& text, bool littleEndian, bool mark)
 
 struct ExplainCase {
     const char* name;
-    std::string file;         // the document file's bytes
-    unsigned long line;       // 0: the document has the shape
+    std::string file;    // the document file's bytes
+    unsigned long line;  // 0: the document has the shape
     unsigned long column;
-    std::string message;      // a part of the expected message
+    std::string message;                  // a part of the expected message
     const char* code = "shape-mismatch";  // the fault's code
 };
 
@@ -53,9 +53,8 @@ const std::vector<ExplainCase>& explainCases()
         {"NUL after the document", body() + nul() + "junk", 0, 0, ""},
         {"empty", "", 1, 1, "the text is empty; expected \"<serviceOffering>\" or an XML declaration"},
         {"whitespace only", " \n\t\r\n", 1, 1, "the text holds nothing but whitespace"},
-        {"VersionNumber missing",
-         "<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>", 3, 1,
-         "expected \"<VersionNumber>\" here, before \"</serviceOffering>\"", "missing-element"},
+        {"VersionNumber missing", "<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>",
+         3, 1, "expected \"<VersionNumber>\" here, before \"</serviceOffering>\"", "missing-element"},
         {"VersionNumber missing, CR LF",
          withCrLf("<serviceOffering>\n  <ApplicationId>" + kId + "</ApplicationId>\n</serviceOffering>"), 3, 1,
          "expected \"<VersionNumber>\" here", "missing-element"},
@@ -113,10 +112,12 @@ const std::vector<ExplainCase>& explainCases()
          "the version stands in a typographic quotation mark (U+201C)", "declaration-quotes"},
         {"version closed by a typographic quote", "<?xml version=\"1.0\u201D?>\n" + body(), 1, 19,
          "a typographic quotation mark (U+201D)", "declaration-quotes"},
-        {"version in Windows-1252 quotes", "<?xml version=\x93" "1.0\x94?>\n" + body(), 1, 15,
-         "a Windows-1252 quotation mark (the byte 0x93)", "declaration-quotes"},
-        {"version 1.10", "<?xml version=\"1.10\"?>\n" + body(), 1, 19, "expected '\"' or \".\"",
-         "declaration-version"},
+        {"version in Windows-1252 quotes",
+         "<?xml version=\x93"
+         "1.0\x94?>\n" +
+             body(),
+         1, 15, "a Windows-1252 quotation mark (the byte 0x93)", "declaration-quotes"},
+        {"version 1.10", "<?xml version=\"1.10\"?>\n" + body(), 1, 19, "expected '\"' or \".\"", "declaration-version"},
         {"version 10", "<?xml version=\"10\"?>\n" + body(), 1, 17, "a bad XML version", "declaration-version"},
         {"empty version", "<?xml version=\"\"?>\n" + body(), 1, 16, "expected a digit", "declaration-version"},
         {"declaration in capitals", "<?XML version=\"1.0\"?>\n" + body(), 1, 3,
@@ -130,8 +131,11 @@ const std::vector<ExplainCase>& explainCases()
          "\n\xEF\xBB\xBF \n<?xml version='1.0'?>\n" + body(), 2, 1, "a UTF-8 byte-order mark stands before",
          "byte-order-mark"},
         {"byte-order mark before the root", "\xEF\xBB\xBF" + body(), 0, 0, ""},
-        {"byte-order mark before marks and a faulty root", "\xEF\xBB\xBF<?" "?>" + body(kId, "x"), 3, 18,
-         "the VersionNumber must be one to five digits", "bad-version-number"},
+        {"byte-order mark before marks and a faulty root",
+         "\xEF\xBB\xBF<?"
+         "?>" +
+             body(kId, "x"),
+         3, 18, "the VersionNumber must be one to five digits", "bad-version-number"},
         {"byte-order mark before a faulty root", "\xEF\xBB\xBF" + body().substr(0, 30), 2, 13,
          "the text ends too early"},
         {"comment before the declaration", "<!-- - -->\n<?xml version=\"1.0\"?>\n" + body(), 2, 3,
@@ -151,8 +155,9 @@ const std::vector<ExplainCase>& explainCases()
         {"ApplicationId in other case", "<serviceOffering>\n  <ApplicationID>" + body().substr(35), 2, 16,
          "the element name \"ApplicationID\" is misspelt; expected \"<ApplicationId>\"; names are case-sensitive",
          "misspelt-element"},
-        {"ApplicationId with its first letter in other case", "<serviceOffering>\n  <applicationId>" +
-             body().substr(35), 2, 4, "names are case-sensitive", "misspelt-element"},
+        {"ApplicationId with its first letter in other case",
+         "<serviceOffering>\n  <applicationId>" + body().substr(35), 2, 4, "names are case-sensitive",
+         "misspelt-element"},
         {"VersionNumber cut short", body().substr(0, 90) + "<Version>3</Version>\n</serviceOffering>", 3, 11,
          "the element name \"Version\" is misspelt; expected \"<VersionNumber>\"", "misspelt-element"},
         {"closing tag misspelt", body().substr(0, 71) + "</Applicationid>" + body().substr(87), 2, 67,

@@ -80,14 +80,16 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
         {"mark, quotes and braces", "\xEF\xBB\xBF<?xml version='1.0'?>\n" + body("{" + kId + "}", "7"),
          "byte-order-mark+ declaration-quotes+ text-around-application-id+"},
         {"typographic quotes, attributes, case, order",
-         "<?xml version=\xE2\x80\x9C" "1.0\xE2\x80\x9D encoding=\"UTF-8\" standalone=\"yes\"?>\n<ServiceOffering>\n"
-         "<VersionNumber>7</VersionNumber>\n<ApplicationId> " + kId + "\n</ApplicationId>\n</serviceOffering>\n",
+         "<?xml version=\xE2\x80\x9C"
+         "1.0\xE2\x80\x9D encoding=\"UTF-8\" standalone=\"yes\"?>\n<ServiceOffering>\n"
+         "<VersionNumber>7</VersionNumber>\n<ApplicationId> " +
+             kId + "\n</ApplicationId>\n</serviceOffering>\n",
          "declaration-quotes+ declaration-attribute+ misspelt-element+ elements-out-of-order+ "
          "text-around-application-id+"},
         {"UTF-16, little-endian", utf16(body(kId, "7"), false), "utf-16+"},
         {"UTF-16, big-endian", utf16(body(kId, "7"), true), "utf-16+"},
-        {"end tag in another case", body(kId, "7").replace(body(kId, "7").find("</VersionNumber>"), 16, "</versionnumber>"),
-         "misspelt-element+"},
+        {"end tag in another case",
+         body(kId, "7").replace(body(kId, "7").find("</VersionNumber>"), 16, "</versionnumber>"), "misspelt-element+"},
         // The author's own values and words are never repaired; the
         // explainer reads on past them where it can.
         {"a bad version, then braces", "<?xml version=\"1.10\"?>\n" + body("{" + kId + "}", "1.5"),
@@ -99,7 +101,8 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
         {"a missing element", "<serviceOffering>\n<ApplicationId>{" + kId + "}</ApplicationId>\n</serviceOffering>",
          "text-around-application-id+ missing-element-"},
         // Mended into the shape, the text is parsed: the parser's fault ends the list.
-        {"mark, then malformed XML", "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + body("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"),
+        {"mark, then malformed XML",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + body("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"),
          "byte-order-mark+ not-well-formed-"},
     };
     for (const auto& c : cases) {

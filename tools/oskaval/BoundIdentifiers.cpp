@@ -117,7 +117,8 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
     Binders& binders = m_binders[found - 1];
     ++binders.count;
     const std::size_t before = binders.count - 2;  // besides the first and this one
-    std::string message = "ApplicationId " + quotedIdentifier(verdict.applicationId) + " is also bound by " + nameOf(binders.first);
+    std::string message = "ApplicationId " + quotedIdentifier(verdict.applicationId) + " is also bound by " +
+                          nameOf(binders.first);
     if (before > 0)
         message += " and " + std::to_string(before) + (before == 1 ? " more document" : " more documents") +
                    " before this one";
@@ -127,7 +128,10 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
     return Bound{Warning{code::kDuplicateApplicationId, message, std::nullopt}, Pending{found - 1, index}};
 }
 
-std::string BoundIdentifiers::answer(const Pending& pending) { return answerAfter(m_binders[pending.group], pending.index); }
+std::string BoundIdentifiers::answer(const Pending& pending)
+{
+    return answerAfter(m_binders[pending.group], pending.index);
+}
 
 std::string BoundIdentifiers::idTextOf(const Binders& binders) const
 {
@@ -179,7 +183,8 @@ std::optional<std::string> BoundIdentifiers::knownAnswer(Binders& binders, std::
             ++lookup.next;
     }
     if (lookup.winner.found())
-        return "'oskaval show " + quotedIdentifier(idTextOf(binders)) + "' returns " + nameOf(lookup.candidates[lookup.next]);
+        return "'oskaval show " + quotedIdentifier(idTextOf(binders)) + "' returns " +
+               nameOf(lookup.candidates[lookup.next]);
     if (!m_allAdded)
         return std::nullopt;
     return answerAfter(binders, index);

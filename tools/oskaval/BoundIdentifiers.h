@@ -87,10 +87,10 @@ private:
     struct Binders {
         std::size_t idFrom = 0;  // its text, as the first document binds it, in m_idTexts
         std::size_t idSize = 0;
-        std::size_t first = 0;   // the first document that binds it
-        std::size_t count = 1;   // the documents that bind it so far
-        std::size_t sameKey = 0; // 1 + the next group with the same key; 0: none
-        std::size_t lookup = 0;  // 1 + its Lookup, made at the second binder; 0: none yet
+        std::size_t first = 0;    // the first document that binds it
+        std::size_t count = 1;    // the documents that bind it so far
+        std::size_t sameKey = 0;  // 1 + the next group with the same key; 0: none
+        std::size_t lookup = 0;   // 1 + its Lookup, made at the second binder; 0: none yet
     };
 
     std::size_t& firstGroupOf(std::uint64_t key);

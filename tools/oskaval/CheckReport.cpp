@@ -13,16 +13,14 @@
 namespace oskaval::tool {
 
 CheckReport::CheckReport(const Invocation& invocation)
-    : m_quiet(invocation.quiet),
-      m_strict(invocation.strict),
-      m_ignored(invocation.ignored),
-      m_errors(invocation.errors),
-      m_pathIgnores(invocation.pathIgnores)
+    : m_quiet(invocation.quiet), m_strict(invocation.strict), m_ignored(invocation.ignored),
+      m_errors(invocation.errors), m_pathIgnores(invocation.pathIgnores)
 {
     const QString workingFolder = QDir::currentPath();
     m_outputs.push_back(Output{makeReportSink(invocation.format, workingFolder), nullptr, {}, nullptr, false});
     for (const auto& [format, file] : invocation.outputs)
-        m_outputs.push_back(Output{makeReportSink(format, workingFolder), std::make_unique<OutputFile>(file), {}, nullptr, false});
+        m_outputs.push_back(
+            Output{makeReportSink(format, workingFolder), std::make_unique<OutputFile>(file), {}, nullptr, false});
 }
 
 CheckReport::~CheckReport()
@@ -102,8 +100,8 @@ void CheckReport::holdOutput()
         return;
     writePending();
     for (Output& output : m_outputs) {
-        output.held = std::make_unique<HeldOutput>(std::size_t{1} << 20,
-                                                   &output == &m_outputs.front() ? nullptr : m_outputs.front().held.get());
+        output.held = std::make_unique<HeldOutput>(
+            std::size_t{1} << 20, &output == &m_outputs.front() ? nullptr : m_outputs.front().held.get());
         output.sink->holding(output.held->markerPrefix(), output.held->markerSize());
     }
 }
@@ -203,8 +201,8 @@ std::string CheckReport::summary() const
         rejected += count;
         notTaken += (notTaken.empty() ? " (" : ", ") + std::to_string(count) + " " + resultName(result);
     }
-    std::string text = std::to_string(m_seen) + (m_seen == 1 ? " document" : " documents") + " seen: " +
-                       std::to_string(taken) + " taken, " + std::to_string(rejected) + " not taken" +
+    std::string text = std::to_string(m_seen) + (m_seen == 1 ? " document" : " documents") +
+                       " seen: " + std::to_string(taken) + " taken, " + std::to_string(rejected) + " not taken" +
                        (notTaken.empty() ? "" : notTaken + ")");
     if (m_passedOver > 0)
         text += "; " + std::to_string(m_passedOver) + (m_passedOver == 1 ? " entry" : " entries") + " passed over";

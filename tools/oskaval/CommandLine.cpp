@@ -37,8 +37,9 @@ bool isStandardInputArgument(const QString& s) { return s == QLatin1String("-");
 ParsedCommandLine failure(const std::string& message) { return ParsedCommandLine{std::nullopt, "oskaval: " + message}; }
 
 const std::pair<const char*, Invocation::Format> kFormats[] = {
-    {"text", Invocation::Format::Text},  {"json", Invocation::Format::Json},   {"gcc", Invocation::Format::Gcc},
-    {"github", Invocation::Format::Github}, {"sarif", Invocation::Format::Sarif}, {"gitlab", Invocation::Format::Gitlab},
+    {"text", Invocation::Format::Text},   {"json", Invocation::Format::Json},
+    {"gcc", Invocation::Format::Gcc},     {"github", Invocation::Format::Github},
+    {"sarif", Invocation::Format::Sarif}, {"gitlab", Invocation::Format::Gitlab},
 };
 
 const char kFormatList[] = "text, json, gcc, github, sarif and gitlab";
@@ -105,8 +106,9 @@ std::string readIgnored(const QStringList& values, Invocation& invocation)
                 return quoted(code) + " is not a code of oskaval; 'oskaval explain' lists every code";
             if (std::string(entry->kind) != "warning")
                 return quoted(code) + " is the code of " +
-                       (std::string(entry->kind) == "walk" ? std::string("a failure of the walk")
-                                                           : "a document not taken (" + std::string(entry->kind) + ")") +
+                       (std::string(entry->kind) == "walk"
+                            ? std::string("a failure of the walk")
+                            : "a document not taken (" + std::string(entry->kind) + ")") +
                        "; only warnings can be ignored";
             invocation.ignored.insert(entry->code);
         }
@@ -134,8 +136,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption licenses(QStringLiteral("licenses"));
-    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, output, stdinFilename, noConfig, stdio, diff, help,
-                       version, licenses});
+    parser.addOptions({varPath, config, json, format, ignore, quiet, strict, output, stdinFilename, noConfig, stdio,
+                       diff, help, version, licenses});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -195,7 +197,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return failure("no command given; the commands are list, show, check, fix, new, explain and lsp (try 'oskaval --help')");
+        return failure(
+            "no command given; the commands are list, show, check, fix, new, explain and lsp (try 'oskaval --help')");
     const QString command = positional.takeFirst();
     invocation.arguments = positional;
 
@@ -210,9 +213,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         if (positional.size() > 1)
             return failure("show takes one UUID, but " + quoted(positional.at(1)) + " was given too");
         if (!isUuidText(positional.first()))
-            return failure(quoted(positional.first()) +
-                           " is not a UUID; give 36 characters in the form "
-                           "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
+            return failure(quoted(positional.first()) + " is not a UUID; give 36 characters in the form "
+                                                        "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
     } else if (command == QLatin1String("check")) {
         invocation.command = Invocation::Command::Check;
     } else if (command == QLatin1String("fix")) {
@@ -230,9 +232,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         if (positional.size() > 2)
             return failure("new takes [UUID] VERSION, but " + quoted(positional.at(2)) + " was given too");
         if (positional.size() == 2 && !isUuidText(positional.first()))
-            return failure(quoted(positional.first()) +
-                           " is not a UUID; give 36 characters in the form "
-                           "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
+            return failure(quoted(positional.first()) + " is not a UUID; give 36 characters in the form "
+                                                        "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38");
         if (positional.size() == 1 && isUuidText(positional.first()))
             return failure("new needs a VERSION after the UUID");
         if (!isVersionText(positional.last()))
@@ -254,7 +255,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         if (!positional.isEmpty())
             return failure("lsp takes no arguments, but " + quoted(positional.first()) + " was given");
     } else {
-        return failure("unknown command " + quoted(command) + "; the commands are list, show, check, fix, new, explain and lsp");
+        return failure("unknown command " + quoted(command) +
+                       "; the commands are list, show, check, fix, new, explain and lsp");
     }
     if (invocation.quiet && invocation.command != Invocation::Command::Check)
         return failure("--quiet is an option of check only");
@@ -278,8 +280,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
                            "among the FILEs");
     }
     if (invocation.format > Invocation::Format::Json && invocation.command != Invocation::Command::Check)
-        return failure("--format " + text(parser.value(format)) +
-                       " is a format of check only; " + text(command) + " writes text or json");
+        return failure("--format " + text(parser.value(format)) + " is a format of check only; " + text(command) +
+                       " writes text or json");
     return ParsedCommandLine{invocation, std::string()};
 }
 

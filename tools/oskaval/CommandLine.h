@@ -34,9 +34,9 @@ struct PathIgnore {
 struct Invocation {
     enum class Command { List, Show, Check, Fix, New, Explain, Lsp, Help, Version, Licenses };
     Command command = Command::Help;
-    QStringList arguments;          // the positional arguments after the command
-    std::optional<QString> varPath; // --var-path DIR
-    std::optional<QString> config;  // --config FILE
+    QStringList arguments;           // the positional arguments after the command
+    std::optional<QString> varPath;  // --var-path DIR
+    std::optional<QString> config;   // --config FILE
     // --format FORMAT (--json is --format json): gcc, github, sarif and
     // gitlab write check's findings for compilers' readers, GitHub Actions,
     // code scanning tools and GitLab's Code Quality.

@@ -126,9 +126,10 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
     // The catalogue names its folder through QtCore, which cannot hold a
     // byte that does not decode.
     if (narrowPathOf(name) != folder)
-        return UpdateFolder{std::nullopt, "oskaval: the update folder " + escapedSystemText(folder) +
-                                              " cannot be read: its name is not valid in the system's file-name "
-                                              "encoding",
+        return UpdateFolder{std::nullopt,
+                            "oskaval: the update folder " + escapedSystemText(folder) +
+                                " cannot be read: its name is not valid in the system's file-name "
+                                "encoding",
                             kExitNoUpdateFolder};
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
@@ -185,8 +186,7 @@ std::string shownNameOf(const WalkEntry& entry)
 // standard error: list and show have no summary to carry it.
 std::string walkFailureNote(const WalkEntry& entry)
 {
-    return "oskaval: " + escapedSystemText(shownNameOf(entry)) + ": " + escapedText(walkFailure(entry).message) +
-           "\n";
+    return "oskaval: " + escapedSystemText(shownNameOf(entry)) + ": " + escapedText(walkFailure(entry).message) + "\n";
 }
 
 int runList(const Invocation& invocation)
@@ -450,8 +450,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     given.erase(std::remove_if(given.begin(), given.end(),
                                [&](const Given& one) {
                                    const QString named = nameOf(one.file);
-                                   return !isStandardInput(named) &&
-                                          !givenIdentities.insert(identityOf(named)).second;
+                                   return !isStandardInput(named) && !givenIdentities.insert(identityOf(named)).second;
                                }),
                 given.end());
 
@@ -570,8 +569,12 @@ int runNew(const Invocation& invocation)
     const QString version = invocation.arguments.last();
     writeOut("<?xml version=\"1.0\"?>\n"
              "<serviceOffering>\n"
-             "    <ApplicationId>" + id.toStdString() + "</ApplicationId>\n"
-             "    <VersionNumber>" + version.toStdString() + "</VersionNumber>\n"
+             "    <ApplicationId>" +
+             id.toStdString() +
+             "</ApplicationId>\n"
+             "    <VersionNumber>" +
+             version.toStdString() +
+             "</VersionNumber>\n"
              "</serviceOffering>\n");
     return 0;
 }
@@ -606,15 +609,9 @@ int runOskaval(const QStringList& arguments)
     // of its own here.
     Logger::getDefaultInstance()->setSink(libraryLineSink());
     switch (invocation.command) {
-    case Invocation::Command::Help:
-        writeOut(usageText());
-        return 0;
-    case Invocation::Command::Version:
-        writeOut(OSKAVAL_TOOL_VERSION "\n");
-        return 0;
-    case Invocation::Command::Licenses:
-        writeOut(std::string(licenseTexts()));
-        return 0;
+    case Invocation::Command::Help: writeOut(usageText()); return 0;
+    case Invocation::Command::Version: writeOut(OSKAVAL_TOOL_VERSION "\n"); return 0;
+    case Invocation::Command::Licenses: writeOut(std::string(licenseTexts())); return 0;
     case Invocation::Command::List: return runList(invocation);
     case Invocation::Command::Show: return runShow(invocation);
     case Invocation::Command::Check: {

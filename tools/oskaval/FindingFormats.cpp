@@ -91,8 +91,8 @@ std::string githubCommand(const Finding& finding)
         add("col", std::to_string(finding.place->utf16Column));
     }
     add("title", finding.code);
-    return "::" + std::string(severityWord(finding.severity)) + properties + "::" +
-           githubEscapedData(escapedText(finding.message)) + "\n";
+    return "::" + std::string(severityWord(finding.severity)) + properties +
+           "::" + githubEscapedData(escapedText(finding.message)) + "\n";
 }
 
 ArtifactPath artifactPath(const QString& file, const QString& workingFolder)

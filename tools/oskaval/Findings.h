@@ -34,9 +34,9 @@ namespace oskaval::tool {
 
 struct Finding {
     enum class Severity { Error, Warning };
-    QString file;                    // as the tool names it (FileNames.h); "-" for standard input
+    QString file;  // as the tool names it (FileNames.h); "-" for standard input
     Severity severity = Severity::Warning;
-    std::string code;                // Codes.h
+    std::string code;  // Codes.h
     std::string message;
     std::optional<FilePlace> place{};  // where it is known
     std::optional<Repair> repair{};    // a mechanical fault's repair (catalogue/Repair.h)
@@ -73,7 +73,7 @@ std::string githubCommand(const Finding& finding);
 
 // A file named as github and sarif name it.
 struct ArtifactPath {
-    std::string path;   // UTF-8 ('/' between folders); empty for standard input
+    std::string path;       // UTF-8 ('/' between folders); empty for standard input
     bool relative = false;  // true: relative to the working folder; false: absolute
 };
 

@@ -45,7 +45,8 @@ std::string GitlabReport::issue(const Finding& finding)
     const std::string path = reportPath(finding, m_workingFolder);
     std::string message = finding.message;
     if (!m_markerPrefix.empty())
-        for (std::size_t at = message.find(m_markerPrefix); at != std::string::npos; at = message.find(m_markerPrefix, at))
+        for (std::size_t at = message.find(m_markerPrefix); at != std::string::npos;
+             at = message.find(m_markerPrefix, at))
             message.erase(at, m_markerSize);
     std::size_t& repeat = m_seen[path + '\0' + finding.code + '\0' + message];
     const QJsonObject issue{
@@ -54,10 +55,10 @@ std::string GitlabReport::issue(const Finding& finding)
         {QStringLiteral("fingerprint"), QString::fromStdString(fingerprint(path, finding.code, message, repeat++))},
         {QStringLiteral("severity"), QString::fromLatin1(severityOf(finding))},
         {QStringLiteral("location"),
-         QJsonObject{{QStringLiteral("path"), jsonText(path)},
-                     {QStringLiteral("lines"),
-                      QJsonObject{{QStringLiteral("begin"),
-                                   static_cast<qint64>(finding.place ? finding.place->line : 1)}}}}},
+         QJsonObject{
+             {QStringLiteral("path"), jsonText(path)},
+             {QStringLiteral("lines"),
+              QJsonObject{{QStringLiteral("begin"), static_cast<qint64>(finding.place ? finding.place->line : 1)}}}}},
     };
     return (m_issues++ == 0 ? "\n" : ",\n") + QJsonDocument(issue).toJson(QJsonDocument::Compact).toStdString();
 }

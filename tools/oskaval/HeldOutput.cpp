@@ -71,9 +71,9 @@ void HeldOutput::drain(const std::vector<std::string>& answers, const std::funct
             const std::size_t at = carried.find(m_prefix, from);
             if (at == std::string::npos || at + markerSize > carried.size()) {
                 // Keep back a tail that may begin a marker.
-                std::size_t keep = at != std::string::npos ? at
+                std::size_t keep = at != std::string::npos              ? at
                                    : carried.size() > from + markerSize ? carried.size() - markerSize + 1
-                                                                          : from;
+                                                                        : from;
                 if (last)
                     keep = carried.size();
                 out.append(carried, from, keep - from);

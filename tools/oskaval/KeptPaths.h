@@ -40,7 +40,7 @@ public:
 private:
     QByteArray bytesOf(std::size_t index) const;
 
-    std::string m_folders;                // every folder's part, each ending in its separator
+    std::string m_folders;  // every folder's part, each ending in its separator
     std::vector<std::size_t> m_folderEnds;
     std::string m_names;                  // every name after its folder's part
     std::vector<std::size_t> m_ends;      // where each name ends in m_names

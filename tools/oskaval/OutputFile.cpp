@@ -18,8 +18,8 @@ OutputFile::OutputFile(const QString& name) : m_file(name)
 {
     // Text mode: LF becomes CR LF on Windows, as on standard output.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw OutputError("cannot write the report " + shown(name) + ": " + m_file.errorString().toStdString(),
-                          false, EIO);
+        throw OutputError("cannot write the report " + shown(name) + ": " + m_file.errorString().toStdString(), false,
+                          EIO);
 }
 
 void OutputFile::write(const std::string& text)

@@ -7,7 +7,6 @@
 #include "catalogue/ResultName.h"
 #include "catalogue/UuidText.h"
 
-
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -113,7 +112,8 @@ std::string warningText(const std::string& shownFile, const Warning& warning)
     const std::string place = warning.place ? ":" + std::to_string(warning.place->line) + ":" +
                                                   std::to_string(warning.place->column)
                                             : std::string();
-    return shownFile + place + (warning.error ? ": error: " : ": warning: ") + escapedSystemText(warning.message) + " [" + warning.code + "]\n";
+    return shownFile + place + (warning.error ? ": error: " : ": warning: ") + escapedSystemText(warning.message) +
+           " [" + warning.code + "]\n";
 }
 
 QJsonObject warningObject(const Warning& warning)

@@ -50,7 +50,8 @@ namespace oskaval::tool {
 class OutputError : public std::runtime_error {
 public:
     OutputError(const std::string& what, bool toStandardOutput, int error)
-        : std::runtime_error(what), m_toStandardOutput(toStandardOutput), m_error(error) {}
+        : std::runtime_error(what), m_toStandardOutput(toStandardOutput), m_error(error)
+    {}
     // True when standard output failed, false for standard error.
     bool toStandardOutput() const { return m_toStandardOutput; }
     // The errno value of the failed write (EPIPE: the reader went away).

@@ -73,8 +73,8 @@ std::string readSetting(const std::string& key, const std::string& value, const 
                 return "[check] var-path is empty";
             // Named from the working folder, as --var-path would name it, so
             // that check names the documents as it does for --var-path.
-            const QString absolute =
-                QDir::cleanPath(QDir(folder).absoluteFilePath(argumentFromSystem(QByteArray::fromStdString(value))));
+            const QString absolute = QDir::cleanPath(
+                QDir(folder).absoluteFilePath(argumentFromSystem(QByteArray::fromStdString(value))));
             settings.varPath = QDir::current().relativeFilePath(absolute);
             // QtCore names a folder above as "../": the catalogue adds its
             // own "/".
@@ -99,7 +99,8 @@ std::string readSetting(const std::string& key, const std::string& value, const 
     }
     if (section.rfind(kPathSectionPrefix, 0) == 0 && section.size() > sizeof kPathSectionPrefix - 1) {
         if (name != "ignore")
-            return "[" + escapedText(section) + "] " + quoted(name) + " is not a setting; a [path:GLOB] section takes ignore";
+            return "[" + escapedText(section) + "] " + quoted(name) +
+                   " is not a setting; a [path:GLOB] section takes ignore";
         const QString glob = QString::fromStdString(section.substr(sizeof kPathSectionPrefix - 1));
         PathIgnore rule{pathPattern(folder, glob), {}};
         if (std::string error = readCodes("[" + escapedText(section) + "] ignore", value, rule.ignored); !error.empty())
@@ -158,8 +159,8 @@ std::optional<QString> findProjectFile(const QString& folder)
 ProjectFile readProjectFile(const QString& path)
 {
     const std::string shown = escapedSystemText(systemFileName(path).toStdString());
-    const suite_configuration::ConfigurationText text =
-        suite_configuration::readConfigurationText(path, systemFileName(path).toStdString());
+    const suite_configuration::ConfigurationText text = suite_configuration::readConfigurationText(
+        path, systemFileName(path).toStdString());
     if (!text.read)
         return ProjectFile{std::nullopt, "oskaval: " + escapedSystemText(text.reason)};
     const suite_configuration::IniValues values = suite_configuration::parseIniText(text.text.toStdString());
@@ -182,7 +183,8 @@ ProjectFile readProjectFile(const QString& path)
         }
     if (!fault.empty())
         return ProjectFile{std::nullopt, "oskaval: " + shown + ": " +
-                                             (faultLine != 0 ? "line " + std::to_string(faultLine) + ": " : "") + fault};
+                                             (faultLine != 0 ? "line " + std::to_string(faultLine) + ": " : "") +
+                                             fault};
     return ProjectFile{std::move(settings), std::string()};
 }
 

@@ -37,12 +37,12 @@ namespace oskaval::tool {
 extern const char kProjectFileName[];
 
 struct ProjectSettings {
-    QString file;                          // the project file, absolute
-    std::optional<QString> varPath;        // [check] var-path, named from the working folder
-    bool strict = false;                   // [check] strict
-    std::set<std::string> ignored;         // [check] ignore
-    std::set<std::string> errors;          // [check] error
-    std::vector<PathIgnore> pathIgnores;   // [path:GLOB] ignore
+    QString file;                         // the project file, absolute
+    std::optional<QString> varPath;       // [check] var-path, named from the working folder
+    bool strict = false;                  // [check] strict
+    std::set<std::string> ignored;        // [check] ignore
+    std::set<std::string> errors;         // [check] error
+    std::vector<PathIgnore> pathIgnores;  // [path:GLOB] ignore
 };
 
 struct ProjectFile {

@@ -74,7 +74,8 @@ QJsonArray rules()
         rules.append(QJsonObject{
             {QStringLiteral("id"), QString::fromLatin1(entry.code)},
             {QStringLiteral("name"), ruleName(entry.code)},
-            {QStringLiteral("helpUri"), QString::fromLatin1(kManualUri) + QLatin1Char('#') + QString::fromLatin1(entry.code)},
+            {QStringLiteral("helpUri"),
+             QString::fromLatin1(kManualUri) + QLatin1Char('#') + QString::fromLatin1(entry.code)},
             {QStringLiteral("shortDescription"), textObject(firstSentence(entry.entry))},
             {QStringLiteral("fullDescription"), textObject(faultExplanation(entry))},
             {QStringLiteral("help"), textObject(std::string("oskaval explain ") + entry.code + ": " + entry.entry)},
@@ -116,9 +117,8 @@ QJsonObject fixOf(const Repair& repair, const QJsonObject& artifact)
     }
     return QJsonObject{
         {QStringLiteral("description"), textObject(repair.description)},
-        {QStringLiteral("artifactChanges"),
-         QJsonArray{QJsonObject{{QStringLiteral("artifactLocation"), artifact},
-                                {QStringLiteral("replacements"), replacements}}}},
+        {QStringLiteral("artifactChanges"), QJsonArray{QJsonObject{{QStringLiteral("artifactLocation"), artifact},
+                                                                   {QStringLiteral("replacements"), replacements}}}},
     };
 }
 
@@ -150,8 +150,7 @@ SarifLog::SarifLog(const std::string& toolVersion, const QString& workingFolder)
     // they are made and the invocation, which says how the run ended, after
     // them.
     m_begin = std::string("{\"$schema\":\"") + kSchema + "\",\"version\":\"2.1.0\",\"runs\":[" +
-              withoutClosingBrace(QJsonDocument(run).toJson(QJsonDocument::Compact).toStdString()) +
-              ",\"results\":[\n";
+              withoutClosingBrace(QJsonDocument(run).toJson(QJsonDocument::Compact).toStdString()) + ",\"results\":[\n";
 }
 
 std::string SarifLog::end(int exitCode, const std::vector<RunFailure>& failures) const
@@ -161,16 +160,14 @@ std::string SarifLog::end(int exitCode, const std::vector<RunFailure>& failures)
         QJsonObject notification{{QStringLiteral("level"), QStringLiteral("error")},
                                  {QStringLiteral("message"), textObject(failure.message)}};
         if (!failure.code.empty())
-            notification.insert(QStringLiteral("descriptor"),
-                                QJsonObject{{QStringLiteral("id"), qText(failure.code)}});
+            notification.insert(QStringLiteral("descriptor"), QJsonObject{{QStringLiteral("id"), qText(failure.code)}});
         notifications.append(notification);
     }
     QJsonObject invocation{{QStringLiteral("executionSuccessful"), failures.empty()},
                            {QStringLiteral("exitCode"), exitCode}};
     if (!notifications.isEmpty())
         invocation.insert(QStringLiteral("toolExecutionNotifications"), notifications);
-    return "\n],\"invocations\":[" + QJsonDocument(invocation).toJson(QJsonDocument::Compact).toStdString() +
-           "]}]}\n";
+    return "\n],\"invocations\":[" + QJsonDocument(invocation).toJson(QJsonDocument::Compact).toStdString() + "]}]}\n";
 }
 
 std::string SarifLog::result(const Finding& finding)
@@ -191,8 +188,8 @@ std::string SarifLog::result(const Finding& finding)
                                     {QStringLiteral("startColumn"), static_cast<qint64>(finding.place->utf16Column)}});
     QJsonObject result{
         {QStringLiteral("ruleId"), qText(finding.code)},
-        {QStringLiteral("level"), finding.severity == Finding::Severity::Error ? QStringLiteral("error")
-                                                                               : QStringLiteral("warning")},
+        {QStringLiteral("level"),
+         finding.severity == Finding::Severity::Error ? QStringLiteral("error") : QStringLiteral("warning")},
         {QStringLiteral("message"), textObject(finding.message)},
         {QStringLiteral("locations"), QJsonArray{QJsonObject{{QStringLiteral("physicalLocation"), location}}}},
     };

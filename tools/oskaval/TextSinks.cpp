@@ -20,8 +20,8 @@ public:
     // Worded as a document that is not taken: the result, its message and code.
     std::string walkFailed(const std::string& name, const Warning& failure) override
     {
-        return escapedSystemText(name) + ": " + resultName(Oskaval::LOAD_FAILED) + ": " +
-               escapedText(failure.message) + " [" + failure.code + "]\n";
+        return escapedSystemText(name) + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) +
+               " [" + failure.code + "]\n";
     }
     std::string end(const RunOutcome& outcome) override { return outcome.summary + "\n"; }
     bool summaryOnStandardError() const override { return false; }
@@ -35,16 +35,17 @@ public:
     std::string verdict(const DocumentVerdict& verdict) override { return separator() + verdictJson(verdict); }
     std::string alone(const std::string& name, const Warning& warning) override
     {
-        return separator() + arrayElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
-                                                      {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}});
+        return separator() +
+               arrayElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
+                                        {QStringLiteral("warnings"), QJsonArray{warningObject(warning)}}});
     }
     std::string walkFailed(const std::string& name, const Warning& failure) override
     {
-        return separator() +
-               arrayElement(QJsonObject{{QStringLiteral("file"), jsonSystemText(name)},
-                                        {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
-                                        {QStringLiteral("code"), QString::fromStdString(failure.code)},
-                                        {QStringLiteral("message"), jsonText(failure.message)}});
+        return separator() + arrayElement(QJsonObject{
+                                 {QStringLiteral("file"), jsonSystemText(name)},
+                                 {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
+                                 {QStringLiteral("code"), QString::fromStdString(failure.code)},
+                                 {QStringLiteral("message"), jsonText(failure.message)}});
     }
     std::string end(const RunOutcome&) override { return "\n]\n"; }
     std::string messagePart(const std::string& text) const override { return jsonStringContents(text); }

@@ -56,21 +56,21 @@
  * on 32-bit Windows, whatever a compiler's default; the platform's C
  * convention elsewhere. */
 #if defined(_WIN32) && !defined(_WIN64)
-#  define OSKAVAL_C_CALL __cdecl
+#define OSKAVAL_C_CALL __cdecl
 #else
-#  define OSKAVAL_C_CALL
+#define OSKAVAL_C_CALL
 #endif
 
 /* On Windows the library exports its functions through its .def file;
  * hosts import them. Elsewhere they are the library's only visible names. */
 #if defined(_WIN32)
-#  if defined(OSKAVAL_C_BUILDING)
-#    define OSKAVAL_C_API
-#  else
-#    define OSKAVAL_C_API __declspec(dllimport)
-#  endif
+#if defined(OSKAVAL_C_BUILDING)
+#define OSKAVAL_C_API
 #else
-#  define OSKAVAL_C_API __attribute__((visibility("default")))
+#define OSKAVAL_C_API __declspec(dllimport)
+#endif
+#else
+#define OSKAVAL_C_API __attribute__((visibility("default")))
 #endif
 
 /* The version of this header, major * 1000000 + minor * 1000 + patch (1.1.1
@@ -85,15 +85,15 @@ extern "C" {
 
 /* Result codes. 0 to 4 are the catalogue's own, with the same values. */
 enum {
-    OSKAVAL_SUCCESS = 0,            /* the call did what was asked */
-    OSKAVAL_NOT_FOUND = 1,          /* no document named for the identifier loads */
-    OSKAVAL_INVALID_CONTENT = 2,    /* a document's text failed the shape check */
-    OSKAVAL_LOAD_FAILED = 3,        /* a document could not be read or bound */
-    OSKAVAL_UPDATE_PATH_ERROR = 4,  /* no update folder is configured */
-    OSKAVAL_INVALID_ARGUMENT = -1,  /* a required pointer was NULL */
-    OSKAVAL_OUT_OF_MEMORY = -2,     /* memory ran out inside the call */
-    OSKAVAL_UNSPELLABLE_FOLDER = -3,/* the folder is not UTF-8, or the catalogue cannot name it */
-    OSKAVAL_INTERNAL_ERROR = -4     /* any other failure inside the call */
+    OSKAVAL_SUCCESS = 0,             /* the call did what was asked */
+    OSKAVAL_NOT_FOUND = 1,           /* no document named for the identifier loads */
+    OSKAVAL_INVALID_CONTENT = 2,     /* a document's text failed the shape check */
+    OSKAVAL_LOAD_FAILED = 3,         /* a document could not be read or bound */
+    OSKAVAL_UPDATE_PATH_ERROR = 4,   /* no update folder is configured */
+    OSKAVAL_INVALID_ARGUMENT = -1,   /* a required pointer was NULL */
+    OSKAVAL_OUT_OF_MEMORY = -2,      /* memory ran out inside the call */
+    OSKAVAL_UNSPELLABLE_FOLDER = -3, /* the folder is not UTF-8, or the catalogue cannot name it */
+    OSKAVAL_INTERNAL_ERROR = -4      /* any other failure inside the call */
 };
 /* INVALID_CONTENT and LOAD_FAILED never come back from these calls: the
  * catalogue passes over a document that fails. They are listed because they
@@ -117,7 +117,7 @@ typedef struct oskaval_verdict oskaval_verdict;
  * returns OSKAVAL_OUT_OF_MEMORY (std::bad_alloc) or OSKAVAL_INTERNAL_ERROR;
  * on Windows OskavalC.dll carries a C++ runtime of its own, which cannot
  * catch what the host's runtime throws, and the process ends. */
-typedef void (OSKAVAL_C_CALL *oskaval_log_handler)(const char* line, void* context);
+typedef void(OSKAVAL_C_CALL* oskaval_log_handler)(const char* line, void* context);
 
 /* Sets the suite's "Directories/VarPath" to `folder_utf8`, the folder whose
  * "updateinfo/" the catalogue reads; the text is converted to the

@@ -99,9 +99,10 @@ TEST(ExitCases, EachRunEndsAtOnceWithItsResult)
             std::string firstFailure;
             for (int run = 0; run < runs; ++run) {
                 const HostRun result = runHost(
-                    host.program, {QString::fromUtf8(exitCase.mode),
-                                   QString::fromStdString(exitCase.sampled ? entries.path() : folder.path()),
-                                   QString::fromStdString(idOf(0))},
+                    host.program,
+                    {QString::fromUtf8(exitCase.mode),
+                     QString::fromStdString(exitCase.sampled ? entries.path() : folder.path()),
+                     QString::fromStdString(idOf(0))},
                     20000, &environment);
                 if (result.clean() && result.out == exitCase.printed) {
                     ++printed;

@@ -68,8 +68,8 @@ TEST(ExitWhileQuerying, EveryRunExitsWithZero)
             // seconds hangs.
             const HostRun result = runHost(host.program, arguments);
             if (!result.clean() && failed++ == 0)
-                firstFailure = "run " + std::to_string(run) + " " + result.how() + "; the end of its standard error:\n" +
-                               result.errTail;
+                firstFailure = "run " + std::to_string(run) + " " + result.how() +
+                               "; the end of its standard error:\n" + result.errTail;
         }
         EXPECT_EQ(failed, 0) << failed << " of " << runs << " runs failed; the first: " << firstFailure;
     }

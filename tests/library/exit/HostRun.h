@@ -15,11 +15,11 @@
 
 struct HostRun {
     bool started = false;
-    bool ended = false;     // false: it hung, and was killed
+    bool ended = false;  // false: it hung, and was killed
     bool crashed = false;
     int exitCode = -1;
-    std::string out;        // all of standard output
-    std::string errTail;    // the last 4,000 bytes of standard error
+    std::string out;      // all of standard output
+    std::string errTail;  // the last 4,000 bytes of standard error
 
     bool clean() const { return ended && !crashed && exitCode == 0; }
 

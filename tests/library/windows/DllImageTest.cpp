@@ -36,8 +36,8 @@ PeImage readLibrary() { return readImage(OSKAVAL_LIBRARY_FILE); }
 std::string demangled(const std::string& name)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> text(
-        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+    std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
+                                                &std::free);
     return status == 0 && text ? std::string(text.get()) : name;
 }
 
@@ -48,7 +48,7 @@ TEST(DllImage, IsADllOfTheBuildsMachineNamedForItsVersionResource)
     const PeImage image = readLibrary();
     EXPECT_EQ(image.machine(), kBuildMachine);
     EXPECT_EQ(image.magic(), kBuildMagic);
-    EXPECT_NE(image.characteristics() & 0x2000, 0);   // IMAGE_FILE_DLL
+    EXPECT_NE(image.characteristics() & 0x2000, 0);  // IMAGE_FILE_DLL
     EXPECT_EQ(fs::path(OSKAVAL_LIBRARY_FILE).filename(), "Oskaval.dll");
 }
 

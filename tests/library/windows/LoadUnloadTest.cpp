@@ -194,8 +194,8 @@ void expectVersionResource(HMODULE module, const wchar_t* internalName, const wc
     EXPECT_EQ(fixed->dwFileSubtype, 0u);
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                               reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_GE(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 0x04B0);
@@ -204,10 +204,9 @@ void expectVersionResource(HMODULE module, const wchar_t* internalName, const wc
         const wchar_t* key;
         const wchar_t* value;  // null: any text but the empty one
     } strings[] = {
-        {L"CompanyName", nullptr},          {L"FileDescription", nullptr},
-        {L"FileVersion", L"1.1.1.485"},     {L"InternalName", internalName},
-        {L"LegalCopyright", nullptr},       {L"OriginalFilename", originalFilename},
-        {L"ProductName", L"Oskaval"},       {L"ProductVersion", L"1.1.1.485"},
+        {L"CompanyName", nullptr},       {L"FileDescription", nullptr},     {L"FileVersion", L"1.1.1.485"},
+        {L"InternalName", internalName}, {L"LegalCopyright", nullptr},      {L"OriginalFilename", originalFilename},
+        {L"ProductName", L"Oskaval"},    {L"ProductVersion", L"1.1.1.485"},
     };
     for (const auto& entry : strings) {
         const std::wstring value = versionString(block, entry.key);

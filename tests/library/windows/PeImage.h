@@ -18,11 +18,11 @@ constexpr std::uint16_t kBuildMachine = sizeof(void*) == 8 ? 0x8664 : 0x14C;
 constexpr std::uint16_t kBuildMagic = sizeof(void*) == 8 ? 0x20B : 0x10B;
 
 struct PeSection {
-    std::string name;               // ".text", ".rdata", ".data", ...
-    std::uint32_t address = 0;      // relative virtual address
-    std::uint32_t size = 0;         // size in memory
-    std::uint32_t fileOffset = 0;   // where its bytes start in the file
-    std::uint32_t fileSize = 0;     // how many bytes the file holds for it
+    std::string name;              // ".text", ".rdata", ".data", ...
+    std::uint32_t address = 0;     // relative virtual address
+    std::uint32_t size = 0;        // size in memory
+    std::uint32_t fileOffset = 0;  // where its bytes start in the file
+    std::uint32_t fileSize = 0;    // how many bytes the file holds for it
     std::uint32_t characteristics = 0;
 
     bool isWritable() const { return (characteristics & 0x80000000u) != 0; }  // IMAGE_SCN_MEM_WRITE

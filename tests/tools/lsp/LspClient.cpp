@@ -53,7 +53,8 @@ void LspClient::send(QJsonObject message)
 int LspClient::request(const QString& method, const QJsonObject& params)
 {
     const int id = m_nextId++;
-    send(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}});
+    send(QJsonObject{
+        {QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}});
     return id;
 }
 

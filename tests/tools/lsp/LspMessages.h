@@ -62,7 +62,10 @@ inline QJsonObject opened(const QString& uri, const std::string& text, int versi
                                                        {q("text"), QString::fromStdString(text)}}}};
 }
 
-inline QJsonObject position(int line, int character) { return QJsonObject{{q("line"), line}, {q("character"), character}}; }
+inline QJsonObject position(int line, int character)
+{
+    return QJsonObject{{q("line"), line}, {q("character"), character}};
+}
 
 inline QJsonObject range(int fromLine, int fromCharacter, int toLine, int toCharacter)
 {
@@ -73,7 +76,8 @@ inline QString uriOf(const std::string& path) { return QUrl::fromLocalFile(QStri
 
 inline QJsonObject renamingClient()
 {
-    return QJsonObject{{q("workspace"), QJsonObject{{q("workspaceEdit"),
-                                                     QJsonObject{{q("documentChanges"), true},
-                                                                 {q("resourceOperations"), QJsonArray{q("rename")}}}}}}};
+    return QJsonObject{
+        {q("workspace"),
+         QJsonObject{{q("workspaceEdit"),
+                      QJsonObject{{q("documentChanges"), true}, {q("resourceOperations"), QJsonArray{q("rename")}}}}}}};
 }

@@ -95,7 +95,8 @@ TEST(LspCatalogueTest, ABufferBelowAnUpdateFolderIsJudgedInItsCatalogue)
     // The duplicate's message names the other document.
     const auto [codes, messages] = openFile(client, second);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages.front().contains(QFileInfo(QString::fromStdString(first)).fileName())) << messages.front().toStdString();
+    EXPECT_TRUE(messages.front().contains(QFileInfo(QString::fromStdString(first)).fileName()))
+        << messages.front().toStdString();
 
     // The misnamed file's quick fix renames it to its identifier.
     const std::optional<QJsonObject> fixes = client.answer(client.request(
@@ -118,7 +119,8 @@ TEST(LspCatalogueTest, TheProjectFileNamesTheCatalogueAndItsRules)
 {
     TempFolder root;
     root.write("catalogue/updateinfo/" + std::string(kId) + ".xml", documentOf(kId));
-    root.write("project/.oskaval", "[check]\nvar-path = ../catalogue\nignore = misnamed-file\nerror = duplicate-application-id\n");
+    root.write("project/.oskaval",
+               "[check]\nvar-path = ../catalogue\nignore = misnamed-file\nerror = duplicate-application-id\n");
     const std::string draft = root.write("project/drafts/new.xml", documentOf(kId));
     root.write("broken/.oskaval", "[check]\nno-such-key = 1\n");
     const std::string beside = root.write("broken/offering.xml", documentOf(kId));
@@ -201,12 +203,12 @@ TEST(LspCatalogueTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
         {"braces around the identifier, CR LF line ends",
          "<?xml version=\"1.0\"?>\r\n<serviceOffering>\r\n  <ApplicationId>{" + id +
              "}</ApplicationId>\r\n  <VersionNumber>2</VersionNumber>\r\n</serviceOffering>\r\n"},
-        {"elements out of order",
-         "<serviceOffering>\n<VersionNumber>4</VersionNumber>\n<ApplicationId>" + id +
-             "</ApplicationId>\n</serviceOffering>\n"},
-        {"a name in another case",
-         "<serviceOffering>\n<applicationid>" + id + "</applicationid>\n<VersionNumber>4</VersionNumber>\n</serviceOffering>\n"},
-        {"three faults at once", "\xEF\xBB\xBF" + documentOf(" " + id + " ", "<?xml version=\"1.0\" standalone=\"yes\"?>")},
+        {"elements out of order", "<serviceOffering>\n<VersionNumber>4</VersionNumber>\n<ApplicationId>" + id +
+                                      "</ApplicationId>\n</serviceOffering>\n"},
+        {"a name in another case", "<serviceOffering>\n<applicationid>" + id +
+                                       "</applicationid>\n<VersionNumber>4</VersionNumber>\n</serviceOffering>\n"},
+        {"three faults at once",
+         "\xEF\xBB\xBF" + documentOf(" " + id + " ", "<?xml version=\"1.0\" standalone=\"yes\"?>")},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -216,11 +218,14 @@ TEST(LspCatalogueTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
         // The text as characters: QtCore drops a byte-order mark it decodes
         // at the start of bytes.
         const auto asJson = [](const std::string& text) {
-            return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? QString(QChar(0xFEFF)) + QString::fromStdString(text.substr(3))
-                                                         : QString::fromStdString(text);
+            return text.compare(0, 3, "\xEF\xBB\xBF") == 0
+                       ? QString(QChar(0xFEFF)) + QString::fromStdString(text.substr(3))
+                       : QString::fromStdString(text);
         };
         QJsonObject open = opened(uri, std::string());
-        open.insert(q("textDocument"), QJsonObject{{q("uri"), uri}, {q("languageId"), q("xml")}, {q("version"), 1},
+        open.insert(q("textDocument"), QJsonObject{{q("uri"), uri},
+                                                   {q("languageId"), q("xml")},
+                                                   {q("version"), 1},
                                                    {q("text"), asJson(row.text)}});
         client.notify(q("textDocument/didOpen"), open);
         std::string text = row.text;
@@ -234,10 +239,11 @@ TEST(LspCatalogueTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
             if (diagnostics.isEmpty())
                 break;
             ASSERT_LT(fixes, 8) << "still " << jsonText(diagnostics);
-            const std::optional<QJsonObject> actions = client.answer(client.request(
-                q("textDocument/codeAction"),
-                QJsonObject{{q("textDocument"), textDocument(uri)}, {q("range"), range(0, 0, 99, 0)},
-                            {q("context"), QJsonObject{{q("diagnostics"), diagnostics}}}}));
+            const std::optional<QJsonObject> actions = client.answer(
+                client.request(q("textDocument/codeAction"),
+                               QJsonObject{{q("textDocument"), textDocument(uri)},
+                                           {q("range"), range(0, 0, 99, 0)},
+                                           {q("context"), QJsonObject{{q("diagnostics"), diagnostics}}}}));
             ASSERT_TRUE(actions);
             ASSERT_FALSE(at(*actions, "result").toArray().isEmpty()) << "no quick fix for " << jsonText(diagnostics);
             EXPECT_EQ(jsonText(at(*actions, "result.0.kind")), "\"quickfix\"");
@@ -257,7 +263,6 @@ TEST(LspCatalogueTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
     }
 }
 
-
 // The catalogue on disk as it is at each judgement: a document that comes,
 // changes or goes between two changes of the buffer is seen by the second.
 TEST(LspCatalogueTest, TheCatalogueIsReadAsItIsAtEachChange)
@@ -271,7 +276,8 @@ TEST(LspCatalogueTest, TheCatalogueIsReadAsItIsAtEachChange)
     const auto judged = [&] {
         client.notify(q("textDocument/didChange"),
                       QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uriOf(own)}, {q("version"), ++version}}},
-                                  {q("contentChanges"), QJsonArray{QJsonObject{{q("text"), QString::fromStdString(documentOf(kId))}}}}});
+                                  {q("contentChanges"),
+                                   QJsonArray{QJsonObject{{q("text"), QString::fromStdString(documentOf(kId))}}}}});
         const std::optional<QJsonObject> published = client.diagnostics(uriOf(own));
         EXPECT_TRUE(published);
         std::vector<std::string> codes;
@@ -378,14 +384,17 @@ TEST(LspCatalogueTest, NoWatchRequestForAClientThatWatchesNothing)
 // save: asked for by its kind or a kind above it, never without.
 TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
 {
-    const std::string broken = "\xEF\xBB\xBF" + documentOf(" " + std::string(kId) + " ", "<?xml version='1.0' standalone='yes'?>");
+    const std::string broken = "\xEF\xBB\xBF" +
+                               documentOf(" " + std::string(kId) + " ", "<?xml version='1.0' standalone='yes'?>");
     const struct {
         const char* name;
         QJsonValue only;
         std::vector<std::string> kinds;
     } table[] = {
         // The mark, the quotes, the attribute and the blanks.
-        {"no kind: the quick fixes", QJsonValue(QJsonValue::Undefined), {"quickfix", "quickfix", "quickfix", "quickfix"}},
+        {"no kind: the quick fixes",
+         QJsonValue(QJsonValue::Undefined),
+         {"quickfix", "quickfix", "quickfix", "quickfix"}},
         {"source", QJsonArray{q("source")}, {"source.fixAll.oskaval"}},
         {"source.fixAll", QJsonArray{q("source.fixAll")}, {"source.fixAll.oskaval"}},
         {"another source action", QJsonArray{q("source.organizeImports")}, {}},
@@ -395,8 +404,11 @@ TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
     client.initialize(QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8")}}}}});
     const QString uri = q("untitled:all");
     QJsonObject open = opened(uri, std::string());
-    open.insert(q("textDocument"), QJsonObject{{q("uri"), uri}, {q("languageId"), q("xml")}, {q("version"), 1},
-                                               {q("text"), QString(QChar(0xFEFF)) + QString::fromStdString(broken.substr(3))}});
+    open.insert(q("textDocument"),
+                QJsonObject{{q("uri"), uri},
+                            {q("languageId"), q("xml")},
+                            {q("version"), 1},
+                            {q("text"), QString(QChar(0xFEFF)) + QString::fromStdString(broken.substr(3))}});
     client.notify(q("textDocument/didOpen"), open);
     ASSERT_TRUE(client.diagnostics(uri));
     for (const auto& row : table) {
@@ -404,9 +416,10 @@ TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
         QJsonObject context{{q("diagnostics"), QJsonArray()}};
         if (!row.only.isUndefined())
             context.insert(q("only"), row.only);
-        const std::optional<QJsonObject> actions = client.answer(client.request(
-            q("textDocument/codeAction"),
-            QJsonObject{{q("textDocument"), textDocument(uri)}, {q("range"), range(0, 0, 99, 0)}, {q("context"), context}}));
+        const std::optional<QJsonObject> actions = client.answer(
+            client.request(q("textDocument/codeAction"), QJsonObject{{q("textDocument"), textDocument(uri)},
+                                                                     {q("range"), range(0, 0, 99, 0)},
+                                                                     {q("context"), context}}));
         ASSERT_TRUE(actions);
         std::vector<std::string> kinds;
         for (const QJsonValue action : at(*actions, "result").toArray())
@@ -417,10 +430,11 @@ TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
     // catalogue takes.
     std::string text = broken;
     for (int version = 2;; ++version) {
-        const std::optional<QJsonObject> actions = client.answer(client.request(
-            q("textDocument/codeAction"),
-            QJsonObject{{q("textDocument"), textDocument(uri)}, {q("range"), range(0, 0, 0, 0)},
-                        {q("context"), QJsonObject{{q("only"), QJsonArray{q("source.fixAll")}}}}}));
+        const std::optional<QJsonObject> actions = client.answer(
+            client.request(q("textDocument/codeAction"),
+                           QJsonObject{{q("textDocument"), textDocument(uri)},
+                                       {q("range"), range(0, 0, 0, 0)},
+                                       {q("context"), QJsonObject{{q("only"), QJsonArray{q("source.fixAll")}}}}}));
         ASSERT_TRUE(actions);
         const QJsonArray found = at(*actions, "result").toArray();
         if (found.isEmpty())
@@ -430,9 +444,10 @@ TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
         client.notify(q("textDocument/didChange"),
                       QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri}, {q("version"), version}}},
                                   {q("contentChanges"),
-                                   QJsonArray{QJsonObject{{q("text"), text.compare(0, 3, "\xEF\xBB\xBF") == 0
-                                                                          ? QString(QChar(0xFEFF)) + QString::fromStdString(text.substr(3))
-                                                                          : QString::fromStdString(text)}}}}});
+                                   QJsonArray{QJsonObject{
+                                       {q("text"), text.compare(0, 3, "\xEF\xBB\xBF") == 0
+                                                       ? QString(QChar(0xFEFF)) + QString::fromStdString(text.substr(3))
+                                                       : QString::fromStdString(text)}}}}});
         const std::optional<QJsonObject> published = client.diagnostics(uri);
         ASSERT_TRUE(published);
     }

@@ -22,7 +22,7 @@ namespace {
 // A request (or a raw body) and what its answer must hold at each path.
 struct Exchange {
     const char* name;
-    QByteArray body;  // a whole message; "$ID" stands for the request's id
+    QByteArray body;                                            // a whole message; "$ID" stands for the request's id
     std::vector<std::pair<std::string, std::string>> expected;  // path, JSON text (or "undefined")
 };
 
@@ -32,17 +32,22 @@ TEST(LspProtocolTest, EachRequestGetsItsAnswerAndTheServerGoesOn)
 {
     const std::string broken = documentOf(kId, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const std::vector<Exchange> table = {
-        {"unknown method", R"({"jsonrpc":"2.0","id":$ID,"method":"workspace/nothing","params":{}})",
+        {"unknown method",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"workspace/nothing","params":{}})",
          {{"error.code", "-32601"}, {"id", "$ID"}}},
         {"a body that is not JSON", "this is not JSON", {{"error.code", "-32700"}, {"id", "null"}}},
-        {"JSON nested past any parser's depth", QByteArray(100000, '[') + QByteArray(100000, ']'),
+        {"JSON nested past any parser's depth",
+         QByteArray(100000, '[') + QByteArray(100000, ']'),
          {{"error.code", "-32700"}, {"id", "null"}}},
-        {"a NUL byte in the body", QByteArray("{\"jsonrpc\":\"2.0\",") + '\0' + QByteArray("\"id\":1}"), {{"error.code", "-32700"}}},
+        {"a NUL byte in the body",
+         QByteArray("{\"jsonrpc\":\"2.0\",") + '\0' + QByteArray("\"id\":1}"),
+         {{"error.code", "-32700"}}},
         {"an empty body", "", {{"error.code", "-32700"}, {"id", "null"}}},
         {"a JSON array (no batches)", "[1,2,3]", {{"error.code", "-32600"}, {"id", "null"}}},
         {"no method", R"({"jsonrpc":"2.0","id":$ID})", {{"error.code", "-32600"}}},
         {"a string id is answered as given",
-         R"({"jsonrpc":"2.0","id":"r-$ID","method":"workspace/nothing"})", {{"id", "\"r-$ID\""}, {"error.code", "-32601"}}},
+         R"({"jsonrpc":"2.0","id":"r-$ID","method":"workspace/nothing"})",
+         {{"id", "\"r-$ID\""}, {"error.code", "-32601"}}},
         {"hover without a position",
          R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:a"}}})",
          {{"error.code", "-32602"}}},
@@ -54,7 +59,8 @@ TEST(LspProtocolTest, EachRequestGetsItsAnswerAndTheServerGoesOn)
          {{"result", "null"}}},
         {"hover on the fault explains its code",
          R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:a"},"position":{"line":0,"character":22}}})",
-         {{"result.contents.kind", "\"markdown\""}, {"result.range.start.character", "20"},
+         {{"result.contents.kind", "\"markdown\""},
+          {"result.range.start.character", "20"},
           {"result.range.end.character", "28"}}},
         {"hover beside the fault",
          R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:a"},"position":{"line":3,"character":2}}})",
@@ -65,10 +71,10 @@ TEST(LspProtocolTest, EachRequestGetsItsAnswerAndTheServerGoesOn)
         {"code actions without a range",
          R"({"jsonrpc":"2.0","id":$ID,"method":"textDocument/codeAction","params":{"textDocument":{"uri":"untitled:a"}}})",
          {{"error.code", "-32602"}}},
-        {"a second initialize", R"({"jsonrpc":"2.0","id":$ID,"method":"initialize","params":{"capabilities":{}}})",
+        {"a second initialize",
+         R"({"jsonrpc":"2.0","id":$ID,"method":"initialize","params":{"capabilities":{}}})",
          {{"error.code", "-32600"}}},
-        {"a notification of no method is left alone",
-         R"({"jsonrpc":"2.0","method":"$/nothing","params":{}})", {}},
+        {"a notification of no method is left alone", R"({"jsonrpc":"2.0","method":"$/nothing","params":{}})", {}},
         {"a change to a buffer not open is left alone",
          R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"untitled:zz","version":2},"contentChanges":[{"text":"x"}]}})",
          {}},
@@ -111,8 +117,11 @@ TEST(LspProtocolTest, InitializeNegotiatesThePositionEncoding)
         const char* encoding;
     } table[] = {
         {"nothing offered", QJsonObject(), "\"utf-16\""},
-        {"UTF-8 offered", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8"), q("utf-16")}}}}}, "\"utf-8\""},
-        {"UTF-32 only", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-32")}}}}}, "\"utf-16\""},
+        {"UTF-8 offered",
+         QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8"), q("utf-16")}}}}},
+         "\"utf-8\""},
+        {"UTF-32 only", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-32")}}}}},
+         "\"utf-16\""},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -201,7 +210,8 @@ TEST(LspProtocolTest, DiagnosticsFollowEveryChangeOfTheBuffer)
     EXPECT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"text-around-application-id\"");
     EXPECT_EQ(jsonText(at(*published, "diagnostics.0.severity")), "1");
     EXPECT_EQ(jsonText(at(*published, "diagnostics.0.source")), "\"oskaval\"");
-    EXPECT_TRUE(at(*published, "diagnostics.0.codeDescription.href").toString().endsWith(q("#text-around-application-id")));
+    EXPECT_TRUE(
+        at(*published, "diagnostics.0.codeDescription.href").toString().endsWith(q("#text-around-application-id")));
     EXPECT_EQ(positionOf(at(*published, "diagnostics.0.range.start")), std::make_pair(2, 19));
     EXPECT_FALSE(at(*published, "diagnostics.0.message").toString().isEmpty());
 
@@ -227,15 +237,16 @@ TEST(LspProtocolTest, DiagnosticsFollowEveryChangeOfTheBuffer)
 // column in the unit agreed on.
 TEST(LspProtocolTest, RangesAreInTheNegotiatedUnit)
 {
-    const std::string text = std::string("<?xml version=\"1.0\"?>\n<serviceOffering>\xF0\x9F\x98\x80<ApplicationId>{") + kId +
-                             "}</ApplicationId>\n    <VersionNumber>1</VersionNumber>\n</serviceOffering>\n";
+    const std::string text = std::string("<?xml version=\"1.0\"?>\n<serviceOffering>\xF0\x9F\x98\x80<ApplicationId>{") +
+                             kId + "}</ApplicationId>\n    <VersionNumber>1</VersionNumber>\n</serviceOffering>\n";
     const struct {
         const char* name;
         QJsonObject capabilities;
         int column;
     } table[] = {
         {"UTF-16", QJsonObject(), 17 + 2 + 15},
-        {"UTF-8", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8")}}}}}, 17 + 4 + 15},
+        {"UTF-8", QJsonObject{{q("general"), QJsonObject{{q("positionEncodings"), QJsonArray{q("utf-8")}}}}},
+         17 + 4 + 15},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -246,9 +257,9 @@ TEST(LspProtocolTest, RangesAreInTheNegotiatedUnit)
         ASSERT_TRUE(published);
         EXPECT_EQ(positionOf(at(*published, "diagnostics.0.range.start")), std::make_pair(1, row.column));
         // The hover at that place names the same code.
-        const int id = client.request(q("textDocument/hover"),
-                                      QJsonObject{{q("textDocument"), textDocument(q("untitled:u"))},
-                                                  {q("position"), position(1, row.column)}});
+        const int id = client.request(
+            q("textDocument/hover"),
+            QJsonObject{{q("textDocument"), textDocument(q("untitled:u"))}, {q("position"), position(1, row.column)}});
         const std::optional<QJsonObject> hover = client.answer(id);
         ASSERT_TRUE(hover);
         EXPECT_TRUE(at(*hover, "result.contents.value").toString().startsWith(q("**text-around-application-id**")));
@@ -272,8 +283,9 @@ TEST(LspProtocolTest, HoverShowsWhatExplainPrints)
     const std::optional<QJsonObject> published = client.diagnostics(q("untitled:h"));
     ASSERT_TRUE(published);
     ASSERT_EQ(jsonText(at(*published, "diagnostics.0.code")), "\"byte-order-mark\"");
-    const std::optional<QJsonObject> hover = client.answer(client.request(
-        q("textDocument/hover"), QJsonObject{{q("textDocument"), textDocument(q("untitled:h"))}, {q("position"), position(0, 0)}}));
+    const std::optional<QJsonObject> hover = client.answer(
+        client.request(q("textDocument/hover"), QJsonObject{{q("textDocument"), textDocument(q("untitled:h"))},
+                                                            {q("position"), position(0, 0)}}));
     ASSERT_TRUE(hover);
     const ToolRun explained = oskaval({"explain", "byte-order-mark"});
     ASSERT_EQ(explained.status, 0);
@@ -319,8 +331,8 @@ TEST(LspProtocolTest, ANewerChangeSupersedesAnOlderOne)
         client.notify(q("textDocument/didChange"),
                       QJsonObject{{q("textDocument"), QJsonObject{{q("uri"), uri}, {q("version"), version}}},
                                   {q("contentChanges"),
-                                   QJsonArray{QJsonObject{{q("text"), QString::fromStdString(
-                                                                          documentOf(version % 2 ? "{x}" : kId))}}}}});
+                                   QJsonArray{QJsonObject{
+                                       {q("text"), QString::fromStdString(documentOf(version % 2 ? "{x}" : kId))}}}}});
     int last = 0;
     int published = 0;
     while (last < kChanges) {

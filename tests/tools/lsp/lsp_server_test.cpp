@@ -36,10 +36,11 @@ public:
         case 4: return QString::fromLatin1(pick(2) ? "file:///tmp/x.xml" : "untitled:a");
         case 5: return QString::fromStdString(document());
         case 6: return QJsonArray{anyValue(depth + 1), anyValue(depth + 1)};
-        default: return QJsonObject{{QStringLiteral("line"), anyValue(depth + 1)},
-                                    {QStringLiteral("character"), anyValue(depth + 1)},
-                                    {QStringLiteral("uri"), anyValue(depth + 1)},
-                                    {QStringLiteral("text"), anyValue(depth + 1)}};
+        default:
+            return QJsonObject{{QStringLiteral("line"), anyValue(depth + 1)},
+                               {QStringLiteral("character"), anyValue(depth + 1)},
+                               {QStringLiteral("uri"), anyValue(depth + 1)},
+                               {QStringLiteral("text"), anyValue(depth + 1)}};
         }
     }
 
@@ -47,31 +48,33 @@ public:
 
     QJsonObject position()
     {
-        return QJsonObject{{QStringLiteral("line"), pick(3) ? QJsonValue(static_cast<int>(pick(8)) - 2) : anyValue()},
-                           {QStringLiteral("character"), pick(3) ? QJsonValue(static_cast<int>(pick(60)) - 5) : anyValue()}};
+        return QJsonObject{
+            {QStringLiteral("line"), pick(3) ? QJsonValue(static_cast<int>(pick(8)) - 2) : anyValue()},
+            {QStringLiteral("character"), pick(3) ? QJsonValue(static_cast<int>(pick(60)) - 5) : anyValue()}};
     }
 
     QJsonObject params(const QString& method)
     {
-        QJsonObject textDocument{{QStringLiteral("uri"), uri()},
-                                 {QStringLiteral("version"), pick(4) ? QJsonValue(++m_version) : anyValue()},
-                                 {QStringLiteral("text"), pick(4) ? QJsonValue(QString::fromStdString(document()))
-                                                                  : anyValue()}};
+        QJsonObject textDocument{
+            {QStringLiteral("uri"), uri()},
+            {QStringLiteral("version"), pick(4) ? QJsonValue(++m_version) : anyValue()},
+            {QStringLiteral("text"), pick(4) ? QJsonValue(QString::fromStdString(document())) : anyValue()}};
         QJsonObject params{{QStringLiteral("textDocument"), pick(6) ? QJsonValue(textDocument) : anyValue()}};
         if (method.endsWith(QLatin1String("didChange")))
-            params.insert(QStringLiteral("contentChanges"),
-                          QJsonArray{QJsonObject{{QStringLiteral("range"),
-                                                  QJsonObject{{QStringLiteral("start"), position()},
-                                                              {QStringLiteral("end"), position()}}},
-                                                 {QStringLiteral("text"), pick(4) ? QJsonValue(QStringLiteral("{")) : anyValue()}},
-                                     pick(2) ? QJsonValue(QJsonObject{{QStringLiteral("text"), anyValue()}}) : anyValue()});
+            params.insert(
+                QStringLiteral("contentChanges"),
+                QJsonArray{
+                    QJsonObject{{QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), position()},
+                                                                      {QStringLiteral("end"), position()}}},
+                                {QStringLiteral("text"), pick(4) ? QJsonValue(QStringLiteral("{")) : anyValue()}},
+                    pick(2) ? QJsonValue(QJsonObject{{QStringLiteral("text"), anyValue()}}) : anyValue()});
         if (method.endsWith(QLatin1String("hover")))
             params.insert(QStringLiteral("position"), pick(5) ? QJsonValue(position()) : anyValue());
         if (method.endsWith(QLatin1String("codeAction"))) {
-            params.insert(QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), position()},
-                                                               {QStringLiteral("end"), position()}});
-            params.insert(QStringLiteral("context"), pick(2) ? QJsonValue(QJsonObject{{QStringLiteral("only"), anyValue()}})
-                                                             : anyValue());
+            params.insert(QStringLiteral("range"),
+                          QJsonObject{{QStringLiteral("start"), position()}, {QStringLiteral("end"), position()}});
+            params.insert(QStringLiteral("context"),
+                          pick(2) ? QJsonValue(QJsonObject{{QStringLiteral("only"), anyValue()}}) : anyValue());
         }
         return params;
     }
@@ -84,8 +87,8 @@ private:
         static const char* const documents[] = {
             "<?xml version=\"1.0\"?>\n<serviceOffering>\n    <ApplicationId>3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38"
             "</ApplicationId>\n    <VersionNumber>7</VersionNumber>\n</serviceOffering>\n",
-            "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><serviceOffering><ApplicationId>{x}</ApplicationId>",
-            "", "\r\n\r\n\xF0\x9F\x98\x80<", "<serviceOffering/>"};
+            "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><serviceOffering><ApplicationId>{x}</ApplicationId>", "",
+            "\r\n\r\n\xF0\x9F\x98\x80<", "<serviceOffering/>"};
         return documents[pick(5)];
     }
 
@@ -101,12 +104,16 @@ QByteArray framed(const QJsonObject& message)
 
 TEST(LspServerTest, RandomMessagesAreEachAnsweredOnce)
 {
-    const QString methods[] = {
-        QStringLiteral("textDocument/didOpen"), QStringLiteral("textDocument/didChange"),
-        QStringLiteral("textDocument/didSave"), QStringLiteral("textDocument/didClose"),
-        QStringLiteral("textDocument/hover"), QStringLiteral("textDocument/codeAction"),
-        QStringLiteral("workspace/didChangeWatchedFiles"), QStringLiteral("$/cancelRequest"),
-        QStringLiteral("textDocument/definition"), QStringLiteral("initialized")};
+    const QString methods[] = {QStringLiteral("textDocument/didOpen"),
+                               QStringLiteral("textDocument/didChange"),
+                               QStringLiteral("textDocument/didSave"),
+                               QStringLiteral("textDocument/didClose"),
+                               QStringLiteral("textDocument/hover"),
+                               QStringLiteral("textDocument/codeAction"),
+                               QStringLiteral("workspace/didChangeWatchedFiles"),
+                               QStringLiteral("$/cancelRequest"),
+                               QStringLiteral("textDocument/definition"),
+                               QStringLiteral("initialized")};
     RandomMessages random(4040);
     QByteArray input = framed(QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
                                           {QStringLiteral("id"), 0},
@@ -135,7 +142,8 @@ TEST(LspServerTest, RandomMessagesAreEachAnsweredOnce)
     std::vector<QByteArray> written;
     const int status = LanguageServer(
                            [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
-                               const std::size_t count = std::min(size, static_cast<std::size_t>(input.size()) - offset);
+                               const std::size_t count = std::min(size,
+                                                                  static_cast<std::size_t>(input.size()) - offset);
                                std::memcpy(buffer, input.constData() + offset, count);
                                offset += count;
                                return static_cast<std::ptrdiff_t>(count);

@@ -44,20 +44,30 @@ TEST(LspStreamTest, ReaderCutsBodiesAndEndsCleanlyOnWhatItCannotRead)
     } table[] = {
         {"two messages", "Content-Length: 2\r\n\r\n{}Content-Length: 3\r\n\r\n[1]", {"{}", "[1]"}, Outcome::End, false},
         {"another header beside the length",
-         "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\ncontent-length:   4\r\n\r\nnull", {"null"}, Outcome::End, false},
+         "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\ncontent-length:   4\r\n\r\nnull",
+         {"null"},
+         Outcome::End,
+         false},
         {"line feeds alone", "Content-Length: 1\n\n1", {"1"}, Outcome::End, false},
         {"an empty body", "Content-Length: 0\r\n\r\n", {""}, Outcome::End, false},
         {"nothing at all", "", {}, Outcome::End, false},
         {"more declared than arrives", "Content-Length: 200000000\r\n\r\n{\"a\":", {}, Outcome::Truncated, false},
         {"the input ends inside the header", "Content-Length: 5\r\n", {}, Outcome::Truncated, false},
         {"above the bound", "Content-Length: 268435457\r\n\r\n{}", {}, Outcome::TooLarge, false},
-        {"a length past any integer", "Content-Length: 99999999999999999999999\r\n\r\n{}", {}, Outcome::BadHeader, false},
+        {"a length past any integer",
+         "Content-Length: 99999999999999999999999\r\n\r\n{}",
+         {},
+         Outcome::BadHeader,
+         false},
         {"a negative length", "Content-Length: -1\r\n\r\n{}", {}, Outcome::BadHeader, false},
         {"no length", "Content-Type: x\r\n\r\n{}", {}, Outcome::BadHeader, false},
         {"an endless header line", std::string(20000, 'x'), {}, Outcome::BadHeader, false},
         {"the source fails", "Content-Length: 9\r\n\r\n{", {}, Outcome::ReadFailed, true},
-        {"a message, then one that stops part-way", "Content-Length: 1\r\n\r\n1Content-Length: 9\r\n\r\n12", {"1"},
-         Outcome::Truncated, false},
+        {"a message, then one that stops part-way",
+         "Content-Length: 1\r\n\r\n1Content-Length: 9\r\n\r\n12",
+         {"1"},
+         Outcome::Truncated,
+         false},
     };
     for (const auto& row : table) {
         for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(1) << 20}) {
@@ -116,7 +126,7 @@ TEST(LspStreamTest, PositionsAndOffsetsInBothUnits)
     } table[] = {
         {{0, 0}, PositionEncoding::Utf16, 0},
         {{0, 2}, PositionEncoding::Utf16, 3},
-        {{0, 2}, PositionEncoding::Utf8, 1},    // inside e acute: its first byte
+        {{0, 2}, PositionEncoding::Utf8, 1},  // inside e acute: its first byte
         {{0, 3}, PositionEncoding::Utf8, 3},
         {{0, 99}, PositionEncoding::Utf16, 4},  // past the line's end: before "\r\n"
         {{1, 1}, PositionEncoding::Utf16, 6},   // between the two units of a pair
@@ -128,7 +138,8 @@ TEST(LspStreamTest, PositionsAndOffsetsInBothUnits)
         {{-3, 4}, PositionEncoding::Utf16, 0},
     };
     for (const auto& row : table) {
-        SCOPED_TRACE("line " + std::to_string(row.position.line) + ", character " + std::to_string(row.position.character));
+        SCOPED_TRACE("line " + std::to_string(row.position.line) + ", character " +
+                     std::to_string(row.position.character));
         EXPECT_EQ(index.offsetOf(row.position, row.encoding), row.offset);
     }
     // Every character's first byte goes there and back, but the "\n" of a
@@ -186,13 +197,16 @@ TEST(LspStreamTest, ChangesReplaceTheirRange)
         {"the whole text", R"({"text":"new"})", "new", true},
         {"an insertion", R"({"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":1}},"text":"X"})",
          "ab\ncXd\n", true},
-        {"across a line break", R"({"range":{"start":{"line":0,"character":1},"end":{"line":1,"character":1}},"text":""})",
-         "ad\n", true},
-        {"an end before its start", R"({"range":{"start":{"line":1,"character":1},"end":{"line":0,"character":0}},"text":"Y"})",
-         "ab\ncYd\n", true},
-        {"beyond the text", R"({"range":{"start":{"line":70,"character":0},"end":{"line":90,"character":0}},"text":"!"})",
-         "ab\ncd\n!", true},
-        {"no text", R"({"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}}})", "ab\ncd\n", false},
+        {"across a line break",
+         R"({"range":{"start":{"line":0,"character":1},"end":{"line":1,"character":1}},"text":""})", "ad\n", true},
+        {"an end before its start",
+         R"({"range":{"start":{"line":1,"character":1},"end":{"line":0,"character":0}},"text":"Y"})", "ab\ncYd\n",
+         true},
+        {"beyond the text",
+         R"({"range":{"start":{"line":70,"character":0},"end":{"line":90,"character":0}},"text":"!"})", "ab\ncd\n!",
+         true},
+        {"no text", R"({"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}}})", "ab\ncd\n",
+         false},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);

@@ -90,7 +90,8 @@ void compare(LspClient& client, const QJsonArray& checked, Compared& compared)
             if (one.value(q("severity")).toInt() == 1) {
                 errors.push_back(code);
                 const QJsonObject start = one.value(q("range")).toObject().value(q("start")).toObject();
-                errorsAt.push_back(offsetOfPosition(bytes, start.value(q("line")).toInt(), start.value(q("character")).toInt()));
+                errorsAt.push_back(
+                    offsetOfPosition(bytes, start.value(q("line")).toInt(), start.value(q("character")).toInt()));
             } else {
                 warnings.push_back(code);
             }
@@ -106,7 +107,7 @@ void compare(LspClient& client, const QJsonArray& checked, Compared& compared)
             std::vector<std::string> checkErrors;
             std::vector<std::size_t> checkErrorsAt;
             const QJsonArray faults = verdict.contains(q("faults")) ? verdict.value(q("faults")).toArray()
-                                                                      : QJsonArray{verdict};
+                                                                    : QJsonArray{verdict};
             for (const QJsonValue fault : faults) {
                 checkErrors.push_back(fault.toObject().value(q("code")).toString().toStdString());
                 if (fault.toObject().contains(q("line")))

@@ -97,19 +97,19 @@ QJsonArray quickFixesOf(const BufferVerdict& verdict, const BufferText& buffer, 
         if (support.documentChanges) {
             QJsonArray changes;
             if (!textEdits.isEmpty())
-                changes.append(QJsonObject{
-                    {QStringLiteral("textDocument"),
-                     QJsonObject{{QStringLiteral("uri"), buffer.uri},
-                                 {QStringLiteral("version"), static_cast<double>(buffer.version)}}},
-                    {QStringLiteral("edits"), textEdits}});
+                changes.append(
+                    QJsonObject{{QStringLiteral("textDocument"),
+                                 QJsonObject{{QStringLiteral("uri"), buffer.uri},
+                                             {QStringLiteral("version"), static_cast<double>(buffer.version)}}},
+                                {QStringLiteral("edits"), textEdits}});
             if (renames && buffer.path)
                 changes.append(QJsonObject{
                     {QStringLiteral("kind"), QStringLiteral("rename")},
                     {QStringLiteral("oldUri"), buffer.uri},
                     {QStringLiteral("newUri"),
                      uriOfFile(QFileInfo(*buffer.path).dir().filePath(QString::fromStdString(repair.renameTo)))},
-                    {QStringLiteral("options"), QJsonObject{{QStringLiteral("overwrite"), false},
-                                                            {QStringLiteral("ignoreIfExists"), false}}}});
+                    {QStringLiteral("options"),
+                     QJsonObject{{QStringLiteral("overwrite"), false}, {QStringLiteral("ignoreIfExists"), false}}}});
             if (changes.isEmpty())
                 continue;
             workspaceEdit.insert(QStringLiteral("documentChanges"), changes);
@@ -145,20 +145,20 @@ std::optional<QJsonObject> fixAllOf(const BufferVerdict& verdict, const BufferTe
         if (!textEdits.isEmpty() && edit.offset < end)
             continue;  // it overlaps: the next judgement offers it again
         end = edit.offset + edit.length;
-        textEdits.append(QJsonObject{
-            {QStringLiteral("range"), rangeJson(index, edit.offset, edit.offset + edit.length, encoding)},
-            {QStringLiteral("newText"), QString::fromStdString(edit.replacement)}});
+        textEdits.append(
+            QJsonObject{{QStringLiteral("range"), rangeJson(index, edit.offset, edit.offset + edit.length, encoding)},
+                        {QStringLiteral("newText"), QString::fromStdString(edit.replacement)}});
     }
     if (textEdits.isEmpty())
         return std::nullopt;
     QJsonObject workspaceEdit;
     if (support.documentChanges)
-        workspaceEdit.insert(QStringLiteral("documentChanges"),
-                             QJsonArray{QJsonObject{
-                                 {QStringLiteral("textDocument"),
-                                  QJsonObject{{QStringLiteral("uri"), buffer.uri},
-                                              {QStringLiteral("version"), static_cast<double>(buffer.version)}}},
-                                 {QStringLiteral("edits"), textEdits}}});
+        workspaceEdit.insert(
+            QStringLiteral("documentChanges"),
+            QJsonArray{QJsonObject{{QStringLiteral("textDocument"),
+                                    QJsonObject{{QStringLiteral("uri"), buffer.uri},
+                                                {QStringLiteral("version"), static_cast<double>(buffer.version)}}},
+                                   {QStringLiteral("edits"), textEdits}}});
     else
         workspaceEdit.insert(QStringLiteral("changes"), QJsonObject{{buffer.uri, textEdits}});
     return QJsonObject{{QStringLiteral("title"), QStringLiteral("Make every repair oskaval knows")},
@@ -186,9 +186,10 @@ std::optional<QJsonObject> hoverOf(const BufferVerdict& verdict, const std::stri
         if (explanation.isEmpty())
             continue;
         const LineIndex index(text);
-        return QJsonObject{{QStringLiteral("contents"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("markdown")},
-                                                                   {QStringLiteral("value"), explanation}}},
-                           {QStringLiteral("range"), rangeJson(index, finding.from, finding.to, encoding)}};
+        return QJsonObject{
+            {QStringLiteral("contents"),
+             QJsonObject{{QStringLiteral("kind"), QStringLiteral("markdown")}, {QStringLiteral("value"), explanation}}},
+            {QStringLiteral("range"), rangeJson(index, finding.from, finding.to, encoding)}};
     }
     return std::nullopt;
 }

@@ -160,10 +160,7 @@ std::size_t extentAt(const std::string& text, std::size_t from)
 }
 
 // The end of the first line: where a finding about the whole file points.
-std::size_t firstLineEnd(const std::string& text)
-{
-    return std::min(findLineBreak(text, 0), text.size());
-}
+std::size_t firstLineEnd(const std::string& text) { return std::min(findLineBreak(text, 0), text.size()); }
 
 // The engine's repair of `fault`; for a misnamed file that carries none,
 // the rename its message asks for.

@@ -42,9 +42,9 @@ struct Finding {
 };
 
 struct BufferVerdict {
-    bool taken = false;              // the catalogue takes the buffer (warnings aside)
-    std::vector<Finding> findings;   // every fault, then every warning, each in the buffer's order
-    bool cancelled = false;          // `cancel` was seen: the findings are incomplete
+    bool taken = false;             // the catalogue takes the buffer (warnings aside)
+    std::vector<Finding> findings;  // every fault, then every warning, each in the buffer's order
+    bool cancelled = false;         // `cancel` was seen: the findings are incomplete
 };
 
 // Returns the update folder (a path ending in "/updateinfo") that the file

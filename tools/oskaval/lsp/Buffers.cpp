@@ -36,8 +36,8 @@ bool applyChange(std::string& text, const QJsonObject& change, PositionEncoding 
     }
     const LineIndex index(text);
     const std::size_t from = index.offsetOf(positionOf(range.toObject().value(QLatin1String("start"))), encoding);
-    const std::size_t to =
-        std::max(from, index.offsetOf(positionOf(range.toObject().value(QLatin1String("end"))), encoding));
+    const std::size_t to = std::max(from,
+                                    index.offsetOf(positionOf(range.toObject().value(QLatin1String("end"))), encoding));
     text.replace(from, to - from, bytes);
     return true;
 }

@@ -34,7 +34,8 @@ std::int64_t integerOf(const QJsonValue& value) noexcept
 Position positionOf(const QJsonValue& value) noexcept
 {
     const QJsonObject object = value.toObject();
-    return Position{integerOf(object.value(QLatin1String("line"))), integerOf(object.value(QLatin1String("character")))};
+    return Position{integerOf(object.value(QLatin1String("line"))),
+                    integerOf(object.value(QLatin1String("character")))};
 }
 
 bool arrayHolds(const QJsonValue& array, const char* wanted)

@@ -73,7 +73,7 @@ private:
     std::map<QString, BufferText> m_waiting;  // the newest text of each buffer that waits
     std::deque<QString> m_order;              // the URIs that wait, in the order they came
     std::map<QString, std::uint64_t> m_generation;
-    QString m_running;                        // the URI being judged, if any
+    QString m_running;  // the URI being judged, if any
     std::shared_ptr<std::atomic<bool>> m_cancel;
     bool m_stopping = false;
     std::thread m_worker;

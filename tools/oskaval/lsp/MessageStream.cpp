@@ -49,8 +49,7 @@ std::int64_t lengthOf(const QByteArray& value)
 
 MessageReader::MessageReader(ByteSource source, std::int64_t largestMessage)
     : m_source(std::move(source)), m_largest(largestMessage)
-{
-}
+{}
 
 bool MessageReader::fill()
 {
@@ -85,7 +84,7 @@ MessageReader::Outcome MessageReader::readHeader(std::int64_t& length)
                 if (m_failed)
                     return Outcome::ReadFailed;
                 return any || pending || static_cast<std::size_t>(m_buffer.size()) > m_start ? Outcome::Truncated
-                                                                                                : Outcome::End;
+                                                                                             : Outcome::End;
             }
             continue;
         }

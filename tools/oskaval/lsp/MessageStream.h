@@ -39,12 +39,12 @@ using ByteSink = std::function<bool(const char* data, std::size_t size)>;
 class MessageReader {
 public:
     enum class Outcome {
-        Message,      // a body was read
-        End,          // the input ended between messages
-        Truncated,    // the input ended inside a header or a body
-        BadHeader,    // a header part without a valid Content-Length, or too long a header
-        TooLarge,     // a declared length above the bound
-        ReadFailed,   // the source failed
+        Message,     // a body was read
+        End,         // the input ended between messages
+        Truncated,   // the input ended inside a header or a body
+        BadHeader,   // a header part without a valid Content-Length, or too long a header
+        TooLarge,    // a declared length above the bound
+        ReadFailed,  // the source failed
     };
 
     explicit MessageReader(ByteSource source, std::int64_t largestMessage = kLargestMessage);
@@ -65,8 +65,8 @@ private:
     ByteSource m_source;
     std::int64_t m_largest;
     std::int64_t m_declared = 0;
-    QByteArray m_buffer;         // bytes read and not yet taken
-    std::size_t m_start = 0;     // the first byte of m_buffer not yet taken
+    QByteArray m_buffer;      // bytes read and not yet taken
+    std::size_t m_start = 0;  // the first byte of m_buffer not yet taken
     bool m_failed = false;
     bool m_ended = false;
     Outcome m_final = Outcome::End;

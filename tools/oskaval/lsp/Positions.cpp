@@ -67,7 +67,9 @@ std::size_t LineIndex::lineStart(std::size_t line) const noexcept
 
 std::pair<std::size_t, std::size_t> LineIndex::lineOf(std::size_t offset) const noexcept
 {
-    const auto mark = static_cast<std::size_t>(std::upper_bound(m_marks.begin(), m_marks.end(), offset) - m_marks.begin()) - 1;
+    const auto mark = static_cast<std::size_t>(std::upper_bound(m_marks.begin(), m_marks.end(), offset) -
+                                               m_marks.begin()) -
+                      1;
     std::size_t line = mark * kStride;
     std::size_t start = m_marks[mark];
     for (;;) {

@@ -68,8 +68,7 @@ public:
                   [this](const BufferText& buffer, const std::atomic<bool>& cancel) {
                       return judge(buffer, &cancel, &m_memo);
                   })
-    {
-    }
+    {}
 
     // Handles one message's body. Returns false once the session is over.
     bool handle(const QByteArray& body);
@@ -241,14 +240,16 @@ void Session::notification(const QString& method, const QJsonObject& params, boo
                 {text("id"), text("oskaval-watch")},
                 {text("method"), text("client/registerCapability")},
                 {text("params"),
-                 QJsonObject{{text("registrations"),
-                              QJsonArray{QJsonObject{
-                                  {text("id"), text("oskaval-documents")},
-                                  {text("method"), text("workspace/didChangeWatchedFiles")},
-                                  {text("registerOptions"),
-                                   QJsonObject{{text("watchers"),
-                                                QJsonArray{QJsonObject{{text("globPattern"), text("**/updateinfo/**/*.{xml,XML}")}},
-                                                           QJsonObject{{text("globPattern"), text("**/.oskaval")}}}}}}}}}}}});
+                 QJsonObject{
+                     {text("registrations"),
+                      QJsonArray{QJsonObject{
+                          {text("id"), text("oskaval-documents")},
+                          {text("method"), text("workspace/didChangeWatchedFiles")},
+                          {text("registerOptions"),
+                           QJsonObject{
+                               {text("watchers"),
+                                QJsonArray{QJsonObject{{text("globPattern"), text("**/updateinfo/**/*.{xml,XML}")}},
+                                           QJsonObject{{text("globPattern"), text("**/.oskaval")}}}}}}}}}}}});
         return;
     }
     if (method == QLatin1String("workspace/didChangeWatchedFiles")) {
@@ -398,8 +399,7 @@ void say(const char* why) { std::fprintf(stderr, "oskaval lsp: %s\n", why); }
 
 LanguageServer::LanguageServer(ByteSource input, ByteSink output, std::int64_t largestMessage)
     : m_input(std::move(input)), m_output(std::move(output)), m_largest(largestMessage)
-{
-}
+{}
 
 int LanguageServer::run()
 {
@@ -410,22 +410,14 @@ int LanguageServer::run()
     for (;;) {
         const MessageReader::Outcome outcome = reader.next(body);
         switch (outcome) {
-        case MessageReader::Outcome::Message:
-            break;
-        case MessageReader::Outcome::End:
-            return session.shutDown() ? 0 : 1;
-        case MessageReader::Outcome::Truncated:
-            say("the input ended inside a message");
-            return 1;
-        case MessageReader::Outcome::BadHeader:
-            say("a message's header has no valid Content-Length");
-            return 1;
+        case MessageReader::Outcome::Message: break;
+        case MessageReader::Outcome::End: return session.shutDown() ? 0 : 1;
+        case MessageReader::Outcome::Truncated: say("the input ended inside a message"); return 1;
+        case MessageReader::Outcome::BadHeader: say("a message's header has no valid Content-Length"); return 1;
         case MessageReader::Outcome::TooLarge:
             say("a message declares more than the largest message the server takes (256 MiB)");
             return 1;
-        case MessageReader::Outcome::ReadFailed:
-            say("reading the input failed");
-            return 1;
+        case MessageReader::Outcome::ReadFailed: say("reading the input failed"); return 1;
         }
         if (!session.handle(body))
             return session.shutDown() ? 0 : 1;
