@@ -2,8 +2,8 @@
 
 The package's own library comes first: liboskavalc.so.1 (on Windows
 OskavalC.dll) beside this file, as a wheel carries it. Then the file that
-OSKAVAL_C_LIBRARY names, on every system; then the library by its name where
-the system's loader looks (the SONAME on Linux; on Windows the loader's
+OSKAVAL_C_LIBRARY names, on every system; or, when that is not set, the
+library by its name where the system's loader looks (the SONAME on Linux; on Windows the loader's
 folders, which include every folder given to os.add_dll_directory()). The
 module keeps the one loaded library; every function's argument and result
 types are declared here, once.
@@ -73,7 +73,8 @@ def _candidates() -> List[Tuple[str, str]]:
     The package's own library first (beside this file: a wheel's, or on
     Windows an SDK's DLL copied there; else the one a package built from the
     source tree was built against), then the file OSKAVAL_C_LIBRARY names,
-    then the one the system's loader finds by its name.
+    then, when OSKAVAL_C_LIBRARY is not set, the one the system's loader
+    finds by its name.
     """
     candidates = []
     here = os.path.dirname(os.path.abspath(__file__))
@@ -86,10 +87,13 @@ def _candidates() -> List[Tuple[str, str]]:
     if os.path.isfile(note):
         with open(note, encoding="utf-8") as text:
             candidates.append((text.read().strip(), "the library the package was built against"))
+    # A library the caller names is the one meant: when it does not load,
+    # the import fails and says why, rather than taking another in silence.
     named: Optional[str] = os.environ.get(LIBRARY_VARIABLE)
     if named:
         candidates.append((named, f"the file {LIBRARY_VARIABLE} names"))
-    candidates.append((LIBRARY_NAME, "the system's library"))
+    else:
+        candidates.append((LIBRARY_NAME, "the system's library"))
     return candidates
 
 
@@ -138,8 +142,8 @@ def _foreign(name: str, origin: str, library: ctypes.CDLL, function: str, packag
 def load(package_version: str) -> ctypes.CDLL:
     """Returns the C interface's library with every prototype declared.
 
-    Tries the package's own library, then OSKAVAL_C_LIBRARY's, then the
-    system's, and takes the first that loads. Raises ImportError when none
+    Tries the package's own library, then OSKAVAL_C_LIBRARY's or, when it is
+    not set, the system's, and takes the first that loads. Raises ImportError when none
     loads, saying for each why (the file is missing, or which library it
     needs is); or when the one that loads lacks a function of this package,
     saying which, and whether the library is older than `package_version`
