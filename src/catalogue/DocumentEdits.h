@@ -4,9 +4,9 @@
 // A repair is a set of byte ranges of the file, each with its replacement,
 // and perhaps a new file name (the engine's Repair, catalogue/Repair.h). fix
 // gathers the edits of every fault of a document, orders them, and applies
-// them in one pass over its bytes; the tool's write and its diff
-// (tools/oskaval/SafeWrite.h, UnifiedDiff.h) take the same edits, so what --diff shows is exactly what
-// a write would do.
+// them in one pass over its bytes. The edits are a value: whatever writes
+// the document and whatever shows them as a diff take the same ones, so a
+// diff shows exactly what a write would do.
 //
 // Threads: values and pure functions; any thread.
 #pragma once
