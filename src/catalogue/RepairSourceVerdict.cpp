@@ -4,7 +4,6 @@
 #include "RepairSource.h"
 
 #include "DocumentWarnings.h"
-#include "UuidText.h"
 #include "Verdict.h"
 
 namespace oskaval {
@@ -38,14 +37,9 @@ DocumentFaults faultsOf(const QByteArray& bytes, const QString& fileName)
     faults.taken = true;
     faults.applicationId = verdict.applicationId;
     faults.versionNumber = verdict.versionNumber;
-    if (std::optional<Warning> misnamed = misnamedWarning(verdict)) {
-        RepairableFault repairable = repairableOf(*misnamed);
-        // Until the warning carries its rename: the name the lookup finds,
-        // for an identifier that a file name holds as it is.
-        if (!repairable.isFixable() && isUuidText(verdict.applicationId))
-            repairable.rename = QByteArray::fromStdString(verdict.applicationId + ".xml");
-        faults.faults.push_back(std::move(repairable));
-    }
+    // The warning carries its rename where the identifier can begin a name.
+    if (std::optional<Warning> misnamed = misnamedWarning(verdict))
+        faults.faults.push_back(repairableOf(*misnamed));
     return faults;
 }
 
