@@ -10,6 +10,7 @@
 //   cost stays linear.
 #include "Benchmarks.h"
 #include "PairedTimes.h"
+#include "ToolProcess.h"
 #include "UpdateCorpus.h"
 
 #include <benchmark/benchmark.h>
@@ -23,19 +24,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-int runTool(const std::string& arguments)
-{
-    const std::string command = "'" OSKAVAL_BENCH_TOOL "' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A document with the three repairs, of about `padding` more bytes of
 // blank lines between its tags.

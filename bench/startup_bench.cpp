@@ -8,6 +8,7 @@
 // builds it), when set.
 #include "Benchmarks.h"
 #include "PairedTimes.h"
+#include "ToolProcess.h"
 #include "UpdateCorpus.h"
 
 #include <benchmark/benchmark.h>
@@ -17,35 +18,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace bench {
 namespace {
-
-// Runs `argv` (argv[0] looked up in PATH) with its output sent to /dev/null
-// and returns its exit status, or -1 when it did not start or exit.
-int spawnQuietly(const std::vector<std::string>& argv)
-{
-    std::vector<char*> pointers;
-    for (const std::string& argument : argv)
-        pointers.push_back(const_cast<char*>(argument.c_str()));
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 // One valid document, written once.
 const std::string& smallDocument()

@@ -10,6 +10,7 @@
 //   of a host that only lists the same folder (x_host).
 #include "Benchmarks.h"
 #include "PairedTimes.h"
+#include "ToolProcess.h"
 #include "UpdateCorpus.h"
 
 #include <benchmark/benchmark.h>
@@ -20,12 +21,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace bench {
 namespace {
@@ -35,15 +31,6 @@ constexpr double kMiB = 1024.0 * 1024.0;
 // Duplicates are checked up to this many: today's quadratic output would
 // not end in a benchmark's time beyond it.
 constexpr std::size_t kMostDuplicates = 10000;
-
-// Runs the tool with `arguments` (already quoted for the shell) and returns
-// its exit status, or -1 when it did not exit.
-int runTool(const std::string& arguments)
-{
-    const std::string command = "'" OSKAVAL_BENCH_TOOL "' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Runs the tool with `arguments` and returns how many bytes it writes to
 // standard output.
@@ -63,26 +50,10 @@ double outputBytesOf(const std::string& arguments)
 
 // Runs `argv` with its output sent to /dev/null and returns its peak
 // resident set in bytes, or 0 when it did not exit with status 0.
-double peakOf(std::vector<std::string> argv)
+double peakOf(const std::vector<std::string>& argv)
 {
-    std::vector<char*> pointers;
-    for (std::string& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return 0;
-    int status = 0;
     struct rusage usage {};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return 0;
-    return static_cast<double>(usage.ru_maxrss) * 1024;
+    return spawnQuietly(argv, &usage) == 0 ? static_cast<double>(usage.ru_maxrss) * 1024 : 0;
 }
 
 // Times 'oskaval check' beside 'oskaval list' of the catalogue below
