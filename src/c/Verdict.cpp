@@ -79,17 +79,17 @@ int OSKAVAL_C_CALL oskaval_check_file(const char* path_utf8, oskaval_verdict** o
 
         auto verdict = std::make_unique<oskaval_verdict>();
         verdict->result = static_cast<int>(found.result);
-        if (found.place) {
-            verdict->line = found.place->line;
-            verdict->column = found.place->column;
-        }
-        verdict->taken = found.result == Oskaval::SUCCESS;
-        if (verdict->taken) {
-            verdict->applicationId = utf8Of(found.applicationId);
-            verdict->version = found.versionNumber;
-        } else {
-            verdict->code = found.code;
-            verdict->message = utf8Of(found.message);
+        verdict->taken = found.record.has_value();
+        if (found.record) {
+            verdict->applicationId = utf8Of(found.record->applicationId);
+            verdict->version = found.record->versionNumber;
+        } else if (const oskaval::Fault* const first = found.firstFault()) {
+            verdict->code = first->code;
+            verdict->message = utf8Of(first->message);
+            if (first->place) {
+                verdict->line = first->place->line;
+                verdict->column = first->place->column;
+            }
         }
         for (const oskaval::Fault& fault : found.faults)
             verdict->faults.push_back(findingOf(fault));

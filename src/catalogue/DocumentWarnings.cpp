@@ -74,38 +74,38 @@ LookupRule& misnamedRule(std::unique_ptr<LookupRule>& own)
 
 std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS)
+    if (!verdict.record)
         return std::nullopt;
+    const std::string& applicationId = verdict.record->applicationId;
     // One rule for every document a check judges on this thread, its storage
     // reused.
     std::unique_ptr<LookupRule> own;
     LookupRule& rule = misnamedRule(own);
-    rule.setId(verdict.applicationId);
+    rule.setId(applicationId);
     if (rule.isCandidate(verdict.file))
         return std::nullopt;
     Warning warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
-                                             quotedIdentifier(verdict.applicationId) + "' does not find it"};
+                                             quotedIdentifier(applicationId) + "' does not find it"};
     // Only an identifier that can be a file name's beginning names the file.
-    if (isUuidText(verdict.applicationId))
-        warning.repair = Repair{
-            {}, verdict.applicationId + ".xml", "rename the file to " + verdict.applicationId + ".xml"};
+    if (isUuidText(applicationId))
+        warning.repair = Repair{{}, applicationId + ".xml", "rename the file to " + applicationId + ".xml"};
     return warning;
 }
 
 std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || isUuidText(verdict.applicationId))
+    if (!verdict.record || isUuidText(verdict.record->applicationId))
         return std::nullopt;
-    return Warning{code::kNotAUuid, "ApplicationId " + quotedIdentifier(verdict.applicationId) +
+    return Warning{code::kNotAUuid, "ApplicationId " + quotedIdentifier(verdict.record->applicationId) +
                                         " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
 }
 
 std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || !verdict.ignoresTextAfterNul)
+    if (!verdict.record || !verdict.record->ignoresTextAfterNul)
         return std::nullopt;
     // Where the NUL is, in the file's bytes, as the warning's place says.
-    const std::optional<Place> nul = verdict.places ? verdict.places->nul : std::nullopt;
+    const std::optional<Place> nul = verdict.record->places.nul;
     const std::string where = nul ? " at line " + std::to_string(nul->line) + ", column " + std::to_string(nul->column)
                                   : std::string();
     return Warning{code::kTextAfterNul,
@@ -114,9 +114,9 @@ std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
 
 std::optional<Warning> notPortableXmlWarning(const DocumentVerdict& verdict)
 {
-    if (verdict.result != Oskaval::SUCCESS || !verdict.places || !verdict.places->notPortable)
+    if (!verdict.record || !verdict.record->places.notPortable)
         return std::nullopt;
-    return Warning{code::kNotPortableXml, std::string(verdict.places->notPortableWhy) +
+    return Warning{code::kNotPortableXml, std::string(verdict.record->places.notPortableWhy) +
                                               ", so XML tools and the document's schema refuse a document the "
                                               "catalogue takes"};
 }
@@ -167,17 +167,18 @@ Warning walkFailure(const WalkEntry& entry)
 
 void placeWarnings(DocumentVerdict& verdict) noexcept
 {
-    if (!verdict.places)
+    if (!verdict.record)
         return;
+    const DocumentPlaces& places = verdict.record->places;
     for (Warning& warning : verdict.warnings) {
         if (warning.place)
             continue;
         if (warning.code == code::kNotAUuid || warning.code == code::kDuplicateApplicationId)
-            warning.place = verdict.places->applicationId;
+            warning.place = places.applicationId;
         else if (warning.code == code::kTextAfterNul)
-            warning.place = verdict.places->nul;
+            warning.place = places.nul;
         else if (warning.code == code::kNotPortableXml)
-            warning.place = verdict.places->notPortable;
+            warning.place = places.notPortable;
     }
 }
 

@@ -29,14 +29,14 @@ DocumentFaults faultsOf(const QByteArray& bytes, const QString& fileName)
 {
     DocumentFaults faults;
     const DocumentVerdict verdict = checkBytes(fileName, bytes.toStdString());
-    if (verdict.result != Oskaval::SUCCESS) {
+    if (!verdict.record) {
         for (const Fault& fault : verdict.faults)
             faults.faults.push_back(repairableOf(fault));
         return faults;
     }
     faults.taken = true;
-    faults.applicationId = verdict.applicationId;
-    faults.versionNumber = verdict.versionNumber;
+    faults.applicationId = verdict.record->applicationId;
+    faults.versionNumber = verdict.record->versionNumber;
     // The warning carries its rename where the identifier can begin a name.
     if (std::optional<Warning> misnamed = misnamedWarning(verdict))
         faults.faults.push_back(repairableOf(*misnamed));

@@ -24,18 +24,6 @@ namespace {
 
 std::string unreadReason(DocumentLoad::Status status, const std::string& reason);
 
-// Repeats the verdict's first fault in the members that have always
-// carried it.
-void putFirstFault(DocumentVerdict& verdict)
-{
-    const Fault& first = verdict.faults.front();
-    verdict.code = first.code;
-    verdict.message = first.message;
-    verdict.place = first.place;
-    verdict.lineText = first.lineText;
-    verdict.lineColumn = first.lineColumn;
-}
-
 DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const char* code, std::string message)
 {
     DocumentVerdict verdict;
@@ -46,7 +34,6 @@ DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const cha
         fault.code = code;
         fault.message = std::move(message);
         verdict.faults.push_back(std::move(fault));
-        putFirstFault(verdict);
     }
     return verdict;
 }
@@ -104,7 +91,6 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
     }
     if (verdict.faults.empty())  // not met: a refusal has a fault
         verdict.faults.push_back(Fault{faultOfLoad(load.status), load.description});
-    putFirstFault(verdict);
     return verdict;
 }
 
@@ -123,17 +109,14 @@ void withholdText(DocumentVerdict& verdict)
                         fault.code + "' says what the code means";
     }
     verdict.textWithheld = true;
-    putFirstFault(verdict);
 }
 
 DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record,
                       std::string_view bytes)
 {
     DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
-    verdict.ignoresTextAfterNul = load.ignoresTextAfterNul;
-    verdict.applicationId = record.getApplicationID().getValue();
-    verdict.versionNumber = record.getVersionNumber();
-    verdict.places = documentPlaces(bytes);
+    verdict.record = TakenRecord{record.getApplicationID().getValue(), record.getVersionNumber(),
+                                 load.ignoresTextAfterNul, documentPlaces(bytes)};
     return verdict;
 }
 

@@ -76,32 +76,35 @@ struct Fault {
 // A warning is a fault that does not refuse its document.
 using Warning = Fault;
 
+// What a verdict holds of a document the catalogue takes.
+struct TakenRecord {
+    std::string applicationId;  // what the document binds to
+    unsigned int versionNumber = 0;
+    // The text ended at a NUL byte that more followed (ignored); places.nul
+    // says where.
+    bool ignoresTextAfterNul = false;
+    // Where its ApplicationId element and its first NUL byte lie, found in
+    // the bytes the verdict was made from, for the warnings that point there
+    // (including those a caller adds, such as a duplicate's).
+    DocumentPlaces places;
+};
+
 // What the engine says about one document.
 struct DocumentVerdict {
     QString file;  // the file as the user or the walk named it
     Oskaval::Error result = Oskaval::LOAD_FAILED;
     // Every fault, in document order; empty exactly when the document is
-    // taken. The first is the library's verdict's, and the five members
-    // below repeat it, as the verdict has always had them.
+    // taken. The first is the one the library's verdict has always
+    // reported (firstFault()).
     std::vector<Fault> faults;
-    std::optional<Place> place;  // the first fault's place, when it has one
-    std::string lineText;        // the first fault's line (Fault::lineText)
-    std::size_t lineColumn = 1;  // the first fault's column in lineText
-    std::string code;            // INVALID_CONTENT, LOAD_FAILED: the first fault's code
-    std::string message;         // INVALID_CONTENT, LOAD_FAILED: its message
-    std::string applicationId;   // SUCCESS: what the document binds to
-    unsigned int versionNumber = 0;
-    // SUCCESS: the text ended at a NUL byte that more followed (ignored);
-    // places->nul says where.
-    bool ignoresTextAfterNul = false;
-    std::vector<Warning> warnings;  // said with the result; they change nothing
-    // The document lies outside the folder checked: lineText is empty, and
-    // no excerpt of the line may be shown.
+    std::vector<Warning> warnings;      // said with the result; they change nothing
+    std::optional<TakenRecord> record;  // SUCCESS: the record's values
+    // The document lies outside the folder checked: its faults keep no
+    // line, and no excerpt of it may be shown.
     bool textWithheld = false;
-    // SUCCESS: where its ApplicationId element and its first NUL byte lie,
-    // found in the bytes the verdict was made from, for the warnings that
-    // point there (including those a caller adds, such as a duplicate's).
-    std::optional<DocumentPlaces> places;
+
+    // Returns the first fault, or nullptr for a document that is taken.
+    const Fault* firstFault() const { return faults.empty() ? nullptr : &faults.front(); }
 };
 
 // The name check gives standard input in its results.

@@ -31,7 +31,10 @@ DocumentVerdict verdictOn(const Document& document)
     DocumentVerdict verdict;
     verdict.file = QString::fromStdString(document.path);
     verdict.result = document.binds.empty() ? Oskaval::INVALID_CONTENT : Oskaval::SUCCESS;
-    verdict.applicationId = document.binds;
+    if (!document.binds.empty()) {
+        verdict.record.emplace();
+        verdict.record->applicationId = document.binds;
+    }
     return verdict;
 }
 

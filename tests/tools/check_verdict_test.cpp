@@ -45,9 +45,11 @@ TEST(CheckVerdictTest, ARefusalIsExplainedFromTheBytesTheWalkRead)
 
         const DocumentVerdict verdict = oskaval::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));
         EXPECT_EQ(verdict.result, c.result);
-        EXPECT_EQ(verdict.code, c.code);
-        EXPECT_EQ(verdict.message.rfind(c.said, 0), 0u) << verdict.message;
-        ASSERT_TRUE(verdict.place);
-        EXPECT_EQ(verdict.place->line, c.line);
+        ASSERT_NE(verdict.firstFault(), nullptr);
+        const oskaval::Fault& first = *verdict.firstFault();
+        EXPECT_EQ(first.code, c.code);
+        EXPECT_EQ(first.message.rfind(c.said, 0), 0u) << first.message;
+        ASSERT_TRUE(first.place);
+        EXPECT_EQ(first.place->line, c.line);
     }
 }

@@ -173,8 +173,6 @@ TEST(VerdictFaultsTest, FaultsExactlyWhenTheCatalogueRefusesOnGeneratedVariants)
         if (verdict.faults.empty())
             continue;
         const Fault& first = verdict.faults.front();
-        EXPECT_EQ(first.code, verdict.code);
-        EXPECT_EQ(first.message, verdict.message);
         if (result == Oskaval::INVALID_CONTENT) {
             const oskaval::ShapeFinding finding = oskaval::explainDocument(oskaval::DocumentText(variant));
             ASSERT_EQ(first.code, finding.code);

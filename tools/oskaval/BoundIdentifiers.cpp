@@ -96,28 +96,29 @@ void BoundIdentifiers::growKeys()
 
 std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t index, const DocumentVerdict& verdict)
 {
-    m_taken.push_back(verdict.result == Oskaval::SUCCESS);
-    if (verdict.result != Oskaval::SUCCESS)
+    m_taken.push_back(verdict.record.has_value());
+    if (!verdict.record)
         return std::nullopt;
-    std::size_t& first = firstGroupOf(groupKey(verdict.applicationId));
+    const std::string& applicationId = verdict.record->applicationId;
+    std::size_t& first = firstGroupOf(groupKey(applicationId));
     std::size_t found = 0;
     if (first != 0) {
-        const UUId id(verdict.applicationId);
+        const UUId id(applicationId);
         for (std::size_t group = first; group != 0 && found == 0; group = m_binders[group - 1].sameKey)
             if (UUId(idTextOf(m_binders[group - 1])) == id)
                 found = group;
     }
     if (found == 0) {
         // A new group, before the others of its key.
-        m_binders.push_back(Binders{m_idTexts.size(), verdict.applicationId.size(), index, 1, first, 0});
-        m_idTexts += verdict.applicationId;
+        m_binders.push_back(Binders{m_idTexts.size(), applicationId.size(), index, 1, first, 0});
+        m_idTexts += applicationId;
         first = m_binders.size();
         return std::nullopt;
     }
     Binders& binders = m_binders[found - 1];
     ++binders.count;
     const std::size_t before = binders.count - 2;  // besides the first and this one
-    std::string message = "ApplicationId " + quotedIdentifier(verdict.applicationId) + " is also bound by " +
+    std::string message = "ApplicationId " + quotedIdentifier(applicationId) + " is also bound by " +
                           nameOf(binders.first);
     if (before > 0)
         message += " and " + std::to_string(before) + (before == 1 ? " more document" : " more documents") +

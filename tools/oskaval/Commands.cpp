@@ -339,7 +339,8 @@ void checkWalk(CatalogueWalk& walk, const QByteArray& walkedFolder, CheckReport&
 // be opened: no input to judge, rather than a document refused.
 bool isMissingFile(const DocumentVerdict& verdict)
 {
-    return verdict.result == Oskaval::LOAD_FAILED && verdict.code == code::kCannotOpen;
+    const Fault* const first = verdict.firstFault();
+    return verdict.result == Oskaval::LOAD_FAILED && first != nullptr && first->code == code::kCannotOpen;
 }
 
 // The verdict on one FILE argument, with the warnings of the document
@@ -355,7 +356,7 @@ DocumentVerdict fileVerdict(const QString& file, const Invocation& invocation, c
 // What a report says of a FILE that does not exist or cannot be opened.
 std::string missingFileFailure(const DocumentVerdict& verdict)
 {
-    return escapedSystemText(systemFileName(verdict.file).toStdString()) + ": " + verdict.message;
+    return escapedSystemText(systemFileName(verdict.file).toStdString()) + ": " + verdict.faults.front().message;
 }
 
 // Checks one FILE argument, with the warnings of the document itself.

@@ -206,36 +206,38 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
 {
     // One string grown in place: a check prints this for every document, and
     // the pieces joined by operator+ cost an allocation each.
+    const Fault* const first = verdict.firstFault();
     std::string text;
-    text.reserve(indent.size() + static_cast<std::size_t>(verdict.file.size()) + verdict.applicationId.size() +
-                 verdict.message.size() + 64);
+    text.reserve(indent.size() + static_cast<std::size_t>(verdict.file.size()) +
+                 (verdict.record ? verdict.record->applicationId.size() : 0) + (first ? first->message.size() : 0) +
+                 64);
     text += indent;
     appendEscapedFileName(text, verdict.file);
     const std::size_t fileLength = text.size() - indent.size();
-    if (verdict.place) {
+    if (first && first->place) {
         text += ':';
-        text += std::to_string(verdict.place->line);
+        text += std::to_string(first->place->line);
         text += ':';
-        text += std::to_string(verdict.place->column);
+        text += std::to_string(first->place->column);
     }
     text += ": ";
     text += resultName(verdict.result);
     text += ": ";
-    if (verdict.result == Oskaval::SUCCESS) {
+    if (verdict.record) {
         text += "ApplicationId ";
         // Quoted as the warnings quote it, when it is no UUID.
-        appendEscapedText(text, quotedIdentifier(verdict.applicationId));
+        appendEscapedText(text, quotedIdentifier(verdict.record->applicationId));
         text += ", VersionNumber ";
-        text += std::to_string(verdict.versionNumber);
-    } else {
-        appendEscapedText(text, verdict.message);
+        text += std::to_string(verdict.record->versionNumber);
+    } else if (first) {
+        appendEscapedText(text, first->message);
         text += " [";
-        text += verdict.code;
+        text += first->code;
         text += ']';
     }
     text += '\n';
-    if (verdict.place && !verdict.textWithheld)
-        text += excerpt(verdict.lineText, verdict.lineColumn, indent);
+    if (first && first->place && !verdict.textWithheld)
+        text += excerpt(first->lineText, first->lineColumn, indent);
     // The faults after the first, each on a line of its own as the first.
     for (std::size_t i = 1; i < verdict.faults.size(); ++i) {
         const Fault& fault = verdict.faults[i];
@@ -297,15 +299,16 @@ QJsonObject verdictObject(const DocumentVerdict& verdict)
     QJsonObject object;
     object.insert(QStringLiteral("file"), verdict.file);
     object.insert(QStringLiteral("result"), QString::fromLatin1(resultName(verdict.result)));
-    if (verdict.place) {
-        object.insert(QStringLiteral("line"), static_cast<qint64>(verdict.place->line));
-        object.insert(QStringLiteral("column"), static_cast<qint64>(verdict.place->column));
+    const Fault* const first = verdict.firstFault();
+    if (first && first->place) {
+        object.insert(QStringLiteral("line"), static_cast<qint64>(first->place->line));
+        object.insert(QStringLiteral("column"), static_cast<qint64>(first->place->column));
     }
-    if (verdict.result == Oskaval::SUCCESS)
-        insertOffering(object, verdict.applicationId, verdict.versionNumber);
-    else {
-        object.insert(QStringLiteral("code"), QString::fromStdString(verdict.code));
-        object.insert(QStringLiteral("message"), jsonText(verdict.message));
+    if (verdict.record)
+        insertOffering(object, verdict.record->applicationId, verdict.record->versionNumber);
+    else if (first) {
+        object.insert(QStringLiteral("code"), QString::fromStdString(first->code));
+        object.insert(QStringLiteral("message"), jsonText(first->message));
     }
     // Every fault of a refusal, the first repeating the keys above.
     QJsonArray faults;
