@@ -46,7 +46,7 @@ std::string utf8Of(const std::string& text) { return QString::fromStdString(text
 
 oskaval_verdict::Finding findingOf(const oskaval::Fault& fault)
 {
-    oskaval_verdict::Finding finding{fault.code, utf8Of(fault.message), 0, 0, fault.fixable()};
+    oskaval_verdict::Finding finding{oskaval::codeName(fault.code), utf8Of(fault.message), 0, 0, fault.fixable()};
     if (fault.place) {
         finding.line = fault.place->line;
         finding.column = fault.place->column;
@@ -84,7 +84,7 @@ int OSKAVAL_C_CALL oskaval_check_file(const char* path_utf8, oskaval_verdict** o
             verdict->applicationId = utf8Of(found.record->applicationId);
             verdict->version = found.record->versionNumber;
         } else if (const oskaval::Fault* const first = found.firstFault()) {
-            verdict->code = first->code;
+            verdict->code = oskaval::codeName(first->code);
             verdict->message = utf8Of(first->message);
             if (first->place) {
                 verdict->line = first->place->line;

@@ -2,7 +2,7 @@
 //
 // The reporting walk (EntryWalk.h) with the catalogue's judgement of each
 // document it meets (DocumentLoad.h): an entry is TAKEN with its record,
-// REFUSED with the load's one status, its description and offset, or
+// REFUSED with the load's fault, its description and offset, or
 // PASSED_OVER with the walk's reason (a folder it could not read and an
 // entry it could not examine included, with the system's reason); a folder
 // it enters is ENTERED. The documents it judges are those the queries list,
@@ -32,7 +32,7 @@ struct EntryFate {
     enum Fate { TAKEN, REFUSED, PASSED_OVER, ENTERED };
     Fate fate = PASSED_OVER;
     WalkEntry entry;
-    DocumentLoad load;  // TAKEN, REFUSED: the load's status
+    DocumentLoad load;  // TAKEN, REFUSED: the load, and its fault
     // TAKEN, REFUSED: the file's bytes as the walk read them (carriage
     // returns and all), from which its verdict is made (Verdict.h): a
     // document is read once.

@@ -82,8 +82,8 @@ std::string bindingMessage(const DocumentLoad& load)
 FoundFault parseFault(const DocumentText& document, const DocumentLoad& load, const Rounds& rounds,
                       const std::string& original)
 {
-    FoundFault fault{faultOfLoad(load.status), load.description, std::nullopt, std::nullopt};
-    if (load.status == DocumentLoad::NOT_BINDABLE) {
+    FoundFault fault{*load.fault, load.description, std::nullopt, std::nullopt};
+    if (fault.code == FaultCode::NotBindable) {
         fault.message = bindingMessage(load);
         return fault;
     }
@@ -92,7 +92,7 @@ FoundFault parseFault(const DocumentText& document, const DocumentLoad& load, co
     const std::string& text = document.catalogueText();
     if (const std::size_t notUtf8 = firstNonUtf8Byte(text); load.offset && notUtf8 <= *load.offset) {
         fault.offset = originalOffset(rounds, document.fileOffset(notUtf8));
-        fault.code = code::kNotUtf8;
+        fault.code = FaultCode::NotUtf8;
         fault.message = "the text is not UTF-8: the byte " + hexByte(text[notUtf8]) +
                         atLineAndColumn(placeAt(original, *fault.offset)) +
                         " is no part of a UTF-8 character; save the file as UTF-8";
@@ -118,7 +118,7 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
         if (finding.fits && faults.empty()) {
             // The explainer's expression is the catalogue's, so this is not
             // met; were it met, the catalogue's word stands, without a place.
-            faults.push_back({code::kShapeMismatch, load.description, std::nullopt, std::nullopt});
+            faults.push_back({FaultCode::ShapeMismatch, load.description, std::nullopt, std::nullopt});
             break;
         }
         if (finding.fits) {
@@ -143,7 +143,7 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
         // UTF-16 hides from a UTF-8 reading what the text holds: its
         // repair is offered, and the faults of the converted text are told
         // once it is made.
-        if (!mending || finding.code == code::kUtf16 || document.bytes().size() > kLargestReadOn)
+        if (!mending || finding.code == FaultCode::Utf16 || document.bytes().size() > kLargestReadOn)
             break;
         std::optional<std::string> mended = applyEdits(current.bytes(), mending->edits);
         if (!mended)
@@ -158,10 +158,12 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
 
 std::vector<FoundFault> documentFaults(const DocumentText& document, const DocumentLoad& load)
 {
-    switch (load.status) {
-    case DocumentLoad::SHAPE_MISMATCH: return shapeFaults(document, load);
-    case DocumentLoad::NOT_WELL_FORMED:
-    case DocumentLoad::NOT_BINDABLE: return {parseFault(document, load, Rounds(), document.bytes())};
+    if (!load.fault)
+        return {};
+    switch (faultEntry(*load.fault).step) {
+    case FaultStep::Shape: return shapeFaults(document, load);
+    case FaultStep::Parse:
+    case FaultStep::Bind: return {parseFault(document, load, Rounds(), document.bytes())};
     default: return {};
     }
 }

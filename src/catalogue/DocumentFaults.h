@@ -17,6 +17,8 @@
 // Threads: pure functions; any thread.
 #pragma once
 
+#include "Faults.h"
+
 #include "DocumentLoad.h"
 #include "DocumentText.h"
 #include "Repair.h"
@@ -36,15 +38,15 @@ constexpr std::size_t kLargestReadOn = std::size_t(16) << 20;
 
 // A fault as found, before it is placed for showing (Verdict.h).
 struct FoundFault {
-    std::string code;  // a code of the fault table (Faults.h)
+    FaultCode code;
     std::string message;
     std::optional<std::size_t> offset;  // its byte offset in the file's bytes, where it has one
     std::optional<Repair> repair;       // the repair the engine offers, for a mechanical fault
 };
 
 // Returns every fault of `document`, which the catalogue refused with
-// `load` (SHAPE_MISMATCH, NOT_WELL_FORMED or NOT_BINDABLE; nothing for
-// another status), the first being the fault the verdict has always given.
+// `load` (a fault of the shape, the parse or the binding; nothing for a
+// read fault), the first being the fault the verdict has always given.
 // Throws std::bad_alloc, and what the catalogue's shape check throws.
 std::vector<FoundFault> documentFaults(const DocumentText& document, const DocumentLoad& load);
 

@@ -11,10 +11,10 @@
 namespace oskaval {
 namespace document_read {
 
-DocumentFile failed(DocumentFile::Status status, std::string reason)
+DocumentFile failed(FaultCode fault, std::string reason)
 {
     DocumentFile file;
-    file.status = status;
+    file.fault = fault;
     file.reason = std::move(reason);
     return file;
 }
@@ -38,19 +38,18 @@ DocumentFile documentOf(bounded_read::Outcome outcome, QByteArray& content, qint
     switch (outcome) {
     case bounded_read::Outcome::END: break;
     case bounded_read::Outcome::OVER_LIMIT:
-        return failed(DocumentFile::GREW, "it holds more than the " + std::to_string(reportedSize) +
-                                              " bytes its size said when it was opened");
+        return failed(FaultCode::ReadFailed, "it holds more than the " + std::to_string(reportedSize) +
+                                                 " bytes its size said when it was opened");
     case bounded_read::Outcome::NO_MEMORY:
         // Only the one array of this document failed; the query goes on.
-        return failed(DocumentFile::OUT_OF_MEMORY, "there is not enough memory to read it whole");
-    case bounded_read::Outcome::FAILED:
-        return failed(DocumentFile::NOT_READ_WHOLE, "reading it failed: " + readFailure);
+        return failed(FaultCode::OutOfMemory, "there is not enough memory to read it whole");
+    case bounded_read::Outcome::FAILED: return failed(FaultCode::ReadFailed, "reading it failed: " + readFailure);
     }
     DocumentFile document;
     document.content = std::move(content);
     if (mode == DocumentReadMode::Text)
         dropCarriageReturns(document.content);
-    document.status = DocumentFile::READ;
+    document.fault.reset();
     return document;
 }
 

@@ -11,11 +11,14 @@
 // of threads at once.
 #pragma once
 
+#include "Faults.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,21 +35,17 @@ constexpr std::int64_t kLargestDocument = (std::int64_t(1) << 31) - (std::int64_
 enum class DocumentReadMode { Text, Bytes };
 
 struct DocumentFile {
-    enum Status {
-        READ,              // `content` holds the whole file
-        NOT_OPENED,        // the file could not be opened (missing, no access, ...)
-        NOT_REGULAR_FILE,  // what the path names is a folder, FIFO, socket or device
-        TOO_LARGE,         // larger than kLargestDocument
-        OUT_OF_MEMORY,     // no memory to hold the whole file
-        NOT_READ_WHOLE,    // reading stopped with an error before the end
-        GREW               // it yields more than its size said when it was opened
-    };
-
-    Status status = NOT_OPENED;
-    QByteArray content;  // READ: the file's whole content; otherwise empty
+    // Why the file was not read, one of the fault table's read faults:
+    // CannotOpen (missing, no access, ...), NotRegularFile (a folder, FIFO,
+    // socket or device), TooLarge (larger than kLargestDocument),
+    // OutOfMemory (no memory to hold it whole), ReadFailed (reading stopped
+    // with an error, or it yields more than its size said when it was
+    // opened); none when it was read.
+    std::optional<FaultCode> fault = FaultCode::CannotOpen;
+    QByteArray content;  // read: the file's whole content; otherwise empty
     std::string reason;  // otherwise: why, in words for a person
 
-    bool isRead() const { return status == READ; }
+    bool isRead() const { return !fault; }
 };
 
 // Returns why a document larger than kLargestDocument is not read, in words
@@ -58,9 +57,9 @@ std::string tooLargeReason();
 // FIFO, a device or a socket (also one put in the file's place after the
 // walk) fails at once; a document is read whole or not at all, and no more
 // of it than the size its open file reports (see readOpenedDocument()).
-// Returns the content with READ, or another status with its reason; the file
+// Returns the content with no fault, or the read fault with its reason; the file
 // is closed on return. Throws std::bad_alloc only while composing the
-// reason; memory exhaustion while reading the content is OUT_OF_MEMORY.
+// reason; memory exhaustion while reading the content is OutOfMemory.
 DocumentFile readDocumentFile(const QString& path, DocumentReadMode mode);
 
 // Reads the file named `systemPath` in the system's file-name encoding (as
@@ -72,10 +71,10 @@ DocumentFile readDocumentFile(const QByteArray& systemPath, DocumentReadMode mod
 // Reads an open document from `device`, whose file reported `reportedSize`
 // bytes (at most kLargestDocument) when it was opened: into one array of
 // reportedSize + 1 bytes, never more, and a read that reaches reportedSize
-// is its end (the bounded read of BoundedRead.h). Returns READ with what it yields up to
-// its end (a file that shrank gives what is left), GREW when it yields more
-// than reportedSize bytes, NOT_READ_WHOLE when a read fails, OUT_OF_MEMORY
-// when the array cannot be had. Throws std::bad_alloc only while composing
+// is its end (the bounded read of BoundedRead.h). Returns what it yields up
+// to its end (a file that shrank gives what is left), ReadFailed when it
+// yields more than reportedSize bytes or a read fails, OutOfMemory when the
+// array cannot be had. Throws std::bad_alloc only while composing
 // a reason.
 DocumentFile readOpenedDocument(QIODevice& device, qint64 reportedSize, DocumentReadMode mode);
 

@@ -18,13 +18,13 @@ DocumentFile readRegularFile(const QByteArray& path, DocumentReadMode mode)
 {
     bounded_read::OpenedFile file(path.constData());
     if (!file.isOpen())
-        return failed(DocumentFile::NOT_OPENED, systemError(file.error()));
+        return failed(FaultCode::CannotOpen, systemError(file.error()));
     if (file.kind() != bounded_read::Kind::REGULAR)
-        return failed(DocumentFile::NOT_REGULAR_FILE,
+        return failed(FaultCode::NotRegularFile,
                       file.kind() == bounded_read::Kind::FOLDER ? "it is a folder" : "it is not a regular file");
     const qint64 size = file.size();
     if (size > kLargestDocument)
-        return failed(DocumentFile::TOO_LARGE, tooLargeReason());
+        return failed(FaultCode::TooLarge, tooLargeReason());
     QByteArray content;
     const bounded_read::Outcome outcome = bounded_read::readToEnd(
         [&file](char* into, std::int64_t room) { return file.readSome(into, room, false); },

@@ -17,8 +17,8 @@
 namespace oskaval {
 namespace document_read {
 
-// Returns a DocumentFile that failed with `status` for `reason`.
-DocumentFile failed(DocumentFile::Status status, std::string reason);
+// Returns a DocumentFile that failed with `fault` for `reason`.
+DocumentFile failed(FaultCode fault, std::string reason);
 
 // Returns the system's words for the POSIX error `code`. Throws
 // std::bad_alloc.
@@ -30,8 +30,8 @@ std::string systemError(int code);
 bounded_read::Bound boundOf(qint64 reportedSize);
 
 // Returns the document that a bounded read of a file which reported
-// `reportedSize` bytes gave: READ with `content` (in text mode without its
-// carriage returns), GREW, OUT_OF_MEMORY, or NOT_READ_WHOLE with
+// `reportedSize` bytes gave: `content` (in text mode without its carriage
+// returns), OutOfMemory, or ReadFailed for a file that grew or with
 // `readFailure` (the read's error, in words). Throws std::bad_alloc only
 // while composing a reason.
 DocumentFile documentOf(bounded_read::Outcome outcome, QByteArray& content, qint64 reportedSize, DocumentReadMode mode,

@@ -27,8 +27,8 @@ DocumentFile readRegularFile(const QString& path, DocumentReadMode mode)
     if (!file.open(kOpenMode)) {
         // Windows refuses to open a folder ("Access denied"); say what it is.
         if (QFileInfo(path).isDir())
-            return failed(DocumentFile::NOT_REGULAR_FILE, "it is a folder");
-        return failed(DocumentFile::NOT_OPENED, file.errorString().toStdString());
+            return failed(FaultCode::NotRegularFile, "it is a folder");
+        return failed(FaultCode::CannotOpen, file.errorString().toStdString());
     }
     // What was opened is asked through its handle. QFile::size() would ask
     // Windows for the file's whole information, its name included, which
@@ -36,12 +36,12 @@ DocumentFile readRegularFile(const QString& path, DocumentReadMode mode)
     // size are two cheap queries.
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
     if (GetFileType(handle) != FILE_TYPE_DISK)
-        return failed(DocumentFile::NOT_REGULAR_FILE, "it is not a regular file");
+        return failed(FaultCode::NotRegularFile, "it is not a regular file");
     LARGE_INTEGER reported{};
     if (!GetFileSizeEx(handle, &reported))
-        return failed(DocumentFile::NOT_OPENED, std::system_category().message(static_cast<int>(GetLastError())));
+        return failed(FaultCode::CannotOpen, std::system_category().message(static_cast<int>(GetLastError())));
     if (reported.QuadPart > kLargestDocument)
-        return failed(DocumentFile::TOO_LARGE, tooLargeReason());
+        return failed(FaultCode::TooLarge, tooLargeReason());
     return readOpenedDocument(file, static_cast<qint64>(reported.QuadPart), mode);
 }
 

@@ -17,10 +17,10 @@
 namespace oskaval {
 namespace {
 
-DocumentLoad refused(DocumentLoad::Status status, std::string description)
+DocumentLoad refused(FaultCode fault, std::string description)
 {
     DocumentLoad load;
-    load.status = status;
+    load.fault = fault;
     load.description = std::move(description);
     return load;
 }
@@ -32,7 +32,7 @@ void describeBindingFailure(DocumentLoad& load)
     try {
         throw;
     } catch (const XMLParseError& error) {
-        load.status = DocumentLoad::NOT_WELL_FORMED;
+        load.fault = FaultCode::NotWellFormed;
         load.offset = error.offset();
         load.description = error.reason();
     } catch (const std::exception& error) {
@@ -42,10 +42,7 @@ void describeBindingFailure(DocumentLoad& load)
     }
 }
 
-DocumentLoad shapeRefusal()
-{
-    return refused(DocumentLoad::SHAPE_MISMATCH, "the text does not have the offering shape");
-}
+DocumentLoad shapeRefusal() { return refused(FaultCode::ShapeMismatch, "the text does not have the offering shape"); }
 
 // The step after the shape check: the binding of `text`.
 DocumentLoad bindText(const std::string& text, ServiceOfferingEntity& record)
@@ -55,11 +52,11 @@ DocumentLoad bindText(const std::string& text, ServiceOfferingEntity& record)
         const std::string prefix;
         if (deserializeEntity(text, record, options, prefix))
             return DocumentLoad();
-        return refused(DocumentLoad::NOT_BINDABLE, "the binding did not fill the record");
+        return refused(FaultCode::NotBindable, "the binding did not fill the record");
     } catch (...) {
         // Every exception of the binding ends here, also one raised while
         // its reason is put into words: the reason is then left out.
-        DocumentLoad load = refused(DocumentLoad::NOT_BINDABLE, std::string());
+        DocumentLoad load = refused(FaultCode::NotBindable, std::string());
         try {
             describeBindingFailure(load);
         } catch (...) {
@@ -88,7 +85,7 @@ DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
         // Closed, and its content let go, before the text is examined.
         const DocumentFile file = readDocumentFile(path, DocumentReadMode::Text);
         if (!file.isRead())
-            return refused(loadStatusOf(file.status), file.reason);
+            return refused(*file.fault, file.reason);
         text = documentTextOf(file.content);
         if (static_cast<std::size_t>(file.content.size()) > text.size())
             tail = holdsTextAfterNul(
@@ -105,21 +102,7 @@ DocumentLoad loadDocumentAt(const Path& path, ServiceOfferingEntity& record)
 
 }  // namespace
 
-DocumentLoad::Status loadStatusOf(DocumentFile::Status status)
-{
-    switch (status) {
-    case DocumentFile::NOT_REGULAR_FILE: return DocumentLoad::NOT_REGULAR_FILE;
-    case DocumentFile::TOO_LARGE: return DocumentLoad::TOO_LARGE;
-    case DocumentFile::OUT_OF_MEMORY: return DocumentLoad::OUT_OF_MEMORY;
-    case DocumentFile::NOT_READ_WHOLE: return DocumentLoad::NOT_READ_WHOLE;
-    case DocumentFile::GREW: return DocumentLoad::GREW;
-    case DocumentFile::READ:  // not a failure; no caller asks
-    case DocumentFile::NOT_OPENED: break;
-    }
-    return DocumentLoad::NOT_OPENED;
-}
-
-DocumentLoad unreadDocument(const DocumentFile& file) { return refused(loadStatusOf(file.status), file.reason); }
+DocumentLoad unreadDocument(const DocumentFile& file) { return refused(*file.fault, file.reason); }
 
 DocumentLoad loadDocument(const QString& path, ServiceOfferingEntity& record) { return loadDocumentAt(path, record); }
 
@@ -131,7 +114,7 @@ DocumentLoad loadDocument(const QByteArray& systemPath, ServiceOfferingEntity& r
 DocumentLoad loadDocumentBytes(const QByteArray& bytes, ServiceOfferingEntity& record)
 {
     if (bytes.size() > kLargestDocument) {
-        return refused(DocumentLoad::TOO_LARGE, tooLargeReason());
+        return refused(FaultCode::TooLarge, tooLargeReason());
     }
     const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const bool tail = holdsTextAfterNul(content);

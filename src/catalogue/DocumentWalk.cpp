@@ -24,6 +24,22 @@ const char* passedOverName(PassedOver why)
     return "unknown";
 }
 
+std::optional<FaultCode> passedOverFault(PassedOver why)
+{
+    switch (why) {
+    case PassedOver::NONE:
+    case PassedOver::WALKED_ALREADY: return std::nullopt;
+    case PassedOver::UNDECODABLE_NAME: return FaultCode::UndecodableName;
+    case PassedOver::NOT_EXAMINED: return FaultCode::EntryNotExamined;
+    case PassedOver::NOT_READ: return FaultCode::FolderNotRead;
+    case PassedOver::NAME_PATTERN:
+    case PassedOver::HIDDEN:
+    case PassedOver::BELOW_HIDDEN_FOLDER:
+    case PassedOver::NOT_REGULAR_FILE: return FaultCode::PassedOverDocument;
+    }
+    return std::nullopt;
+}
+
 // The name pattern as QDir's name filters read it: a wildcard over the whole
 // name, ignoring case; "*" takes any character, a line feed too.
 WalkRule::WalkRule(const QString& pattern)

@@ -84,8 +84,8 @@ std::optional<Warning> misnamedWarning(const DocumentVerdict& verdict)
     rule.setId(applicationId);
     if (rule.isCandidate(verdict.file))
         return std::nullopt;
-    Warning warning{code::kMisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
-                                             quotedIdentifier(applicationId) + "' does not find it"};
+    Warning warning{FaultCode::MisnamedFile, "the file name does not begin with its ApplicationId, so 'oskaval show " +
+                                                 quotedIdentifier(applicationId) + "' does not find it"};
     // Only an identifier that can be a file name's beginning names the file.
     if (isUuidText(applicationId))
         warning.repair = Repair{{}, applicationId + ".xml", "rename the file to " + applicationId + ".xml"};
@@ -96,8 +96,8 @@ std::optional<Warning> notAUuidWarning(const DocumentVerdict& verdict)
 {
     if (!verdict.record || isUuidText(verdict.record->applicationId))
         return std::nullopt;
-    return Warning{code::kNotAUuid, "ApplicationId " + quotedIdentifier(verdict.record->applicationId) +
-                                        " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
+    return Warning{FaultCode::NotAUuid, "ApplicationId " + quotedIdentifier(verdict.record->applicationId) +
+                                            " is not a UUID in hexadecimal digits; 'oskaval show' cannot look it up"};
 }
 
 std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
@@ -108,7 +108,7 @@ std::optional<Warning> textAfterNulWarning(const DocumentVerdict& verdict)
     const std::optional<Place> nul = verdict.record->places.nul;
     const std::string where = nul ? " at line " + std::to_string(nul->line) + ", column " + std::to_string(nul->column)
                                   : std::string();
-    return Warning{code::kTextAfterNul,
+    return Warning{FaultCode::TextAfterNul,
                    "a NUL byte" + where + " ends the text the catalogue reads; what follows it is ignored", nul};
 }
 
@@ -116,9 +116,9 @@ std::optional<Warning> notPortableXmlWarning(const DocumentVerdict& verdict)
 {
     if (!verdict.record || !verdict.record->places.notPortable)
         return std::nullopt;
-    return Warning{code::kNotPortableXml, std::string(verdict.record->places.notPortableWhy) +
-                                              ", so XML tools and the document's schema refuse a document the "
-                                              "catalogue takes"};
+    return Warning{FaultCode::NotPortableXml, std::string(verdict.record->places.notPortableWhy) +
+                                                  ", so XML tools and the document's schema refuse a document the "
+                                                  "catalogue takes"};
 }
 
 std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& file)
@@ -131,12 +131,13 @@ std::optional<Warning> passedOverWarning(const WalkRule& rule, const QString& fi
 std::optional<Warning> passedOverNameWarning(const WalkRule& rule, const QString& file)
 {
     if (holdsUndecodableBytes(file))
-        return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: its "
-                                              "name is not valid in the system's file-name encoding"};
+        return Warning{FaultCode::PassedOverName, "in an update folder the catalogue would pass over this file: its "
+                                                  "name is not valid in the system's file-name encoding"};
     if (rule.takesWhereItLies(file))
         return std::nullopt;
-    return Warning{code::kPassedOverName, "in an update folder the catalogue would pass over this file: it reads "
-                                          "only files named *.xml, and none that is hidden or lies in a hidden folder"};
+    return Warning{FaultCode::PassedOverName,
+                   "in an update folder the catalogue would pass over this file: it reads "
+                   "only files named *.xml, and none that is hidden or lies in a hidden folder"};
 }
 
 std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry)
@@ -144,25 +145,26 @@ std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry)
     if (entry.why == PassedOver::UNDECODABLE_NAME) {
         if (!entry.isFolder && !looksLikeDocument(entry.systemPath))
             return std::nullopt;
-        return Warning{code::kUndecodableName,
+        return Warning{FaultCode::UndecodableName,
                        std::string(entry.isFolder ? "the name of this folder" : "this file name") +
                            " is not valid in the file-name encoding, so the catalogue's walk does not see " +
                            (entry.isFolder ? "it or any document in it" : "it")};
     }
-    // The fault table says which reasons draw a warning, and its code.
-    const char* const code = passedOverFault(entry.why);
-    if (entry.isFolder || code == nullptr || !looksLikeDocument(entry.systemPath))
+    // The walk's rule says which reasons draw a warning, and its code.
+    const std::optional<FaultCode> code = passedOverFault(entry.why);
+    if (entry.isFolder || !code || !looksLikeDocument(entry.systemPath))
         return std::nullopt;
-    return Warning{code, "the catalogue passes over this file: " + whyPassedOver(entry.why)};
+    return Warning{*code, "the catalogue passes over this file: " + whyPassedOver(entry.why)};
 }
 
 Warning walkFailure(const WalkEntry& entry)
 {
-    const char* const code = passedOverFault(entry.why);
     if (entry.why == PassedOver::NOT_READ)
-        return Warning{code, "the catalogue's walk cannot read this folder, so a document in it may be left out: " +
-                                 entry.reason};
-    return Warning{code, "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
+        return Warning{FaultCode::FolderNotRead,
+                       "the catalogue's walk cannot read this folder, so a document in it may be left out: " +
+                           entry.reason};
+    return Warning{FaultCode::EntryNotExamined,
+                   "the catalogue's walk cannot tell what this entry is, so it leaves it out: " + entry.reason};
 }
 
 void placeWarnings(DocumentVerdict& verdict) noexcept
@@ -173,11 +175,11 @@ void placeWarnings(DocumentVerdict& verdict) noexcept
     for (Warning& warning : verdict.warnings) {
         if (warning.place)
             continue;
-        if (warning.code == code::kNotAUuid || warning.code == code::kDuplicateApplicationId)
+        if (warning.code == FaultCode::NotAUuid || warning.code == FaultCode::DuplicateApplicationId)
             warning.place = places.applicationId;
-        else if (warning.code == code::kTextAfterNul)
+        else if (warning.code == FaultCode::TextAfterNul)
             warning.place = places.nul;
-        else if (warning.code == code::kNotPortableXml)
+        else if (warning.code == FaultCode::NotPortableXml)
             warning.place = places.notPortable;
     }
 }

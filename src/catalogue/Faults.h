@@ -1,29 +1,66 @@
 // Faults.h - the fault table: every fault the engine can tell, once.
 //
 // Every way a document, or an entry of the catalogue's walk, can go wrong
-// has one row here: its stable kebab-case code (the name that scripts, CI
-// jobs, editors and 'oskaval explain' use; the wording of a message may
-// change, its code does not), the result the catalogue gives a document
-// with it, its severity, the explanation 'oskaval explain CODE' prints, and
-// whether the engine carries a repair for it (Repair.h). The rows cover the
-// read faults (a file that cannot be read whole), every fault of the shape,
-// the parse and bind faults, the failures of the walk, the warnings, and
-// the entries the walk passes over (passedOverFault()). The load's status
-// (DocumentLoad::Status) maps onto a row with faultOfLoad(); the manual page
-// oskaval(1) lists the same rows.
+// is one FaultCode and one row here: its stable kebab-case code (the name
+// that scripts, CI jobs, editors and 'oskaval explain' use; the wording of
+// a message may change, its code does not), the result the catalogue gives
+// a document with it, its severity, the step of the judgement that meets
+// it, whether the engine carries a repair for it (Repair.h), and the
+// explanation 'oskaval explain CODE' prints. The rows cover the read faults
+// (a file that cannot be read whole), every fault of the shape, the parse
+// and bind faults, the warnings, the failures of the walk, and the entries
+// the walk passes over (passedOverFault()). A reading (DocumentFile.h), a
+// load (DocumentLoad.h) and a verdict (Verdict.h) all name their faults by
+// FaultCode; the manual page oskaval(1) lists the same rows.
 //
 // Threads: constant data and pure functions; any thread.
 #pragma once
 
-#include "DocumentLoad.h"
-#include "WalkRule.h"
-
 #include <Oskaval.h>
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace oskaval {
+
+// Every fault, in the table's order: the shape's faults first, then the
+// parse, bind and read faults, the warnings and the walk's failures.
+enum class FaultCode : unsigned char {
+    ShapeMismatch,
+    ByteOrderMark,
+    Utf16,
+    DeclarationAttribute,
+    DeclarationQuotes,
+    DeclarationVersion,
+    CommentWithWords,
+    MisspeltElement,
+    ElementsOutOfOrder,
+    MissingElement,
+    TextAroundApplicationId,
+    BadVersionNumber,
+    NotWellFormed,
+    NotUtf8,
+    NotBindable,
+    CannotOpen,
+    NotRegularFile,
+    TooLarge,
+    OutOfMemory,
+    ReadFailed,
+    MisnamedFile,
+    DuplicateApplicationId,
+    PassedOverName,
+    NotAUuid,
+    TextAfterNul,
+    UndecodableName,
+    PassedOverDocument,
+    NotPortableXml,
+    FolderNotRead,
+    EntryNotExamined
+};
+inline constexpr std::size_t kFaultCodes = static_cast<std::size_t>(FaultCode::EntryNotExamined) + 1;
 
 // How much a fault weighs.
 enum class Severity {
@@ -32,31 +69,47 @@ enum class Severity {
     WalkFailure  // the walk could not read a folder or examine an entry: a listing may be cut
 };
 
+// The step of the catalogue's judgement that meets a fault.
+enum class FaultStep {
+    Read,    // reading the file whole: the queries log the line of a file they cannot read
+    Shape,   // the shape check of the text
+    Parse,   // the suite's XML parser
+    Bind,    // binding the parsed document into the record
+    Record,  // a warning on a document that is taken
+    Walk     // the walk: an entry it passes over, a folder it cannot read
+};
+
 // One row of the fault table.
 struct FaultEntry {
+    FaultCode id;
     const char* code;      // e.g. "misnamed-file"
-    const char* kind;      // "warning", "INVALID_CONTENT", "LOAD_FAILED" or "walk", as explain shows it
-    const char* entry;     // what it means and what to do, one paragraph (explain's text)
     Oskaval::Error error;  // Refusal: the document's result; otherwise SUCCESS
     Severity severity;
-    bool repairable;  // the engine may carry a repair for it (each fault says whether it does)
+    FaultStep step;
+    bool repairable;    // the engine may carry a repair for it (each fault says whether it does)
+    const char* entry;  // what it means and what to do, one paragraph (explain's text)
 };
-using CodeEntry = FaultEntry;
 
-// The table: the shape's faults first, then the parse, bind and read
-// faults, the warnings and the walk's failures.
-const std::vector<FaultEntry>& faultTable();
-inline const std::vector<FaultEntry>& codeTable() { return faultTable(); }
+using FaultTable = std::array<FaultEntry, kFaultCodes>;
 
-// Returns the row of `code`, written in any case and with or without the
+// The table, one row per FaultCode in its order.
+const FaultTable& faultTable() noexcept;
+
+// Returns the row of `code`. Throws nothing.
+const FaultEntry& faultEntry(FaultCode code) noexcept;
+
+// Returns the code's name, e.g. "misnamed-file". Throws nothing.
+const char* codeName(FaultCode code) noexcept;
+
+// Returns the row named `name`, written in any case and with or without the
 // brackets that follow a message ("[misnamed-file]", "SHAPE-MISMATCH"), or
 // nullptr when there is none. Throws nothing.
-const FaultEntry* findFault(const std::string& code);
-inline const FaultEntry* findCode(const std::string& code) { return findFault(code); }
+const FaultEntry* findFault(std::string_view name) noexcept;
 
-// Returns the row of `code`, which must be one of the table's (code::k...).
-// Throws nothing.
-const FaultEntry& faultEntry(const std::string& code);
+// Returns what 'oskaval explain' shows as the row's kind: "warning", "walk",
+// or the result of a refusal ("INVALID_CONTENT", "LOAD_FAILED"). Throws
+// nothing.
+const char* faultKind(const FaultEntry& entry) noexcept;
 
 // Returns the row as 'oskaval explain' prints it: "CODE (KIND)", then the
 // paragraph, each ending with a line end. Throws std::bad_alloc.
@@ -66,52 +119,5 @@ std::string codeEntryText(const FaultEntry& entry);
 // describe: its entry, and for a repairable code the sentence that says
 // that oskaval fix makes the repair. Throws std::bad_alloc.
 std::string faultExplanation(const FaultEntry& entry);
-
-// Returns the code of a load that did not take its document, as far as its
-// status tells it (the text may tell a finer one: not-utf-8, a shape
-// fault); nullptr for LOADED. Throws nothing.
-const char* faultOfLoad(DocumentLoad::Status status);
-
-// Returns the code of the warning or failure an entry the walk passed over
-// for `why` may draw (NONE and the reasons that draw nothing give nullptr;
-// whether a name looks like a document decides the rest, DocumentWarnings.h).
-// Throws nothing.
-const char* passedOverFault(PassedOver why);
-
-// The codes used in the code (each one is in the table).
-namespace code {
-inline constexpr char kShapeMismatch[] = "shape-mismatch";
-inline constexpr char kNotWellFormed[] = "not-well-formed";
-inline constexpr char kNotUtf8[] = "not-utf-8";
-inline constexpr char kNotBindable[] = "not-bindable";
-inline constexpr char kCannotOpen[] = "cannot-open";
-inline constexpr char kNotRegularFile[] = "not-a-regular-file";
-inline constexpr char kTooLarge[] = "too-large";
-inline constexpr char kOutOfMemory[] = "out-of-memory";
-inline constexpr char kReadFailed[] = "read-failed";
-inline constexpr char kMisnamedFile[] = "misnamed-file";
-inline constexpr char kDuplicateApplicationId[] = "duplicate-application-id";
-inline constexpr char kPassedOverName[] = "passed-over-name";
-inline constexpr char kNotAUuid[] = "not-a-uuid";
-inline constexpr char kTextAfterNul[] = "text-after-nul";
-inline constexpr char kUndecodableName[] = "undecodable-name";
-inline constexpr char kPassedOverDocument[] = "passed-over-document";
-inline constexpr char kNotPortableXml[] = "not-portable-xml";
-inline constexpr char kFolderNotRead[] = "folder-not-read";
-inline constexpr char kEntryNotExamined[] = "entry-not-examined";
-
-// The shape's common faults, each INVALID_CONTENT as shape-mismatch is.
-inline constexpr char kByteOrderMark[] = "byte-order-mark";
-inline constexpr char kUtf16[] = "utf-16";
-inline constexpr char kDeclarationAttribute[] = "declaration-attribute";
-inline constexpr char kDeclarationQuotes[] = "declaration-quotes";
-inline constexpr char kDeclarationVersion[] = "declaration-version";
-inline constexpr char kCommentWithWords[] = "comment-with-words";
-inline constexpr char kMisspeltElement[] = "misspelt-element";
-inline constexpr char kElementsOutOfOrder[] = "elements-out-of-order";
-inline constexpr char kMissingElement[] = "missing-element";
-inline constexpr char kTextAroundApplicationId[] = "text-around-application-id";
-inline constexpr char kBadVersionNumber[] = "bad-version-number";
-}  // namespace code
 
 }  // namespace oskaval

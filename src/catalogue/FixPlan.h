@@ -20,6 +20,8 @@
 // Threads: pure functions; any thread.
 #pragma once
 
+#include "Faults.h"
+
 #include "DocumentEdits.h"
 #include "RepairSource.h"
 
@@ -40,10 +42,10 @@ struct FixPlan {
                       // repaired document would not keep its values (`why`); nothing is written
     };
     Outcome outcome = NEEDS_AUTHOR;
-    std::vector<Edit> edits;            // FIXED: against the original bytes
-    std::optional<QByteArray> rename;   // FIXED: its new bare name
-    QByteArray fixed;                   // FIXED: the bytes to write
-    std::vector<std::string> repaired;  // the codes repaired, in the order met
+    std::vector<Edit> edits;           // FIXED: against the original bytes
+    std::optional<QByteArray> rename;  // FIXED: its new bare name
+    QByteArray fixed;                  // FIXED: the bytes to write
+    std::vector<FaultCode> repaired;   // the codes repaired, in the order met
     // NEEDS_AUTHOR: the faults left, their offsets in the original bytes
     // (the place in the document as it lies, which nothing changed).
     std::vector<RepairableFault> remaining;

@@ -11,6 +11,8 @@
 // Threads: a pure function; any thread.
 #pragma once
 
+#include "Faults.h"
+
 #include "DocumentEdits.h"
 
 #include <QByteArray>
@@ -24,11 +26,11 @@
 namespace oskaval {
 
 struct RepairableFault {
-    std::string code;                  // its code (oskaval explain CODE)
-    std::string message;               // what is wrong, in words
-    std::size_t offset = 0;            // its byte offset in the file
-    std::vector<Edit> edits;           // its repair, in the file's bytes; empty when it has none
-    std::optional<QByteArray> rename;  // or a new bare file name
+    FaultCode code = FaultCode::ShapeMismatch;  // its code (oskaval explain CODE)
+    std::string message;                        // what is wrong, in words
+    std::size_t offset = 0;                     // its byte offset in the file
+    std::vector<Edit> edits;                    // its repair, in the file's bytes; empty when it has none
+    std::optional<QByteArray> rename;           // or a new bare file name
 
     bool isFixable() const { return !edits.empty() || rename.has_value(); }
 };

@@ -68,7 +68,7 @@ bool markBeforeDeclaration(const char* input, const Seen& seen)
     return takes("xml");
 }
 
-ShapeFinding found(const char* code, std::size_t offset, std::string message, std::string tag = std::string())
+ShapeFinding found(FaultCode code, std::size_t offset, std::string message, std::string tag = std::string())
 {
     return ShapeFinding{false, offset, std::move(message), code, std::move(tag)};
 }
@@ -78,12 +78,12 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
     const char* begin = input + seen.first;
     if (seen.length == 0 && !seen.nul) {
         const ShapeReading reading = readIntoShape(begin, 0);
-        return found(code::kShapeMismatch, 0,
+        return found(FaultCode::ShapeMismatch, 0,
                      std::string(seen.inputEmpty ? "the text is empty; " : "the text holds nothing but whitespace; ") +
                          describeFault(begin, 0, reading, FaultNext::End).message);
     }
     if (!wholeMatch && markBeforeDeclaration(input, seen))
-        return found(code::kByteOrderMark, seen.first,
+        return found(FaultCode::ByteOrderMark, seen.first,
                      "a UTF-8 byte-order mark stands before the XML declaration; save the file without it");
     // One reading of the text finds where it stops fitting and what it has
     // reached there; the verdict was the catalogue's expression's.
@@ -91,7 +91,7 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
     const std::size_t fits = reading.completable;
     if (fits < seen.length) {
         const FaultWording fault = describeFault(begin, seen.length, reading, FaultNext::Character);
-        ShapeFinding finding = found(fault.code.c_str(), seen.first + fault.at, fault.message, fault.tag);
+        ShapeFinding finding = found(fault.code, seen.first + fault.at, fault.message, fault.tag);
         // After a whole shape, trailing whitespace would be trimmed: the fault
         // is the first byte that is not whitespace.
         if (reading.wholeShape)
@@ -101,10 +101,10 @@ ShapeFinding locate(const char* input, const Seen& seen, bool wholeMatch)
     }
     if (seen.nul) {
         const FaultWording fault = describeFault(begin, seen.length, reading, FaultNext::Nul);
-        return found(fault.code.c_str(), *seen.nul, "a NUL byte ends the text; " + fault.message);
+        return found(fault.code, *seen.nul, "a NUL byte ends the text; " + fault.message);
     }
     const FaultWording fault = describeFault(begin, seen.length, reading, FaultNext::End);
-    return found(fault.code.c_str(), seen.first + fits, "the text ends too early; " + fault.message);
+    return found(fault.code, seen.first + fits, "the text ends too early; " + fault.message);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ ShapeFinding explainText(const std::string& text)
     // cover the whole trimmed text.
     const bool wholeMatch = isWholeShape(text.data() + first, seen.length);
     if (wholeMatch && !seen.nul)
-        return ShapeFinding{true, 0, std::string(), std::string(), std::string()};
+        return ShapeFinding{true, 0, std::string(), FaultCode::ShapeMismatch, std::string()};
     return locate(text.data(), seen, wholeMatch);
 }
 
@@ -138,11 +138,11 @@ ShapeFinding explainDocument(const DocumentText& document)
     seen.length = end - first;
     seen.inputEmpty = document.contentIsEmpty();
     if (isWholeShape(text.data() + first, seen.length))
-        return ShapeFinding{true, 0, std::string(), std::string(), std::string()};
+        return ShapeFinding{true, 0, std::string(), FaultCode::ShapeMismatch, std::string()};
     // Read as UTF-8, a UTF-16 text ends at the NUL byte of its first ASCII
     // character; what the shape would say of that says nothing to its author.
     if (document.beginsAsUtf16())
-        return found(code::kUtf16, 0, "the document is UTF-16; the catalogue reads UTF-8");
+        return found(FaultCode::Utf16, 0, "the document is UTF-16; the catalogue reads UTF-8");
     if (document.endsAtNul())
         seen.nul = text.size();
     ShapeFinding finding = locate(text.data(), seen, false);

@@ -19,6 +19,8 @@
 // call them at once (the catalogue's compiled expression is built once and shared).
 #pragma once
 
+#include "Faults.h"
+
 #include "DocumentText.h"
 
 #include <cstddef>
@@ -27,11 +29,11 @@
 namespace oskaval {
 
 struct ShapeFinding {
-    bool fits = false;       // the catalogue's shape check accepts the text
-    std::size_t offset = 0;  // when it does not: where the text leaves the shape
-    std::string message;     // when it does not: what the shape expects there
-    std::string code;        // when it does not: the fault's code (Faults.h), shape-mismatch when it has none
-    std::string tag;         // for a fault of a tag: the tag the shape expects there (ShapeFaults.h)
+    bool fits = false;                          // the catalogue's shape check accepts the text
+    std::size_t offset = 0;                     // when it does not: where the text leaves the shape
+    std::string message;                        // when it does not: what the shape expects there
+    FaultCode code = FaultCode::ShapeMismatch;  // when it does not: the fault's code, ShapeMismatch when it has none
+    std::string tag;                            // for a fault of a tag: the tag the shape expects there (ShapeFaults.h)
 };
 
 // Judges `text` exactly as the catalogue's shape check does (both ends

@@ -171,7 +171,7 @@ struct Fault {
     }
 };
 
-FaultWording wording(const char* code, std::string message, std::size_t at, std::string tag = std::string())
+FaultWording wording(FaultCode code, std::string message, std::size_t at, std::string tag = std::string())
 {
     return FaultWording{code, std::move(message), at, std::move(tag)};
 }
@@ -196,7 +196,7 @@ std::optional<FaultWording> textAroundIdentifier(const Fault& fault, std::size_t
     for (std::size_t place = 1; place <= kIdentifierLength; ++place)
         if (isIdentifierDashPlace(place) && inner[place - 1] != '-')
             return std::nullopt;
-    return wording(code::kTextAroundApplicationId,
+    return wording(FaultCode::TextAroundApplicationId,
                    "nothing may stand around the identifier inside <ApplicationId>: no blanks, line breaks or "
                    "braces; " +
                        std::string(kIdentifierRule),
@@ -209,10 +209,10 @@ std::optional<FaultWording> identifierFault(const Fault& fault)
     const ReachedPiece* id = fault.find(identifier);
     if (id && id->done.size() < kIdentifierLength) {
         if (!fault.character)
-            return wording(code::kShapeMismatch, kIdentifierRule, fault.at);
+            return wording(FaultCode::ShapeMismatch, kIdentifierRule, fault.at);
         if (auto around = textAroundIdentifier(fault, fault.at - id->done.size()))
             return around;
-        return wording(code::kShapeMismatch,
+        return wording(FaultCode::ShapeMismatch,
                        std::string(kIdentifierRule) + "; place " + std::to_string(id->done.size() + 1) + " holds " +
                            shownCharacter(fault.c),
                        fault.at);
@@ -221,7 +221,7 @@ std::optional<FaultWording> identifierFault(const Fault& fault)
     if (fault.character && top.piece == identifier + 1 && top.done.empty()) {
         if (auto around = textAroundIdentifier(fault, fault.at - kIdentifierLength))
             return around;
-        return wording(code::kShapeMismatch,
+        return wording(FaultCode::ShapeMismatch,
                        expected(fault.reading.reached) + " after the 36 characters of the ApplicationId; " +
                            kIdentifierRule,
                        fault.at);
@@ -238,7 +238,7 @@ FaultWording declarationFault(const Fault& fault)
     // Where the fault is named, the whole rule is not repeated.
     const std::string optional = std::string("; ") + kDeclarationOptional;
     if (!fault.character)
-        return wording(code::kShapeMismatch, message + rules, fault.at);
+        return wording(FaultCode::ShapeMismatch, message + rules, fault.at);
 
     const std::size_t versionLiteral = pieceIndex(PieceKind::Literal, kVersionLiteral);
     const std::size_t closingQuote = pieceIndex(PieceKind::Literal, "\"");
@@ -249,17 +249,17 @@ FaultWording declarationFault(const Fault& fault)
     if (atQuote) {
         const std::string quote = quoteNamed(fault.rest());
         if (!quote.empty())
-            return wording(code::kDeclarationQuotes,
+            return wording(FaultCode::DeclarationQuotes,
                            "the version stands in " + quote + ", not in plain double quotes (\"); " + message +
                                optional,
                            fault.at);
     }
     if (closing || fault.find(pieceIndex(PieceKind::Digit)))
-        return wording(code::kDeclarationVersion, "a bad XML version; " + message + rules, fault.at);
+        return wording(FaultCode::DeclarationVersion, "a bad XML version; " + message + rules, fault.at);
     const std::size_t endRun = kDeclarationPieceCount - 2;
     if (isShapeWordCharacter(fault.c) && (fault.find(endRun) || fault.find(endRun + 1))) {
         const std::string name(nameAt(fault.begin, fault.length, fault.at));
-        return wording(code::kDeclarationAttribute,
+        return wording(FaultCode::DeclarationAttribute,
                        "the XML declaration holds nothing but its version: \"" + name + "\" may not stand there; " +
                            message + optional,
                        fault.at);
@@ -275,7 +275,7 @@ FaultWording declarationFault(const Fault& fault)
             break;
         }
     }
-    return wording(code::kShapeMismatch, text + rules, fault.at);
+    return wording(FaultCode::ShapeMismatch, text + rules, fault.at);
 }
 
 // Word characters in a run: a comment with words, or text between tags.
@@ -293,11 +293,11 @@ FaultWording wordsBetweenTags(const Fault& fault, const ReachedPiece& run)
     const std::string_view stretch(fault.begin + from, fault.at - from);
     const std::size_t comment = stretch.rfind("<!--");
     if (comment != std::string_view::npos && stretch.find("-->", comment + 4) == std::string_view::npos)
-        return wording(code::kCommentWithWords,
+        return wording(FaultCode::CommentWithWords,
                        message + "; a comment may stand between the tags only if it holds no word characters: "
                                  "remove it",
                        fault.at);
-    return wording(code::kShapeMismatch, message, fault.at);
+    return wording(FaultCode::ShapeMismatch, message, fault.at);
 }
 
 // The tag the text has begun where the shape expects the literal of `top`:
@@ -324,11 +324,12 @@ std::optional<FaultWording> tagFault(const Fault& fault, const ReachedPiece& top
 
     if (literal == kIdentifierTag && tag.compare(0, std::strlen(kVersionTag), kVersionTag) == 0 &&
         fault.holdsFrom(tagStart, kIdentifierTag))
-        return wording(code::kElementsOutOfOrder, message + "; <ApplicationId> comes before <VersionNumber>", fault.at);
+        return wording(FaultCode::ElementsOutOfOrder, message + "; <ApplicationId> comes before <VersionNumber>",
+                       fault.at);
     for (std::size_t later = top.piece + 1; later < kShapePieceCount; ++later) {
         const ShapePiece& next = kShapePieces[later];
         if (next.kind == PieceKind::Literal && tag.compare(0, std::strlen(next.text), next.text) == 0)
-            return wording(code::kMissingElement,
+            return wording(FaultCode::MissingElement,
                            "expected " + quoted(literal) + " here, before " + quoted(next.text) +
                                ": the tag is missing",
                            tagStart, literal);
@@ -344,7 +345,7 @@ std::optional<FaultWording> tagFault(const Fault& fault, const ReachedPiece& top
     const bool caseOnly = equalIgnoringCase(name, wanted);
     if (!caseOnly && fault.at == nameStart && lowered(fault.c) != lowered(wantedHere))
         return std::nullopt;
-    return wording(code::kMisspeltElement,
+    return wording(FaultCode::MisspeltElement,
                    "the element name \"" + std::string(name) + "\" is misspelt; " + message +
                        (lowered(fault.c) == lowered(wantedHere) ? "; names are case-sensitive" : ""),
                    fault.at, literal);
@@ -356,9 +357,9 @@ FaultWording describeFault(const char* begin, std::size_t length, const ShapeRea
 {
     const std::size_t at = reading.completable;
     if (reading.wholeShape)
-        return wording(code::kShapeMismatch, "nothing may follow \"</serviceOffering>\"", at);
+        return wording(FaultCode::ShapeMismatch, "nothing may follow \"</serviceOffering>\"", at);
     if (reading.reached.empty())
-        return wording(code::kShapeMismatch, "the text leaves the offering shape here", at);
+        return wording(FaultCode::ShapeMismatch, "the text leaves the offering shape here", at);
 
     const bool character = next == FaultNext::Character;
     const Fault fault{begin, length, reading, at, character, character ? begin[at] : '\0'};
@@ -368,7 +369,7 @@ FaultWording describeFault(const char* begin, std::size_t length, const ShapeRea
     if (auto identifier = identifierFault(fault))
         return *identifier;
     if (character && fault.find(pieceIndex(PieceKind::Digits)))
-        return wording(code::kBadVersionNumber, std::string(kVersionRule) + "; " + expected(reading.reached), at);
+        return wording(FaultCode::BadVersionNumber, std::string(kVersionRule) + "; " + expected(reading.reached), at);
 
     bool declarationBegun = false;
     for (const ReachedPiece& r : reading.reached)
@@ -389,7 +390,7 @@ FaultWording describeFault(const char* begin, std::size_t length, const ShapeRea
     if (character && isShapeWordCharacter(fault.c) && run && !tagBegun)
         return wordsBetweenTags(fault, *run);
     if (!character)
-        return wording(code::kShapeMismatch, expected(reading.reached), at);
+        return wording(FaultCode::ShapeMismatch, expected(reading.reached), at);
     if (auto tag = tagFault(fault, top, run))
         return *tag;
 
@@ -407,7 +408,7 @@ FaultWording describeFault(const char* begin, std::size_t length, const ShapeRea
             break;
         }
     }
-    return wording(code::kShapeMismatch, message, at);
+    return wording(FaultCode::ShapeMismatch, message, at);
 }
 
 }  // namespace oskaval

@@ -1,7 +1,7 @@
 // ShapeFaults.h - what a text that leaves the offering shape got wrong.
 //
 // Given how far a text gets into the shape (ShapeReading.h), says in words
-// what the shape expects where it stops fitting, with a code of Codes.h for
+// what the shape expects where it stops fitting, with a code of Faults.h for
 // the common slips (a misspelt or missing element, elements out of order,
 // blanks or braces around the ApplicationId, a bad VersionNumber, a comment
 // with words, a declaration in single or typographic quotes, with an
@@ -12,6 +12,8 @@
 //
 // Threads: pure functions; any thread.
 #pragma once
+
+#include "Faults.h"
 
 #include "ShapeReading.h"
 
@@ -24,7 +26,7 @@ namespace oskaval {
 enum class FaultNext { Character, End, Nul };
 
 struct FaultWording {
-    std::string code;     // a code of Codes.h
+    FaultCode code = FaultCode::ShapeMismatch;
     std::string message;  // what the shape expects, and why
     std::size_t at = 0;   // offset in the text for the caret
     // For a fault of a tag (missing-element, misspelt-element): the tag the

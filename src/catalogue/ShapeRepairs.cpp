@@ -265,34 +265,34 @@ std::optional<std::string> utf8OfUtf16(std::string_view bytes)
 
 std::optional<Mending> mendingOf(const ShapeFinding& finding, std::string_view bytes)
 {
-    const std::string& code = finding.code;
+    const FaultCode code = finding.code;
     const std::size_t at = finding.offset;
-    if (code == code::kByteOrderMark) {
+    if (code == FaultCode::ByteOrderMark) {
         if (bytes.compare(at, std::strlen(kUtf8ByteOrderMark), kUtf8ByteOrderMark) != 0)
             return std::nullopt;
         return offered({{at, std::strlen(kUtf8ByteOrderMark), std::string()}}, "remove the byte-order mark");
     }
-    if (code == code::kUtf16) {
+    if (code == FaultCode::Utf16) {
         std::optional<std::string> utf8 = utf8OfUtf16(bytes);
         if (!utf8)
             return std::nullopt;
         return offered({{0, bytes.size(), std::move(*utf8)}}, "save the document as UTF-8");
     }
-    if (code == code::kDeclarationQuotes)
+    if (code == FaultCode::DeclarationQuotes)
         return declarationQuotes(bytes, at);
-    if (code == code::kDeclarationAttribute)
+    if (code == FaultCode::DeclarationAttribute)
         return declarationAttribute(bytes, at);
-    if (code == code::kTextAroundApplicationId)
+    if (code == FaultCode::TextAroundApplicationId)
         return textAroundIdentifier(bytes, at);
-    if (code == code::kMisspeltElement)
+    if (code == FaultCode::MisspeltElement)
         return elementName(bytes, at, finding.tag);
-    if (code == code::kElementsOutOfOrder)
+    if (code == FaultCode::ElementsOutOfOrder)
         return elementsOutOfOrder(bytes, at);
-    if (code == code::kBadVersionNumber)
+    if (code == FaultCode::BadVersionNumber)
         return versionNumber(bytes, at);
-    if (code == code::kDeclarationVersion)
+    if (code == FaultCode::DeclarationVersion)
         return declarationVersion(bytes, at);
-    if (code == code::kCommentWithWords)
+    if (code == FaultCode::CommentWithWords)
         return commentWithWords(bytes, at);
     return std::nullopt;
 }

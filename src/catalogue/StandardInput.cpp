@@ -41,13 +41,13 @@ void readStandardInputInto(StandardInput& input)
         if (static_cast<std::int64_t>(input.bytes.size()) > kLargestDocument) {
             input.bytes = std::string();
             input.failure = tooLargeReason();
-            input.failureCode = code::kTooLarge;
+            input.failureCode = FaultCode::TooLarge;
             return;
         }
         if (got == 0) {
             if (std::ferror(stdin)) {
                 input.failure = std::string("reading it failed: ") + std::strerror(errno);
-                input.failureCode = code::kReadFailed;
+                input.failureCode = FaultCode::ReadFailed;
             }
             return;
         }
@@ -66,7 +66,7 @@ StandardInput readStandardInput()
         // As a document file that cannot be held is refused.
         input.bytes = std::string();
         input.failure = "there is not enough memory to read it whole";
-        input.failureCode = code::kOutOfMemory;
+        input.failureCode = FaultCode::OutOfMemory;
     }
     return input;
 }

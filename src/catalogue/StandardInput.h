@@ -9,6 +9,8 @@
 // Threads: standard input is the process's; one caller at a time.
 #pragma once
 
+#include "Faults.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,8 +18,8 @@ namespace oskaval {
 
 struct StandardInput {
     std::string bytes;
-    std::string failure;                // why it cannot be a document; empty when read
-    const char* failureCode = nullptr;  // a code of the fault table for the failure
+    std::string failure;                            // why it cannot be a document; empty when read
+    FaultCode failureCode = FaultCode::ReadFailed;  // the failure's read fault
 };
 
 // Returns standard input's bytes, or why they cannot be a document: larger

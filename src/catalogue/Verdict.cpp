@@ -22,35 +22,33 @@ const char kStandardInputName[] = "<stdin>";
 
 namespace {
 
-std::string unreadReason(DocumentLoad::Status status, const std::string& reason);
-
-DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, const char* code, std::string message)
+// A refusal with one fault and no place.
+DocumentVerdict verdictFor(const QString& file, Oskaval::Error result, FaultCode code, std::string message)
 {
     DocumentVerdict verdict;
     verdict.file = file;
     verdict.result = result;
-    if (result != Oskaval::SUCCESS) {
-        Fault fault;
-        fault.code = code;
-        fault.message = std::move(message);
-        verdict.faults.push_back(std::move(fault));
-    }
+    Fault fault;
+    fault.code = code;
+    fault.message = std::move(message);
+    verdict.faults.push_back(std::move(fault));
     return verdict;
 }
 
-DocumentVerdict unread(const QString& file, DocumentLoad::Status status, const std::string& reason)
-{
-    return verdictFor(file, Oskaval::LOAD_FAILED, faultOfLoad(status), unreadReason(status, reason));
-}
-
 // Why a document file could not be read, as check says it.
-std::string unreadReason(DocumentLoad::Status status, const std::string& reason)
+std::string unreadReason(FaultCode fault, const std::string& reason)
 {
-    switch (status) {
-    case DocumentLoad::NOT_OPENED: return "the file cannot be opened: " + reason;
-    case DocumentLoad::NOT_REGULAR_FILE: return reason + "; the catalogue reads only regular files";
+    switch (fault) {
+    case FaultCode::CannotOpen: return "the file cannot be opened: " + reason;
+    case FaultCode::NotRegularFile: return reason + "; the catalogue reads only regular files";
     default: return reason;
     }
+}
+
+// The verdict on a file whose reading failed with the read fault `fault`.
+DocumentVerdict unread(const QString& file, FaultCode fault, const std::string& reason)
+{
+    return verdictFor(file, Oskaval::LOAD_FAILED, fault, unreadReason(fault, reason));
 }
 
 // The bytes of a long line kept on each side of the fault: more than an
@@ -90,7 +88,7 @@ DocumentVerdict explainRefusal(const QString& file, const DocumentLoad& load, co
         verdict.faults.push_back(std::move(fault));
     }
     if (verdict.faults.empty())  // not met: a refusal has a fault
-        verdict.faults.push_back(Fault{faultOfLoad(load.status), load.description});
+        verdict.faults.push_back(Fault{*load.fault, load.description});
     return verdict;
 }
 
@@ -104,9 +102,9 @@ void withholdText(DocumentVerdict& verdict)
         fault.lineText.clear();
         fault.lineColumn = 1;
         fault.repair.reset();
-        fault.message = "the document's real path lies outside the folder being checked, so none of its text is "
-                        "shown; 'oskaval explain " +
-                        fault.code + "' says what the code means";
+        fault.message = std::string("the document's real path lies outside the folder being checked, so none of "
+                                    "its text is shown; 'oskaval explain ") +
+                        codeName(fault.code) + "' says what the code means";
     }
     verdict.textWithheld = true;
 }
@@ -114,7 +112,9 @@ void withholdText(DocumentVerdict& verdict)
 DocumentVerdict taken(const QString& file, const DocumentLoad& load, const ServiceOfferingEntity& record,
                       std::string_view bytes)
 {
-    DocumentVerdict verdict = verdictFor(file, Oskaval::SUCCESS, "", std::string());
+    DocumentVerdict verdict;
+    verdict.file = file;
+    verdict.result = Oskaval::SUCCESS;
     verdict.record = TakenRecord{record.getApplicationID().getValue(), record.getVersionNumber(),
                                  load.ignoresTextAfterNul, documentPlaces(bytes)};
     return verdict;
@@ -130,7 +130,7 @@ DocumentVerdict verdictOfLoad(const QString& file, const DocumentLoad& load, con
     if (load.isLoaded())
         return taken(file, load, record, bytes);
     if (load.isReadFailure())
-        return unread(file, load.status, load.description);
+        return unread(file, *load.fault, load.description);
     DocumentVerdict verdict = explainRefusal(file, load, DocumentText(std::move(bytes)));
     if (!shown())
         withholdText(verdict);
@@ -173,7 +173,7 @@ DocumentVerdict checkDocument(const QString& file, const std::optional<QByteArra
     DocumentFile document = holdsUndecodableBytes(file) ? readDocumentFile(systemPath, DocumentReadMode::Bytes)
                                                         : readDocumentFile(file, DocumentReadMode::Bytes);
     if (!document.isRead())
-        return unread(file, loadStatusOf(document.status), document.reason);
+        return unread(file, *document.fault, document.reason);
     std::string bytes = document.content.toStdString();
     document.content = QByteArray();
     return judgeBytes(file, std::move(bytes), [&] { return liesWithin(file, systemPath, checked); });

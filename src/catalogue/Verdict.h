@@ -56,7 +56,7 @@ namespace oskaval {
 // table, Faults.h), its message and, where it is known, its place; a
 // mechanical fault carries its repair.
 struct Fault {
-    std::string code;
+    FaultCode code = FaultCode::ShapeMismatch;
     std::string message;
     std::optional<Place> place{};
     std::optional<Repair> repair{};

@@ -21,6 +21,7 @@
 // the static members may run on any thread.
 #pragma once
 
+#include "Faults.h"
 #include "UpdateFolder.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
+
+#include <optional>
 
 namespace oskaval {
 
@@ -46,6 +49,12 @@ enum class PassedOver {
 
 // Returns the reason's name, e.g. "name-pattern". Throws nothing.
 const char* passedOverName(PassedOver why);
+
+// Returns the row of the fault table whose warning or failure an entry the
+// walk passed over for `why` may draw (none for NONE and the reasons that
+// draw nothing; whether a name looks like a document decides the rest,
+// DocumentWarnings.h). Throws nothing.
+std::optional<FaultCode> passedOverFault(PassedOver why);
 
 // What the walk knows of one entry when it decides.
 struct EntryFacts {

@@ -133,39 +133,40 @@ TEST(CatalogueFilesTest, ReadingEachKindOfFile)
     using S = oskaval::DocumentFile;
     struct Case {
         std::string path;
-        S::Status status;
+        std::optional<oskaval::FaultCode> fault;
         std::string reason;  // the start of the reason
     };
     std::vector<Case> cases = {
-        {regular, S::READ, ""},
-        {empty, S::READ, ""},
-        {folder.path(), S::NOT_REGULAR_FILE, "it is a folder"},
-        {large, S::TOO_LARGE, "it is larger than the 2147418112 bytes"},
+        {regular, std::nullopt, ""},
+        {empty, std::nullopt, ""},
+        {folder.path(), oskaval::FaultCode::NotRegularFile, "it is a folder"},
+        {large, oskaval::FaultCode::TooLarge, "it is larger than the 2147418112 bytes"},
 #ifdef _WIN32
         // The system's own words follow, in the system's language.
-        {folder.pathOf("missing.xml"), S::NOT_OPENED, ""},
+        {folder.pathOf("missing.xml"), oskaval::FaultCode::CannotOpen, ""},
 #else
-        {folder.pathOf("missing.xml"), S::NOT_OPENED, "No such file"},
-        {fifo, S::NOT_REGULAR_FILE, "it is not a regular file"},
-        {folder.pathOf("fifo-link.xml"), S::NOT_REGULAR_FILE, "it is not a regular file"},
-        {folder.pathOf("zero.xml"), S::NOT_REGULAR_FILE, "it is not a regular file"},
-        {"/dev/null", S::NOT_REGULAR_FILE, "it is not a regular file"},
+        {folder.pathOf("missing.xml"), oskaval::FaultCode::CannotOpen, "No such file"},
+        {fifo, oskaval::FaultCode::NotRegularFile, "it is not a regular file"},
+        {folder.pathOf("fifo-link.xml"), oskaval::FaultCode::NotRegularFile, "it is not a regular file"},
+        {folder.pathOf("zero.xml"), oskaval::FaultCode::NotRegularFile, "it is not a regular file"},
+        {"/dev/null", oskaval::FaultCode::NotRegularFile, "it is not a regular file"},
 #endif
 #ifdef __linux__
         // A regular file of size 0 that yields its text all the same.
-        {"/proc/self/status", S::GREW, "it holds more than the 0 bytes its size said when it was opened"},
+        {"/proc/self/status", oskaval::FaultCode::ReadFailed,
+         "it holds more than the 0 bytes its size said when it was opened"},
 #endif
     };
 #ifndef _WIN32
     if (haveSocket)
-        cases.push_back({socketFile, S::NOT_OPENED, "No such device"});
+        cases.push_back({socketFile, oskaval::FaultCode::CannotOpen, "No such device"});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const S file = oskaval::readDocumentFile(qpath(c.path), oskaval::DocumentReadMode::Text);
-        EXPECT_EQ(file.status, c.status);
+        EXPECT_EQ(file.fault, c.fault);
         EXPECT_EQ(file.reason.substr(0, c.reason.size()), c.reason);
-        EXPECT_EQ(file.isRead(), c.status == S::READ);
+        EXPECT_EQ(file.isRead(), !c.fault);
         if (!file.isRead()) {
             EXPECT_TRUE(file.content.isEmpty());
         }
@@ -311,30 +312,34 @@ TEST(CatalogueFilesTest, ReadsAnOpenDocumentNoFurtherThanItsSize)
         std::string yields;
         D::End end;
         oskaval::DocumentReadMode mode;
-        S::Status status;
+        std::optional<oskaval::FaultCode> fault;
         std::string content;  // READ: what was read
         int reads;            // how many reads it took
     } cases[] = {
-        {"as large as reported", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Bytes, S::READ,
-         std::string("a\r\nb\rc\0d", 8), 1},
+        {"as large as reported", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Bytes,
+         std::nullopt, std::string("a\r\nb\rc\0d", 8), 1},
         {"as large as reported, text", 8, std::string("a\r\nb\rc\0d", 8), D::Ends, oskaval::DocumentReadMode::Text,
-         S::READ, std::string("a\nbc\0d", 6), 1},
-        {"empty", 0, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "", 1},
-        {"shrank", 100, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "<doc/>", 2},
-        {"shrank to nothing", 100, "", D::Ends, oskaval::DocumentReadMode::Text, S::READ, "", 1},
-        {"grew by one byte", 5, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, "", 1},
-        {"reports nothing, yields one byte", 0, "x", D::Ends, oskaval::DocumentReadMode::Text, S::GREW, "", 1},
-        {"reports nothing, yields without end", 0, "x", D::Endless, oskaval::DocumentReadMode::Text, S::GREW, "", 1},
-        {"yields without end past its size", 4096, "abc", D::Endless, oskaval::DocumentReadMode::Bytes, S::GREW, "", 1},
-        {"a read fails", 100, "<doc", D::Fails, oskaval::DocumentReadMode::Text, S::NOT_READ_WHOLE, "", 2},
+         std::nullopt, std::string("a\nbc\0d", 6), 1},
+        {"empty", 0, "", D::Ends, oskaval::DocumentReadMode::Text, std::nullopt, "", 1},
+        {"shrank", 100, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, std::nullopt, "<doc/>", 2},
+        {"shrank to nothing", 100, "", D::Ends, oskaval::DocumentReadMode::Text, std::nullopt, "", 1},
+        {"grew by one byte", 5, "<doc/>", D::Ends, oskaval::DocumentReadMode::Text, oskaval::FaultCode::ReadFailed, "",
+         1},
+        {"reports nothing, yields one byte", 0, "x", D::Ends, oskaval::DocumentReadMode::Text,
+         oskaval::FaultCode::ReadFailed, "", 1},
+        {"reports nothing, yields without end", 0, "x", D::Endless, oskaval::DocumentReadMode::Text,
+         oskaval::FaultCode::ReadFailed, "", 1},
+        {"yields without end past its size", 4096, "abc", D::Endless, oskaval::DocumentReadMode::Bytes,
+         oskaval::FaultCode::ReadFailed, "", 1},
+        {"a read fails", 100, "<doc", D::Fails, oskaval::DocumentReadMode::Text, oskaval::FaultCode::ReadFailed, "", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         D device(c.yields, c.end);
         const S document = oskaval::readOpenedDocument(device, c.reported, c.mode);
-        EXPECT_EQ(document.status, c.status) << document.reason;
+        EXPECT_EQ(document.fault, c.fault) << document.reason;
         EXPECT_EQ(document.content.toStdString(), c.content);
-        EXPECT_EQ(document.reason.empty(), c.status == S::READ);
+        EXPECT_EQ(document.reason.empty(), !c.fault);
         EXPECT_LE(device.handedOut(), c.reported + 1);
         EXPECT_EQ(device.reads(), c.reads);
     }

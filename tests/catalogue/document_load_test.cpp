@@ -29,16 +29,16 @@ TEST(DocumentLoadTest, SaysWhichStatusRefusedADocumentAndWhere)
         const char* name;
         std::string contents;
         Oskaval::Error code;
-        DocumentLoad::Status status;
+        std::optional<oskaval::FaultCode> fault;
     } cases[] = {
-        {"a document", doc, Oskaval::SUCCESS, DocumentLoad::LOADED},
-        {"CR LF line ends", withCrLf(doc), Oskaval::SUCCESS, DocumentLoad::LOADED},
-        {"a NUL byte after the document", doc + std::string("\0junk", 5), Oskaval::SUCCESS, DocumentLoad::LOADED},
-        {"an empty file", "", Oskaval::INVALID_CONTENT, DocumentLoad::SHAPE_MISMATCH},
+        {"a document", doc, Oskaval::SUCCESS, std::nullopt},
+        {"CR LF line ends", withCrLf(doc), Oskaval::SUCCESS, std::nullopt},
+        {"a NUL byte after the document", doc + std::string("\0junk", 5), Oskaval::SUCCESS, std::nullopt},
+        {"an empty file", "", Oskaval::INVALID_CONTENT, oskaval::FaultCode::ShapeMismatch},
         {"a NUL byte inside", doc.substr(0, 40) + std::string("\0", 1) + doc.substr(40), Oskaval::INVALID_CONTENT,
-         DocumentLoad::SHAPE_MISMATCH},
-        {"the shape, but no XML", malformed, Oskaval::LOAD_FAILED, DocumentLoad::NOT_WELL_FORMED},
-        {"the shape, but no XML, CR LF", withCrLf(malformed), Oskaval::LOAD_FAILED, DocumentLoad::NOT_WELL_FORMED},
+         oskaval::FaultCode::ShapeMismatch},
+        {"the shape, but no XML", malformed, Oskaval::LOAD_FAILED, oskaval::FaultCode::NotWellFormed},
+        {"the shape, but no XML, CR LF", withCrLf(malformed), Oskaval::LOAD_FAILED, oskaval::FaultCode::NotWellFormed},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -47,7 +47,7 @@ TEST(DocumentLoadTest, SaysWhichStatusRefusedADocumentAndWhere)
         ServiceOfferingEntity fromFile;
         const DocumentLoad file = oskaval::loadDocument(nameOf(path), fromFile);
         EXPECT_EQ(file.code(), c.code);
-        EXPECT_EQ(file.status, c.status);
+        EXPECT_EQ(file.fault, c.fault);
         EXPECT_EQ(file.isLoaded(), c.code == Oskaval::SUCCESS);
         EXPECT_EQ(static_cast<bool>(file), c.code == Oskaval::SUCCESS);
         EXPECT_FALSE(file.isReadFailure());
@@ -56,7 +56,7 @@ TEST(DocumentLoadTest, SaysWhichStatusRefusedADocumentAndWhere)
             EXPECT_EQ(fromFile.getApplicationID().getValue(), kId);
             EXPECT_EQ(fromFile.getVersionNumber(), 12u);
         }
-        if (c.status == DocumentLoad::NOT_WELL_FORMED) {
+        if (c.fault == oskaval::FaultCode::NotWellFormed) {
             // In the document text (carriage returns dropped): inside the
             // identifier, where "<&" cannot stand.
             EXPECT_TRUE(file.offset.has_value());
@@ -70,7 +70,7 @@ TEST(DocumentLoadTest, SaysWhichStatusRefusedADocumentAndWhere)
         // The same bytes, read already, are judged alike.
         ServiceOfferingEntity fromBytes;
         const DocumentLoad bytes = oskaval::loadDocumentBytes(QByteArray::fromStdString(c.contents), fromBytes);
-        EXPECT_EQ(bytes.status, file.status);
+        EXPECT_EQ(bytes.fault, file.fault);
         EXPECT_EQ(bytes.description, file.description);
         EXPECT_EQ(bytes.offset, file.offset);
         EXPECT_EQ(fromBytes.getApplicationID().getValue(), fromFile.getApplicationID().getValue());
@@ -84,10 +84,10 @@ TEST(DocumentLoadTest, AFileThatCannotBeReadIsRefusedByTheRead)
     folder.makeFolder("folder.xml");
     const struct {
         std::string path;
-        DocumentLoad::Status status;
+        std::optional<oskaval::FaultCode> fault;
     } cases[] = {
-        {folder.pathOf("missing.xml"), DocumentLoad::NOT_OPENED},
-        {folder.pathOf("folder.xml"), DocumentLoad::NOT_REGULAR_FILE},
+        {folder.pathOf("missing.xml"), oskaval::FaultCode::CannotOpen},
+        {folder.pathOf("folder.xml"), oskaval::FaultCode::NotRegularFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -95,7 +95,7 @@ TEST(DocumentLoadTest, AFileThatCannotBeReadIsRefusedByTheRead)
         record.setVersionNumber(77);
         const DocumentLoad load = oskaval::loadDocument(nameOf(c.path), record);
         EXPECT_EQ(load.code(), Oskaval::LOAD_FAILED);
-        EXPECT_EQ(load.status, c.status);
+        EXPECT_EQ(load.fault, c.fault);
         EXPECT_TRUE(load.isReadFailure());
         EXPECT_FALSE(load.description.empty());
         EXPECT_EQ(record.getVersionNumber(), 77u);

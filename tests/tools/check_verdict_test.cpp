@@ -47,7 +47,7 @@ TEST(CheckVerdictTest, ARefusalIsExplainedFromTheBytesTheWalkRead)
         EXPECT_EQ(verdict.result, c.result);
         ASSERT_NE(verdict.firstFault(), nullptr);
         const oskaval::Fault& first = *verdict.firstFault();
-        EXPECT_EQ(first.code, c.code);
+        EXPECT_EQ(oskaval::codeName(first.code), c.code);
         EXPECT_EQ(first.message.rfind(c.said, 0), 0u) << first.message;
         ASSERT_TRUE(first.place);
         EXPECT_EQ(first.place->line, c.line);

@@ -38,10 +38,10 @@ TEST(FindingFormatsTest, GithubEscapesItsCommandCharacters)
 
 TEST(FindingFormatsTest, CommandsAndLinesCarryThePlaceWhereThereIsOne)
 {
-    const Finding placed{QStringLiteral("/w/a,b.xml"), Finding::Severity::Error, "shape-mismatch", "expected \"?>\"",
-                         FilePlace{2, 7, 5}};
-    const Finding unplaced{QStringLiteral("/elsewhere/c.xml"), Finding::Severity::Warning, "misnamed-file",
-                           "50% off:\nnow", std::nullopt};
+    const Finding placed{QStringLiteral("/w/a,b.xml"), Finding::Severity::Error, oskaval::FaultCode::ShapeMismatch,
+                         "expected \"?>\"", FilePlace{2, 7, 5}};
+    const Finding unplaced{QStringLiteral("/elsewhere/c.xml"), Finding::Severity::Warning,
+                           oskaval::FaultCode::MisnamedFile, "50% off:\nnow", std::nullopt};
     EXPECT_EQ(gccLine(placed), "/w/a,b.xml:2:7: error: expected \"?>\" [shape-mismatch]\n");
     // Text from outside is escaped as text is before the command's escaping.
     EXPECT_EQ(gccLine(unplaced), "/elsewhere/c.xml:1:1: warning: 50% off:\\nnow [misnamed-file]\n");
@@ -112,13 +112,14 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
 {
     SarifLog log("9.8.7.6", QStringLiteral("/w"));
     std::string text = log.begin();
-    text += log.result(
-        Finding{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "shape-mismatch", "m1", FilePlace{3, 9, 8}});
-    text += log.result(
-        Finding{QString::fromLatin1(kStandardInputName), Finding::Severity::Warning, "not-a-uuid", "m2", std::nullopt});
-    text += log.result(
-        Finding{QStringLiteral("/elsewhere/b.xml"), Finding::Severity::Error, "shape-mismatch", "m3", std::nullopt});
-    text += log.end(3, {RunFailure{"folder-not-read", "u/x: Permission denied"}, RunFailure{"", "no DIR"}});
+    text += log.result(Finding{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error,
+                               oskaval::FaultCode::ShapeMismatch, "m1", FilePlace{3, 9, 8}});
+    text += log.result(Finding{QString::fromLatin1(kStandardInputName), Finding::Severity::Warning,
+                               oskaval::FaultCode::NotAUuid, "m2", std::nullopt});
+    text += log.result(Finding{QStringLiteral("/elsewhere/b.xml"), Finding::Severity::Error,
+                               oskaval::FaultCode::ShapeMismatch, "m3", std::nullopt});
+    text += log.end(3, {RunFailure{oskaval::FaultCode::FolderNotRead, "u/x: Permission denied"},
+                        RunFailure{std::nullopt, "no DIR"}});
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
@@ -135,9 +136,9 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
     EXPECT_EQ(driver.value("version").toString(), "9.8.7.6");
     EXPECT_EQ(driver.value("semanticVersion").toString(), "9.8.7+6");
     const QJsonArray rules = driver.value("rules").toArray();
-    ASSERT_EQ(static_cast<std::size_t>(rules.size()), codeTable().size());
-    for (std::size_t i = 0; i < codeTable().size(); ++i) {
-        const CodeEntry& entry = codeTable()[i];
+    ASSERT_EQ(static_cast<std::size_t>(rules.size()), faultTable().size());
+    for (std::size_t i = 0; i < faultTable().size(); ++i) {
+        const FaultEntry& entry = faultTable()[i];
         const QJsonObject rule = rules.at(static_cast<int>(i)).toObject();
         SCOPED_TRACE(entry.code);
         EXPECT_EQ(rule.value("id").toString().toStdString(), entry.code);
@@ -154,7 +155,7 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
         EXPECT_EQ(brief.find(". "), std::string::npos) << brief;
         EXPECT_TRUE(brief.size() == full.size() || full.compare(brief.size(), 1, " ") == 0) << brief;
         EXPECT_EQ(rule.value("defaultConfiguration").toObject().value("level").toString(),
-                  std::string(entry.kind) == "warning" ? "warning" : "error");
+                  std::string(faultKind(entry)) == "warning" ? "warning" : "error");
     }
 
     for (const QJsonValue rule : rules) {
@@ -227,9 +228,10 @@ TEST(FindingFormatsTest, SarifLogIsOneRunWithARulePerCode)
 // their own, the same in every report.
 TEST(FindingFormatsTest, GitlabIssuesHaveFingerprintsOfTheirOwn)
 {
-    const Finding twice{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, "missing-element", "m",
+    const Finding twice{QStringLiteral("/w/u/a.xml"), Finding::Severity::Error, oskaval::FaultCode::MissingElement, "m",
                         FilePlace{2, 1, 1}};
-    const Finding walk{QStringLiteral("/w/u/closed"), Finding::Severity::Error, "folder-not-read", "m", std::nullopt};
+    const Finding walk{QStringLiteral("/w/u/closed"), Finding::Severity::Error, oskaval::FaultCode::FolderNotRead, "m",
+                       std::nullopt};
     GitlabReport report(QStringLiteral("/w"));
     std::string text = GitlabReport::begin();
     text += report.issue(twice);
@@ -270,8 +272,8 @@ TEST(FindingFormatsTest, SarifResultsCarryTheirRepairsAsFixes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        std::string text = log.result(
-            Finding{c.file, Finding::Severity::Error, "declaration-quotes", "m", FilePlace{1, 15, 15}, c.repair});
+        std::string text = log.result(Finding{c.file, Finding::Severity::Error, oskaval::FaultCode::DeclarationQuotes,
+                                              "m", FilePlace{1, 15, 15}, c.repair});
         if (text.rfind(",\n", 0) == 0)
             text.erase(0, 2);
         const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();

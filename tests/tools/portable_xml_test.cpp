@@ -96,7 +96,7 @@ std::optional<std::vector<std::string>> warningsOf(const std::string& document)
     addDocumentWarnings(verdict, QStringLiteral("-"), nullptr);
     std::vector<std::string> codes;
     for (const Warning& warning : verdict.warnings)
-        codes.push_back(warning.code);
+        codes.push_back(oskaval::codeName(warning.code));
     return codes;
 }
 
@@ -235,8 +235,9 @@ TEST(PortableXmlTest, TheWarningPointsAtWhatXmlToolsRefuse)
         ASSERT_EQ(verdict.result, Oskaval::SUCCESS);
         addDocumentWarnings(verdict, QStringLiteral("-"), nullptr);
         placeWarnings(verdict);
-        const auto warning = std::find_if(verdict.warnings.begin(), verdict.warnings.end(),
-                                          [](const Warning& w) { return w.code == "not-portable-xml"; });
+        const auto warning = std::find_if(verdict.warnings.begin(), verdict.warnings.end(), [](const Warning& w) {
+            return w.code == oskaval::FaultCode::NotPortableXml;
+        });
         ASSERT_NE(warning, verdict.warnings.end());
         ASSERT_TRUE(warning->place.has_value());
         EXPECT_EQ(warning->place->line, c.line);

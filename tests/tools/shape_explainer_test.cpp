@@ -203,7 +203,7 @@ TEST(ShapeExplainerTest, ExplainsDocuments)
         EXPECT_EQ(finding.fits, c.line == 0) << finding.message;
         if (finding.fits || c.line == 0)
             continue;
-        EXPECT_EQ(finding.code, c.code) << finding.message;
+        EXPECT_STREQ(oskaval::codeName(finding.code), c.code) << finding.message;
         const DocumentText::Place place = document.placeInFile(finding.offset);
         EXPECT_EQ(place.line, c.line);
         EXPECT_EQ(place.column, c.column);
@@ -269,7 +269,8 @@ TEST(ShapeExplainerTest, AgreesWithTheCatalogueOnGeneratedVariants)
         // The caret of a missing element, or of text around the
         // ApplicationId, stands where the author makes the change, before
         // the place that leaves the shape.
-        const bool caretBefore = finding.code == "missing-element" || finding.code == "text-around-application-id";
+        const bool caretBefore = finding.code == oskaval::FaultCode::MissingElement ||
+                                 finding.code == oskaval::FaultCode::TextAroundApplicationId;
         if (!caretBefore && finding.offset < variant.size() && variant[finding.offset] != '\0') {
             ASSERT_EQ(explainDocument(DocumentText(variant.substr(0, finding.offset + 1))).offset, finding.offset)
                 << finding.message;

@@ -46,7 +46,8 @@ std::string codesOf(const DocumentVerdict& verdict)
 {
     std::string codes;
     for (const Fault& fault : verdict.faults)
-        codes += (codes.empty() ? "" : " ") + fault.code + (fault.fixable() ? "+" : "-");
+        codes += (codes.empty() ? "" : " ") + std::string(oskaval::codeName(fault.code)) +
+                 (fault.fixable() ? "+" : "-");
     return codes;
 }
 

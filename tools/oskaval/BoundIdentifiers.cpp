@@ -125,8 +125,8 @@ std::optional<BoundIdentifiers::Bound> BoundIdentifiers::record(std::size_t inde
                    " before this one";
     message += "; ";
     if (std::optional<std::string> known = knownAnswer(binders, index))
-        return Bound{Warning{code::kDuplicateApplicationId, message + *known, std::nullopt}, std::nullopt};
-    return Bound{Warning{code::kDuplicateApplicationId, message, std::nullopt}, Pending{found - 1, index}};
+        return Bound{Warning{FaultCode::DuplicateApplicationId, message + *known, std::nullopt}, std::nullopt};
+    return Bound{Warning{FaultCode::DuplicateApplicationId, message, std::nullopt}, Pending{found - 1, index}};
 }
 
 std::string BoundIdentifiers::answer(const Pending& pending)

@@ -34,13 +34,13 @@ CheckReport::~CheckReport()
 
 bool CheckReport::isIgnored(const QString& file, const Warning& warning) const
 {
-    if (m_ignored.count(warning.code) != 0)
+    if (m_ignored.count(codeName(warning.code)) != 0)
         return true;
     if (m_pathIgnores.empty())
         return false;
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(file));
     for (const PathIgnore& rule : m_pathIgnores)
-        if (rule.ignored.count(warning.code) != 0 && rule.pattern.match(path).hasMatch())
+        if (rule.ignored.count(codeName(warning.code)) != 0 && rule.pattern.match(path).hasMatch())
             return true;
     return false;
 }
@@ -131,7 +131,7 @@ void CheckReport::print(const DocumentVerdict& given)
 {
     // A copy only where a warning is left out or made an error.
     const auto ignored = [this, &given](const Warning& w) { return isIgnored(given.file, w); };
-    const auto promoted = [this](const Warning& w) { return m_errors.count(w.code) != 0; };
+    const auto promoted = [this](const Warning& w) { return m_errors.count(codeName(w.code)) != 0; };
     std::optional<DocumentVerdict> filtered;
     if (std::any_of(given.warnings.begin(), given.warnings.end(), ignored) ||
         std::any_of(given.warnings.begin(), given.warnings.end(), promoted)) {
@@ -164,7 +164,7 @@ void CheckReport::printAlone(const std::string& name, const Warning& given)
     }
     ++m_warnings;
     Warning warning = given;
-    if (m_errors.count(warning.code) != 0) {
+    if (m_errors.count(codeName(warning.code)) != 0) {
         warning.error = true;
         ++m_errorWarnings;
     }
@@ -186,7 +186,7 @@ void CheckReport::walkFailed(const std::string& name, const Warning& failure)
     put([&](ReportSink& sink) { return sink.walkFailed(name, failure); });
 }
 
-void CheckReport::runFailed(const std::string& message) { m_failures.push_back(RunFailure{std::string(), message}); }
+void CheckReport::runFailed(const std::string& message) { m_failures.push_back(RunFailure{std::nullopt, message}); }
 
 std::string CheckReport::summary() const
 {
@@ -237,7 +237,7 @@ int CheckReport::abandon(const std::string& message, int status)
 {
     // The message without the tool's name, as a report says it.
     const std::string why = message.rfind("oskaval: ", 0) == 0 ? message.substr(9) : message;
-    const RunOutcome outcome{std::string(), status, {RunFailure{std::string(), why}}};
+    const RunOutcome outcome{std::string(), status, {RunFailure{std::nullopt, why}}};
     for (Output& output : m_outputs) {
         output.pending += output.sink->failedRun(outcome);
         output.begun = true;

@@ -101,14 +101,14 @@ std::string readIgnored(const QStringList& values, Invocation& invocation)
 {
     for (const QString& value : values)
         for (const QString& code : value.split(QLatin1Char(','))) {
-            const CodeEntry* const entry = findCode(code.toStdString());
+            const FaultEntry* const entry = findFault(code.toStdString());
             if (!entry)
                 return quoted(code) + " is not a code of oskaval; 'oskaval explain' lists every code";
-            if (std::string(entry->kind) != "warning")
+            if (entry->severity != Severity::Warning)
                 return quoted(code) + " is the code of " +
-                       (std::string(entry->kind) == "walk"
+                       (entry->severity == Severity::WalkFailure
                             ? std::string("a failure of the walk")
-                            : "a document not taken (" + std::string(entry->kind) + ")") +
+                            : "a document not taken (" + std::string(faultKind(*entry)) + ")") +
                        "; only warnings can be ignored";
             invocation.ignored.insert(entry->code);
         }
@@ -244,7 +244,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
             return failure("explain prints what a code means and takes no --var-path, --config, --json or --format");
         if (positional.size() > 1)
             return failure("explain takes one CODE, but " + quoted(positional.at(1)) + " was given too");
-        if (!positional.isEmpty() && !findCode(positional.first().toStdString()))
+        if (!positional.isEmpty() && !findFault(positional.first().toStdString()))
             return failure(quoted(positional.first()) +
                            " is not a code of oskaval; 'oskaval explain' lists every code");
     } else if (command == QLatin1String("lsp")) {

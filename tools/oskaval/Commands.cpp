@@ -340,7 +340,7 @@ void checkWalk(CatalogueWalk& walk, const QByteArray& walkedFolder, CheckReport&
 bool isMissingFile(const DocumentVerdict& verdict)
 {
     const Fault* const first = verdict.firstFault();
-    return verdict.result == Oskaval::LOAD_FAILED && first != nullptr && first->code == code::kCannotOpen;
+    return verdict.result == Oskaval::LOAD_FAILED && first != nullptr && first->code == FaultCode::CannotOpen;
 }
 
 // The verdict on one FILE argument, with the warnings of the document
@@ -585,11 +585,11 @@ int runExplain(const Invocation& invocation)
 {
     if (!invocation.arguments.isEmpty()) {
         // The parser has checked that the code is known.
-        writeOut(codeEntryText(*findCode(invocation.arguments.first().toStdString())));
+        writeOut(codeEntryText(*findFault(invocation.arguments.first().toStdString())));
         return 0;
     }
     std::string text;
-    for (const CodeEntry& entry : codeTable())
+    for (const FaultEntry& entry : faultTable())
         text += (text.empty() ? "" : "\n") + codeEntryText(entry);
     writeOut(text);
     return 0;

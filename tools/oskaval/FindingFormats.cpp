@@ -67,8 +67,8 @@ std::string gccLine(const Finding& finding)
     const FilePlace place = finding.place ? *finding.place : FilePlace{};
     std::string line = escapedText(systemFileName(finding.file).toStdString());
     line += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
-    return line + ": " + severityWord(finding.severity) + ": " + escapedText(finding.message) + " [" + finding.code +
-           "]\n";
+    return line + ": " + severityWord(finding.severity) + ": " + escapedText(finding.message) + " [" +
+           codeName(finding.code) + "]\n";
 }
 
 std::string githubEscapedData(const std::string& text) { return escaped(text, false); }
@@ -90,7 +90,7 @@ std::string githubCommand(const Finding& finding)
         add("line", std::to_string(finding.place->line));
         add("col", std::to_string(finding.place->utf16Column));
     }
-    add("title", finding.code);
+    add("title", codeName(finding.code));
     return "::" + std::string(severityWord(finding.severity)) + properties +
            "::" + githubEscapedData(escapedText(finding.message)) + "\n";
 }

@@ -36,7 +36,7 @@ struct Finding {
     enum class Severity { Error, Warning };
     QString file;  // as the tool names it (FileNames.h); "-" for standard input
     Severity severity = Severity::Warning;
-    std::string code;  // Codes.h
+    FaultCode code = FaultCode::ShapeMismatch;  // its row of the fault table
     std::string message;
     std::optional<FilePlace> place{};  // where it is known
     std::optional<Repair> repair{};    // a mechanical fault's repair (catalogue/Repair.h)
@@ -47,8 +47,8 @@ struct Finding {
 // folder that cannot be pointed at. SARIF writes it as a tool execution
 // notification; the other formats say it where they say everything else.
 struct RunFailure {
-    std::string code;     // a code of the code table, or empty when none names it
-    std::string message;  // what failed, in words
+    std::optional<FaultCode> code;  // its row of the fault table, when one names it
+    std::string message;            // what failed, in words
 };
 
 // Returns the findings of `verdict`: each fault of a document not taken, in

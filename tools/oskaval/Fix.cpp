@@ -82,7 +82,8 @@ public:
             ": not fixed: " +
             (entry.why == PassedOver::NOT_READ ? "the folder cannot be read: " : "the entry cannot be examined: ") +
             escapedSystemText(entry.reason) + " [" +
-            (entry.why == PassedOver::NOT_READ ? code::kFolderNotRead : code::kEntryNotExamined) + "]\n");
+            codeName(entry.why == PassedOver::NOT_READ ? FaultCode::FolderNotRead : FaultCode::EntryNotExamined) +
+            "]\n");
     }
     int finish();
 
@@ -146,14 +147,14 @@ void Fixer::needsAuthor(const std::string& shown, const QByteArray& bytes, const
     for (const RepairableFault& fault : plan.remaining) {
         const DocumentText::Place place = document.placeInFile(fault.offset);
         text += shown + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
-                ": needs its author: " + escapedText(fault.message) + " [" + fault.code + "]\n";
+                ": needs its author: " + escapedText(fault.message) + " [" + codeName(fault.code) + "]\n";
     }
     if (!plan.why.empty())
         text += shown + ": not fixed: " + escapedText(plan.why) + "\n";
     if (!plan.repaired.empty()) {
         std::string codes;
-        for (const std::string& code : plan.repaired)
-            codes += (codes.empty() ? "" : ", ") + code;
+        for (const FaultCode code : plan.repaired)
+            codes += (codes.empty() ? "" : ", ") + std::string(codeName(code));
         text += shown + ": nothing written; its repairs (" + codes + ") wait for " +
                 (plan.remaining.size() > 1 ? "the faults above" : "the fault above") + "\n";
     }
@@ -169,7 +170,7 @@ void Fixer::fix(const Target& target)
         if (target.given)
             m_tally.missingFile = true;
         ++m_tally.needAuthor;
-        say(shown + ": not fixed: " + escapedSystemText(held.reason) + " [" + code::kCannotOpen + "]\n");
+        say(shown + ": not fixed: " + escapedSystemText(held.reason) + " [" + codeName(FaultCode::CannotOpen) + "]\n");
         return;
     }
     const QString name = QFile::decodeName(QByteArray::fromStdString(bareName(target.systemPath)));
@@ -205,8 +206,8 @@ void Fixer::fix(const Target& target)
         return;
     }
     std::string codes;
-    for (const std::string& code : plan.repaired)
-        codes += (codes.empty() ? "" : ", ") + code;
+    for (const FaultCode code : plan.repaired)
+        codes += (codes.empty() ? "" : ", ") + std::string(codeName(code));
     const std::string renamedTo = plan.rename ? "; renamed to " + escapedSystemText(plan.rename->toStdString())
                                               : std::string();
     if (m_diff) {

@@ -15,8 +15,7 @@ const char* severityOf(const Finding& finding)
 {
     if (finding.severity == Finding::Severity::Warning)
         return "minor";
-    const CodeEntry* const entry = findCode(finding.code);
-    return entry && std::string(entry->kind) == "walk" ? "critical" : "major";
+    return faultEntry(finding.code).severity == Severity::WalkFailure ? "critical" : "major";
 }
 
 // The path as the report names it: relative where the file lies below the
@@ -48,11 +47,12 @@ std::string GitlabReport::issue(const Finding& finding)
         for (std::size_t at = message.find(m_markerPrefix); at != std::string::npos;
              at = message.find(m_markerPrefix, at))
             message.erase(at, m_markerSize);
-    std::size_t& repeat = m_seen[path + '\0' + finding.code + '\0' + message];
+    const std::string code = codeName(finding.code);
+    std::size_t& repeat = m_seen[path + '\0' + code + '\0' + message];
     const QJsonObject issue{
         {QStringLiteral("description"), QString::fromStdString(finding.message)},
-        {QStringLiteral("check_name"), QString::fromStdString(finding.code)},
-        {QStringLiteral("fingerprint"), QString::fromStdString(fingerprint(path, finding.code, message, repeat++))},
+        {QStringLiteral("check_name"), QString::fromStdString(code)},
+        {QStringLiteral("fingerprint"), QString::fromStdString(fingerprint(path, code, message, repeat++))},
         {QStringLiteral("severity"), QString::fromLatin1(severityOf(finding))},
         {QStringLiteral("location"),
          QJsonObject{

@@ -113,12 +113,12 @@ std::string warningText(const std::string& shownFile, const Warning& warning)
                                                   std::to_string(warning.place->column)
                                             : std::string();
     return shownFile + place + (warning.error ? ": error: " : ": warning: ") + escapedSystemText(warning.message) +
-           " [" + warning.code + "]\n";
+           " [" + codeName(warning.code) + "]\n";
 }
 
 QJsonObject warningObject(const Warning& warning)
 {
-    QJsonObject object{{QStringLiteral("code"), QString::fromStdString(warning.code)},
+    QJsonObject object{{QStringLiteral("code"), QString::fromLatin1(codeName(warning.code))},
                        {QStringLiteral("message"), jsonText(warning.message)}};
     if (warning.error)
         object.insert(QStringLiteral("severity"), QStringLiteral("error"));
@@ -232,7 +232,7 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
     } else if (first) {
         appendEscapedText(text, first->message);
         text += " [";
-        text += first->code;
+        text += codeName(first->code);
         text += ']';
     }
     text += '\n';
@@ -254,7 +254,7 @@ std::string verdictText(const DocumentVerdict& verdict, const std::string& inden
         text += ": ";
         appendEscapedText(text, fault.message);
         text += " [";
-        text += fault.code;
+        text += codeName(fault.code);
         text += "]\n";
         if (fault.place && !verdict.textWithheld)
             text += excerpt(fault.lineText, fault.lineColumn, indent);
@@ -307,13 +307,13 @@ QJsonObject verdictObject(const DocumentVerdict& verdict)
     if (verdict.record)
         insertOffering(object, verdict.record->applicationId, verdict.record->versionNumber);
     else if (first) {
-        object.insert(QStringLiteral("code"), QString::fromStdString(first->code));
+        object.insert(QStringLiteral("code"), QString::fromLatin1(codeName(first->code)));
         object.insert(QStringLiteral("message"), jsonText(first->message));
     }
     // Every fault of a refusal, the first repeating the keys above.
     QJsonArray faults;
     for (const Fault& fault : verdict.faults) {
-        QJsonObject one{{QStringLiteral("code"), QString::fromStdString(fault.code)},
+        QJsonObject one{{QStringLiteral("code"), QString::fromLatin1(codeName(fault.code))},
                         {QStringLiteral("message"), jsonText(fault.message)},
                         {QStringLiteral("fixable"), fault.fixable()}};
         if (fault.place) {

@@ -28,10 +28,10 @@ std::string readCodes(const std::string& key, const std::string& value, std::set
 {
     for (const QString& part : QString::fromStdString(value).split(QLatin1Char(','))) {
         const std::string code = part.trimmed().toStdString();
-        const CodeEntry* const entry = findCode(code);
+        const FaultEntry* const entry = findFault(code);
         if (!entry)
             return key + ": " + quoted(code) + " is not a code of oskaval; 'oskaval explain' lists every code";
-        if (std::string(entry->kind) != "warning")
+        if (entry->severity != Severity::Warning)
             return key + ": " + quoted(code) + " is not the code of a warning; only warnings can be " +
                    (key.size() >= 5 && key.compare(key.size() - 5, 5, "error") == 0 ? "made errors" : "ignored");
         codes.insert(entry->code);

@@ -70,7 +70,7 @@ QString ruleName(const char* code)
 QJsonArray rules()
 {
     QJsonArray rules;
-    for (const CodeEntry& entry : codeTable())
+    for (const FaultEntry& entry : faultTable())
         rules.append(QJsonObject{
             {QStringLiteral("id"), QString::fromLatin1(entry.code)},
             {QStringLiteral("name"), ruleName(entry.code)},
@@ -80,19 +80,11 @@ QJsonArray rules()
             {QStringLiteral("fullDescription"), textObject(faultExplanation(entry))},
             {QStringLiteral("help"), textObject(std::string("oskaval explain ") + entry.code + ": " + entry.entry)},
             {QStringLiteral("defaultConfiguration"),
-             QJsonObject{{QStringLiteral("level"), QString::fromLatin1(levelOfKind(entry.kind))}}},
-            {QStringLiteral("properties"), QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(entry.kind)}}},
+             QJsonObject{{QStringLiteral("level"), QString::fromLatin1(levelOfKind(faultKind(entry)))}}},
+            {QStringLiteral("properties"),
+             QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(faultKind(entry))}}},
         });
     return rules;
-}
-
-int ruleIndex(const std::string& code)
-{
-    const std::vector<CodeEntry>& table = codeTable();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (code == table[i].code)
-            return static_cast<int>(i);
-    return -1;
 }
 
 // The SARIF fix of a repair's edits in the file at `artifact`: each edit a
@@ -159,8 +151,9 @@ std::string SarifLog::end(int exitCode, const std::vector<RunFailure>& failures)
     for (const RunFailure& failure : failures) {
         QJsonObject notification{{QStringLiteral("level"), QStringLiteral("error")},
                                  {QStringLiteral("message"), textObject(failure.message)}};
-        if (!failure.code.empty())
-            notification.insert(QStringLiteral("descriptor"), QJsonObject{{QStringLiteral("id"), qText(failure.code)}});
+        if (failure.code)
+            notification.insert(QStringLiteral("descriptor"),
+                                QJsonObject{{QStringLiteral("id"), QString::fromLatin1(codeName(*failure.code))}});
         notifications.append(notification);
     }
     QJsonObject invocation{{QStringLiteral("executionSuccessful"), failures.empty()},
@@ -187,14 +180,14 @@ std::string SarifLog::result(const Finding& finding)
                         QJsonObject{{QStringLiteral("startLine"), static_cast<qint64>(finding.place->line)},
                                     {QStringLiteral("startColumn"), static_cast<qint64>(finding.place->utf16Column)}});
     QJsonObject result{
-        {QStringLiteral("ruleId"), qText(finding.code)},
+        {QStringLiteral("ruleId"), QString::fromLatin1(codeName(finding.code))},
         {QStringLiteral("level"),
          finding.severity == Finding::Severity::Error ? QStringLiteral("error") : QStringLiteral("warning")},
         {QStringLiteral("message"), textObject(finding.message)},
         {QStringLiteral("locations"), QJsonArray{QJsonObject{{QStringLiteral("physicalLocation"), location}}}},
     };
-    if (const int index = ruleIndex(finding.code); index >= 0)
-        result.insert(QStringLiteral("ruleIndex"), index);
+    // The rules are the fault table's rows, in its order.
+    result.insert(QStringLiteral("ruleIndex"), static_cast<int>(finding.code));
     // Standard input has no file to change.
     if (finding.repair && !finding.repair->edits.empty() && !path.path.empty())
         result.insert(QStringLiteral("fixes"), QJsonArray{fixOf(*finding.repair, artifact)});

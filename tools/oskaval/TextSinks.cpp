@@ -21,7 +21,7 @@ public:
     std::string walkFailed(const std::string& name, const Warning& failure) override
     {
         return escapedSystemText(name) + ": " + resultName(Oskaval::LOAD_FAILED) + ": " + escapedText(failure.message) +
-               " [" + failure.code + "]\n";
+               " [" + codeName(failure.code) + "]\n";
     }
     std::string end(const RunOutcome& outcome) override { return outcome.summary + "\n"; }
     bool summaryOnStandardError() const override { return false; }
@@ -44,7 +44,7 @@ public:
         return separator() + arrayElement(QJsonObject{
                                  {QStringLiteral("file"), jsonSystemText(name)},
                                  {QStringLiteral("result"), QString::fromLatin1(resultName(Oskaval::LOAD_FAILED))},
-                                 {QStringLiteral("code"), QString::fromStdString(failure.code)},
+                                 {QStringLiteral("code"), QString::fromLatin1(codeName(failure.code))},
                                  {QStringLiteral("message"), jsonText(failure.message)}});
     }
     std::string end(const RunOutcome&) override { return "\n]\n"; }

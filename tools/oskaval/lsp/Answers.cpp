@@ -41,13 +41,12 @@ QJsonObject diagnosticOf(const Finding& finding, const LineIndex& index, Positio
         {QStringLiteral("message"), QString::fromStdString(finding.message)},
     };
     // Every code of the table has its entry in the manual.
-    if (const FaultEntry* entry = finding.code.empty() ? nullptr : findFault(finding.code)) {
-        diagnostic.insert(QStringLiteral("code"), QString::fromLatin1(entry->code));
-        diagnostic.insert(QStringLiteral("codeDescription"),
-                          QJsonObject{{QStringLiteral("href"), QString::fromLatin1(kManualUri) + QLatin1Char('#') +
-                                                                   QString::fromLatin1(entry->code)}});
-    } else if (!finding.code.empty()) {
-        diagnostic.insert(QStringLiteral("code"), QString::fromStdString(finding.code));
+    if (finding.code) {
+        const QString code = QString::fromLatin1(codeName(*finding.code));
+        diagnostic.insert(QStringLiteral("code"), code);
+        diagnostic.insert(
+            QStringLiteral("codeDescription"),
+            QJsonObject{{QStringLiteral("href"), QString::fromLatin1(kManualUri) + QLatin1Char('#') + code}});
     }
     return diagnostic;
 }
@@ -166,14 +165,12 @@ std::optional<QJsonObject> fixAllOf(const BufferVerdict& verdict, const BufferTe
                        {QStringLiteral("edit"), workspaceEdit}};
 }
 
-QString explanationOf(const std::string& code)
+QString explanationOf(FaultCode code)
 {
-    const CodeEntry* entry = findCode(code);
-    if (!entry)
-        return QString();
+    const FaultEntry& entry = faultEntry(code);
     return QStringLiteral("**%1** (%2)\n\n%3\n")
-        .arg(QString::fromLatin1(entry->code), QString::fromLatin1(entry->kind),
-             escapedMarkdown(QString::fromStdString(faultExplanation(*entry))));
+        .arg(QString::fromLatin1(entry.code), QString::fromLatin1(faultKind(entry)),
+             escapedMarkdown(QString::fromStdString(faultExplanation(entry))));
 }
 
 std::optional<QJsonObject> hoverOf(const BufferVerdict& verdict, const std::string& text, std::size_t offset,
@@ -182,9 +179,9 @@ std::optional<QJsonObject> hoverOf(const BufferVerdict& verdict, const std::stri
     for (const Finding& finding : verdict.findings) {
         if (offset < finding.from || offset > finding.to)
             continue;
-        const QString explanation = explanationOf(finding.code);
-        if (explanation.isEmpty())
+        if (!finding.code)
             continue;
+        const QString explanation = explanationOf(*finding.code);
         const LineIndex index(text);
         return QJsonObject{
             {QStringLiteral("contents"),

@@ -57,6 +57,6 @@ std::optional<QJsonObject> hoverOf(const BufferVerdict& verdict, const std::stri
 
 // Returns the Markdown explanation of `code`; empty for an unknown code.
 // Throws std::bad_alloc.
-QString explanationOf(const std::string& code);
+QString explanationOf(FaultCode code);
 
 }  // namespace oskaval::tool::lsp

@@ -119,17 +119,17 @@ void applyProject(DocumentVerdict& verdict, const QString& path, const ProjectSe
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const auto ignored = [&](const Warning& warning) {
-        if (settings.ignored.count(warning.code) != 0)
+        if (settings.ignored.count(codeName(warning.code)) != 0)
             return true;
         for (const PathIgnore& rule : settings.pathIgnores)
-            if (rule.ignored.count(warning.code) != 0 && rule.pattern.match(clean).hasMatch())
+            if (rule.ignored.count(codeName(warning.code)) != 0 && rule.pattern.match(clean).hasMatch())
                 return true;
         return false;
     };
     auto& warnings = verdict.warnings;
     warnings.erase(std::remove_if(warnings.begin(), warnings.end(), ignored), warnings.end());
     for (Warning& warning : warnings)
-        if (settings.errors.count(warning.code) != 0)
+        if (settings.errors.count(codeName(warning.code)) != 0)
             warning.error = true;
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "CatalogueMemo.h"
+#include "catalogue/Faults.h"
 #include "catalogue/Repair.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ namespace oskaval::tool::lsp {
 // repair where it has one (its edits are offsets into those bytes; a
 // rename names the file's new name in its folder).
 struct Finding {
-    std::string code;
+    std::optional<FaultCode> code;  // none for what no code names
     bool error = false;
     std::size_t from = 0;
     std::size_t to = 0;

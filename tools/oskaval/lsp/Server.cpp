@@ -51,7 +51,7 @@ bool isUtf8(const QByteArray& bytes)
 Finding notUtf8Finding(const std::string& text)
 {
     Finding finding;
-    finding.code = code::kNotUtf8;
+    finding.code = FaultCode::NotUtf8;
     finding.error = true;
     finding.from = std::min(text.find("\xEF\xBF\xBD"), text.size());
     finding.to = std::min(finding.from + 3, text.size());
