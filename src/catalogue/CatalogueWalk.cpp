@@ -10,13 +10,7 @@ EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record)
 {
     EntryFate fate;
     if (entry.kind == WalkEntry::DOCUMENT) {
-        // By the bytes the walk met: the same file that the path names, also
-        // where QtCore cannot name it; on Windows by QtCore's (wide) name.
-#ifdef _WIN32
-        DocumentFile file = readDocumentFile(entry.path, DocumentReadMode::Bytes);
-#else
-        DocumentFile file = readDocumentFile(entry.systemPath, DocumentReadMode::Bytes);
-#endif
+        DocumentFile file = readWalkedDocument(entry, DocumentReadMode::Bytes);
         if (file.isRead()) {
             fate.bytes = file.content.toStdString();
             file.content = QByteArray();

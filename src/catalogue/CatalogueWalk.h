@@ -45,6 +45,12 @@ struct EntryFate {
 // loading would load the file. Throws what loadDocument() throws.
 EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record);
 
+// For judgeEntry(): returns the document file that the walk met as `entry`,
+// read in `mode` by the name that names it exactly on this system
+// (CatalogueWalkPosix.cpp, CatalogueWalkWindows.cpp), as readDocumentFile()
+// returns it.
+DocumentFile readWalkedDocument(const WalkEntry& entry, DocumentReadMode mode);
+
 class CatalogueWalk {
 public:
     // Starts the walk below `folder` (as the queries' walk is given it), or

@@ -85,7 +85,7 @@ public:
     // one more after the entries read until then. Throws std::bad_alloc.
     bool next(WalkEntry& entry);
 
-    struct Folder;  // one folder being walked (EntryWalk.cpp)
+    struct Folder;  // one folder being walked (EntryWalkFolder.h)
 
 private:
     void start(const QByteArray& systemPath, const QString& path);

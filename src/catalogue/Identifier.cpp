@@ -20,7 +20,9 @@ namespace {
 // lookup's loop calls no function for each path.
 inline bool keepsAscii()
 {
-#if defined(Q_OS_WIN) || QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    if (kWindowsPaths)
+        return true;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     return true;
 #else
     switch (QTextCodec::codecForLocale()->mibEnum()) {
@@ -48,11 +50,7 @@ inline bool holdsSeparator(std::uint64_t word)
         const std::uint64_t x = w ^ (kLanes * c);
         return ((x - kLanes) & ~x & kTops) != 0;
     };
-#ifdef _WIN32
-    return holds(word, u'/') || holds(word, u'\\');
-#else
-    return holds(word, u'/');
-#endif
+    return holds(word, u'/') || (kWindowsPaths && holds(word, u'\\'));
 }
 
 // Returns where the name after the last separator of [begin, end) begins

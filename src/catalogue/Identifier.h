@@ -24,16 +24,18 @@ namespace oskaval {
 // The length of an identifier in its text form (8-4-4-4-12 with hyphens).
 constexpr std::size_t kIdentifierLength = 36;
 
-// Returns true for a character that separates folders in a path: '/' on every
-// system, and '\\' on Windows too (elsewhere a backslash is part of a name).
-inline bool isPathSeparator(QChar c)
-{
+// True where paths are Windows' own: '\\' separates folders there too
+// (elsewhere a backslash is part of a name), and every ANSI code page keeps
+// ASCII.
 #ifdef _WIN32
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+constexpr bool kWindowsPaths = true;
 #else
-    return c == QLatin1Char('/');
+constexpr bool kWindowsPaths = false;
 #endif
-}
+
+// Returns true for a character that separates folders in a path: '/' on every
+// system, and '\\' on Windows too.
+inline bool isPathSeparator(QChar c) { return c == QLatin1Char('/') || (kWindowsPaths && c == QLatin1Char('\\')); }
 
 // Returns true when the local 8-bit encoding, which names files, writes
 // every ASCII character as that character's own byte. Throws nothing.
