@@ -9,7 +9,7 @@ namespace oskaval {
 EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record)
 {
     EntryFate fate;
-    if (entry.kind == WalkEntry::DOCUMENT) {
+    if (entry.fate == Fate::Document) {
         DocumentFile file = readWalkedDocument(entry, DocumentReadMode::Bytes);
         if (file.isRead()) {
             fate.bytes = file.content.toStdString();
@@ -19,9 +19,7 @@ EntryFate judgeEntry(WalkEntry entry, ServiceOfferingEntity& record)
         } else {
             fate.load = unreadDocument(file);
         }
-        fate.fate = fate.load.isLoaded() ? EntryFate::TAKEN : EntryFate::REFUSED;
-    } else {
-        fate.fate = entry.kind == WalkEntry::FOLDER ? EntryFate::ENTERED : EntryFate::PASSED_OVER;
+        entry.fate = fate.load.isLoaded() ? Fate::Taken : Fate::Refused;
     }
     fate.entry = std::move(entry);
     return fate;
@@ -40,7 +38,7 @@ bool CatalogueWalk::next(EntryFate& fate, ServiceOfferingEntity& record)
     WalkEntry entry;
     if (!m_walk.next(entry))
         return false;
-    if (entry.kind == WalkEntry::DOCUMENT)
+    if (entry.fate == Fate::Document)
         record = ServiceOfferingEntity();
     fate = judgeEntry(std::move(entry), record);
     return true;
@@ -55,11 +53,11 @@ bool CatalogueLookup::next(EntryFate& fate, ServiceOfferingEntity& record)
     if (m_winner.found())
         return false;
     for (WalkEntry entry; m_walk.next(entry);) {
-        if (entry.isWalkFailure() || (entry.kind == WalkEntry::DOCUMENT && m_rule.isCandidate(entry.path))) {
-            if (entry.kind == WalkEntry::DOCUMENT)
+        if (entry.isWalkFailure() || (entry.fate == Fate::Document && m_rule.isCandidate(entry.path))) {
+            if (entry.fate == Fate::Document)
                 record = ServiceOfferingEntity();
             fate = judgeEntry(std::move(entry), record);
-            m_winner.judged(fate.fate == EntryFate::TAKEN);
+            m_winner.judged(fate.fate() == Fate::Taken);
             return true;
         }
     }

@@ -1,11 +1,11 @@
 // CatalogueWalk.h - the engine: every entry below a folder with its fate.
 //
 // The reporting walk (EntryWalk.h) with the catalogue's judgement of each
-// document it meets (DocumentLoad.h): an entry is TAKEN with its record,
-// REFUSED with the load's fault, its description and offset, or
-// PASSED_OVER with the walk's reason (a folder it could not read and an
-// entry it could not examine included, with the system's reason); a folder
-// it enters is ENTERED. The documents it judges are those the queries list,
+// document it meets (DocumentLoad.h): a document's fate (WalkRule.h) is
+// Taken with its record or Refused with the load's fault, its description
+// and offset; a folder it enters is Entered; any other entry keeps the
+// walk's fate, which says why it is passed over (a folder it could not read
+// and an entry it could not examine included, with the system's reason). The documents it judges are those the queries list,
 // in their order, and each is judged by the function the queries call, so
 // what it takes is what a listing returns. CatalogueLookup is the lookup of
 // one identifier over the same walk, by the lookup rule (Identifier.h).
@@ -29,14 +29,14 @@
 namespace oskaval {
 
 struct EntryFate {
-    enum Fate { TAKEN, REFUSED, PASSED_OVER, ENTERED };
-    Fate fate = PASSED_OVER;
-    WalkEntry entry;
-    DocumentLoad load;  // TAKEN, REFUSED: the load, and its fault
-    // TAKEN, REFUSED: the file's bytes as the walk read them (carriage
+    WalkEntry entry;    // entry.fate is the entry's fate
+    DocumentLoad load;  // Taken, Refused: the load, and its fault
+    // Taken, Refused: the file's bytes as the walk read them (carriage
     // returns and all), from which its verdict is made (Verdict.h): a
     // document is read once.
     std::string bytes;
+
+    Fate fate() const { return entry.fate; }
 };
 
 // Returns the fate of `entry`, met by an EntryWalk: a document is read

@@ -8,36 +8,37 @@
 
 namespace oskaval {
 
-const char* passedOverName(PassedOver why)
+const char* fateName(Fate fate)
 {
-    switch (why) {
-    case PassedOver::NONE: return "none";
-    case PassedOver::NAME_PATTERN: return "name-pattern";
-    case PassedOver::HIDDEN: return "hidden";
-    case PassedOver::BELOW_HIDDEN_FOLDER: return "below-hidden-folder";
-    case PassedOver::NOT_REGULAR_FILE: return "not-a-regular-file";
-    case PassedOver::WALKED_ALREADY: return "walked-already";
-    case PassedOver::UNDECODABLE_NAME: return "undecodable-name";
-    case PassedOver::NOT_EXAMINED: return "not-examined";
-    case PassedOver::NOT_READ: return "not-read";
+    switch (fate) {
+    case Fate::Document: return "document";
+    case Fate::Taken: return "taken";
+    case Fate::Refused: return "refused";
+    case Fate::Entered: return "entered";
+    case Fate::NamePattern: return "name-pattern";
+    case Fate::Hidden: return "hidden";
+    case Fate::BelowHiddenFolder: return "below-hidden-folder";
+    case Fate::NotRegularFile: return "not-a-regular-file";
+    case Fate::WalkedAlready: return "walked-already";
+    case Fate::UndecodableName: return "undecodable-name";
+    case Fate::NotExamined: return "not-examined";
+    case Fate::NotRead: return "not-read";
     }
     return "unknown";
 }
 
-std::optional<FaultCode> passedOverFault(PassedOver why)
+std::optional<FaultCode> passedOverFault(Fate fate)
 {
-    switch (why) {
-    case PassedOver::NONE:
-    case PassedOver::WALKED_ALREADY: return std::nullopt;
-    case PassedOver::UNDECODABLE_NAME: return FaultCode::UndecodableName;
-    case PassedOver::NOT_EXAMINED: return FaultCode::EntryNotExamined;
-    case PassedOver::NOT_READ: return FaultCode::FolderNotRead;
-    case PassedOver::NAME_PATTERN:
-    case PassedOver::HIDDEN:
-    case PassedOver::BELOW_HIDDEN_FOLDER:
-    case PassedOver::NOT_REGULAR_FILE: return FaultCode::PassedOverDocument;
+    switch (fate) {
+    case Fate::UndecodableName: return FaultCode::UndecodableName;
+    case Fate::NotExamined: return FaultCode::EntryNotExamined;
+    case Fate::NotRead: return FaultCode::FolderNotRead;
+    case Fate::NamePattern:
+    case Fate::Hidden:
+    case Fate::BelowHiddenFolder:
+    case Fate::NotRegularFile: return FaultCode::PassedOverDocument;
+    default: return std::nullopt;
     }
-    return std::nullopt;
 }
 
 // The name pattern as QDir's name filters read it: a wildcard over the whole
@@ -70,7 +71,7 @@ bool WalkRule::isDocument(const QFileInfo& entry)
 
 bool WalkRule::matchesName(const QString& name) const { return m_name.match(name).hasMatch(); }
 
-WalkRule::Decision WalkRule::admit(const EntryFacts& entry, PassedOver& why) const
+Fate WalkRule::admit(const EntryFacts& entry) const
 {
     // What QDirIterator decides with filters() and the name filter: nothing
     // in a hidden folder is met; hidden entries are left out, whatever else
@@ -78,24 +79,21 @@ WalkRule::Decision WalkRule::admit(const EntryFacts& entry, PassedOver& why) con
     // entry that cannot be looked at is no file it lists; system entries
     // (neither file nor folder) are left out; folders are entered whatever
     // their names; files must match.
-    why = PassedOver::NONE;
     if (entry.belowHiddenFolder)
-        why = PassedOver::BELOW_HIDDEN_FOLDER;
-    else if (entry.hidden)
-        why = PassedOver::HIDDEN;
-    else if (!entry.decodable)
-        why = PassedOver::UNDECODABLE_NAME;
-    else if (entry.type == EntryFacts::UNKNOWN)
-        why = PassedOver::NOT_EXAMINED;
-    else if (entry.type == EntryFacts::FOLDER)
-        return ENTER;
-    else if (entry.type == EntryFacts::OTHER)
-        why = PassedOver::NOT_REGULAR_FILE;
-    else if (!matchesName(entry.name))
-        why = PassedOver::NAME_PATTERN;
-    else
-        return DOCUMENT;
-    return PASS_OVER;
+        return Fate::BelowHiddenFolder;
+    if (entry.hidden)
+        return Fate::Hidden;
+    if (!entry.decodable)
+        return Fate::UndecodableName;
+    if (entry.type == EntryFacts::UNKNOWN)
+        return Fate::NotExamined;
+    if (entry.type == EntryFacts::FOLDER)
+        return Fate::Entered;
+    if (entry.type == EntryFacts::OTHER)
+        return Fate::NotRegularFile;
+    if (!matchesName(entry.name))
+        return Fate::NamePattern;
+    return Fate::Document;
 }
 
 bool WalkRule::takes(const QFileInfo& entry) const

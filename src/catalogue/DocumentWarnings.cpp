@@ -21,14 +21,14 @@ bool looksLikeDocument(const QByteArray& systemPath)
     return systemPath.mid(slash + 1).toLower().contains(".xml");
 }
 
-std::string whyPassedOver(PassedOver why)
+std::string whyPassedOver(Fate fate)
 {
-    switch (why) {
-    case PassedOver::NAME_PATTERN: return "it reads only files named *.xml";
-    case PassedOver::HIDDEN: return "its name makes it hidden";
-    case PassedOver::BELOW_HIDDEN_FOLDER: return "it lies in a hidden folder, which the walk does not enter";
-    case PassedOver::NOT_REGULAR_FILE: return "it is not a regular file, or a link that leads nowhere";
-    default: return passedOverName(why);
+    switch (fate) {
+    case Fate::NamePattern: return "it reads only files named *.xml";
+    case Fate::Hidden: return "its name makes it hidden";
+    case Fate::BelowHiddenFolder: return "it lies in a hidden folder, which the walk does not enter";
+    case Fate::NotRegularFile: return "it is not a regular file, or a link that leads nowhere";
+    default: return fateName(fate);
     }
 }
 
@@ -142,7 +142,7 @@ std::optional<Warning> passedOverNameWarning(const WalkRule& rule, const QString
 
 std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry)
 {
-    if (entry.why == PassedOver::UNDECODABLE_NAME) {
+    if (entry.fate == Fate::UndecodableName) {
         if (!entry.isFolder && !looksLikeDocument(entry.systemPath))
             return std::nullopt;
         return Warning{FaultCode::UndecodableName,
@@ -151,15 +151,15 @@ std::optional<Warning> passedOverEntryWarning(const WalkEntry& entry)
                            (entry.isFolder ? "it or any document in it" : "it")};
     }
     // The walk's rule says which reasons draw a warning, and its code.
-    const std::optional<FaultCode> code = passedOverFault(entry.why);
+    const std::optional<FaultCode> code = passedOverFault(entry.fate);
     if (entry.isFolder || !code || !looksLikeDocument(entry.systemPath))
         return std::nullopt;
-    return Warning{*code, "the catalogue passes over this file: " + whyPassedOver(entry.why)};
+    return Warning{*code, "the catalogue passes over this file: " + whyPassedOver(entry.fate)};
 }
 
 Warning walkFailure(const WalkEntry& entry)
 {
-    if (entry.why == PassedOver::NOT_READ)
+    if (entry.fate == Fate::NotRead)
         return Warning{FaultCode::FolderNotRead,
                        "the catalogue's walk cannot read this folder, so a document in it may be left out: " +
                            entry.reason};

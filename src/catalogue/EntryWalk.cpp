@@ -108,7 +108,7 @@ bool EntryWalk::next(WalkEntry& entry)
         const bool more = !folder.notOpened && folder.take(listed);
         if (folder.notOpened || (!more && !folder.failure.empty() && !folder.failureTold)) {
             // The folder, or the rest of it, is not known: a failure of the walk.
-            entry.why = PassedOver::NOT_READ;
+            entry.fate = Fate::NotRead;
             entry.path = folder.path;
             entry.systemPath = folder.systemPath;
             entry.pathDecodable = folder.decodable;
@@ -137,19 +137,18 @@ bool EntryWalk::next(WalkEntry& entry)
         facts.type = listed.type;
         facts.hidden = listed.hidden;
         facts.belowHiddenFolder = folder.hidden;
-        const WalkRule::Decision decision = m_rule.admit(facts, entry.why);
-        if (decision == WalkRule::DOCUMENT) {
-            entry.kind = WalkEntry::DOCUMENT;
+        const Fate decision = m_rule.admit(facts);
+        entry.fate = decision;
+        if (decision == Fate::Document)
             return true;
-        }
-        entry.kind = WalkEntry::PASSED_OVER;
         // Into a hidden folder too, to say what it holds; with a list of its
         // own, so that a folder below one is still entered where the
-        // queries' walk meets it.
-        const bool onlyToReport = decision != WalkRule::ENTER;
-        if (!(decision == WalkRule::ENTER ||
-              (m_hidden == HiddenFolders::REPORT && facts.type == EntryFacts::FOLDER &&
-               (entry.why == PassedOver::HIDDEN || entry.why == PassedOver::BELOW_HIDDEN_FOLDER))))
+        // queries' walk meets it. Until it is entered, it is passed over.
+        const bool onlyToReport = decision != Fate::Entered;
+        if (!onlyToReport)
+            entry.fate = Fate::WalkedAlready;
+        if (!(decision == Fate::Entered || (m_hidden == HiddenFolders::REPORT && facts.type == EntryFacts::FOLDER &&
+                                            (decision == Fate::Hidden || decision == Fate::BelowHiddenFolder))))
             return true;
         // Each real folder once, as QDirIterator tells: by the real path of
         // what the entry leads to, against the real paths of the folders
@@ -160,21 +159,17 @@ bool EntryWalk::next(WalkEntry& entry)
         QString canonical;
         std::string failure;
         if (!findRealPath(info, entry.systemPath, canonical, failure)) {
-            entry.kind = WalkEntry::PASSED_OVER;
-            entry.why = PassedOver::NOT_EXAMINED;
+            entry.fate = Fate::NotExamined;
             entry.reason = "its real path cannot be found: " + failure;
             return true;
         }
-        if (m_entered.contains(canonical) || (onlyToReport && m_enteredToReport.contains(canonical))) {
-            if (!onlyToReport)
-                entry.why = PassedOver::WALKED_ALREADY;
+        if (m_entered.contains(canonical) || (onlyToReport && m_enteredToReport.contains(canonical)))
             return true;
-        }
         // A real folder by its real path too: reached through a link higher
         // up, its own path is not the one it is met by again.
         (onlyToReport ? m_enteredToReport : m_entered).insert(canonical);
         if (!onlyToReport)
-            entry.kind = WalkEntry::FOLDER;
+            entry.fate = Fate::Entered;
         const int depth = folder.depth + 1;
         const bool decodable = entry.pathDecodable;
         enter(entry.systemPath, entry.path, folder.hidden || listed.hidden, depth);

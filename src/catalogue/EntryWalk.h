@@ -11,7 +11,7 @@
 // first, a folder's entries in the order the system lists them, each
 // subfolder where it is met); a test holds the two equal. Unlike the
 // queries' walk it may also walk into hidden folders, to say what lies there
-// (BELOW_HIDDEN_FOLDER: what check reports; a listing or a lookup, which
+// (BelowHiddenFolder: what check reports; a listing or a lookup, which
 // takes nothing from them, leaves them unread), and it names entries by their
 // bytes too, so that a name QtCore cannot hold is reported rather than lost.
 // A folder it enters by a link is known by its real path; where the system
@@ -43,23 +43,20 @@
 namespace oskaval {
 
 struct WalkEntry {
-    enum Kind {
-        DOCUMENT,    // a document: the queries' walk lists `path`
-        FOLDER,      // a folder the walk enters; its entries follow
-        PASSED_OVER  // `why` says why; `reason` for NOT_EXAMINED and NOT_READ
-    };
-    Kind kind = PASSED_OVER;
-    PassedOver why = PassedOver::NONE;
+    // Document (the queries' walk lists `path`), Entered (a folder the walk
+    // enters; its entries follow), or the fate of an entry passed over,
+    // which says why; `reason` for NotExamined and NotRead.
+    Fate fate = Fate::Document;
     QString path;               // as the queries' walk spells it; lossy for an undecodable name
     QByteArray systemPath;      // the path's bytes in the file-name encoding, exact
     bool pathDecodable = true;  // `path` names the entry exactly: every byte of `systemPath` decodes
-    bool isFolder = false;      // the entry is a folder (or, for NOT_READ, the folder that was not read)
-    int depth = 0;              // 0: the walked folder itself (only NOT_READ), 1: its entries, ...
-    std::string reason;         // NOT_EXAMINED, NOT_READ: the system's reason, in words
+    bool isFolder = false;      // the entry is a folder (or, for NotRead, the folder that was not read)
+    int depth = 0;              // 0: the walked folder itself (only NotRead), 1: its entries, ...
+    std::string reason;         // NotExamined, NotRead: the system's reason, in words
 
     // True when the walk failed here: an entry it could not examine, or a
     // folder it could not read whole. What lay beyond is not known.
-    bool isWalkFailure() const { return why == PassedOver::NOT_EXAMINED || why == PassedOver::NOT_READ; }
+    bool isWalkFailure() const { return oskaval::isWalkFailure(fate); }
 };
 
 // Whether a walk reads hidden folders to say what they hold.
@@ -81,7 +78,7 @@ public:
 
     // Stores the next entry in `entry` and returns true; returns false at
     // the end of the walk. A folder that cannot be opened, the walked one
-    // included, is one entry (NOT_READ); a reading that fails part-way is
+    // included, is one entry (NotRead); a reading that fails part-way is
     // one more after the entries read until then. Throws std::bad_alloc.
     bool next(WalkEntry& entry);
 

@@ -133,8 +133,8 @@ DocumentVerdict checkStandardInputAs(const QString& name);
 // withheld unless `shown`. Throws as checkDocument().
 DocumentVerdict checkBytes(const QString& name, std::string bytes, bool shown = true);
 
-// Returns the verdict on a document that the engine judged (`fate` is TAKEN
-// or REFUSED, its record `record`, its bytes fate.bytes) in its walk of
+// Returns the verdict on a document that the engine judged (`fate` is Taken
+// or Refused, its record `record`, its bytes fate.bytes) in its walk of
 // `walkedFolder` (bytes), explained as checkDocument() explains, the file
 // named as the tool names it (FileNames.h). Nothing is read. Throws
 // std::bad_alloc, and what the catalogue's shape check throws.

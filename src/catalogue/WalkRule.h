@@ -34,27 +34,40 @@
 
 namespace oskaval {
 
-// Why the walk passes over an entry (NONE: it does not).
-enum class PassedOver {
-    NONE,
-    NAME_PATTERN,         // a file whose name does not match the pattern
-    HIDDEN,               // a hidden file or folder
-    BELOW_HIDDEN_FOLDER,  // an entry in a hidden folder, which the walk does not enter
-    NOT_REGULAR_FILE,     // a FIFO, socket, device, a link that leads nowhere or to one of these
-    WALKED_ALREADY,       // a folder the walk has entered already (a link loop, two links to one folder)
-    UNDECODABLE_NAME,     // a name that the file-name encoding cannot decode
-    NOT_EXAMINED,         // an entry whose type the system would not tell (the walk failed here)
-    NOT_READ              // a folder that cannot be read, or whose reading stopped part-way (the walk failed here)
+// What becomes of one entry below an update folder: the walk's decision
+// (a document, a folder it enters, or an entry it passes over and why), and
+// for a document the catalogue's judgement of it (CatalogueWalk.h).
+enum class Fate : unsigned char {
+    Document,  // a document: the queries' walk lists it (not judged yet)
+    Taken,     // a document the catalogue takes
+    Refused,   // a document the catalogue refuses
+    Entered,   // a folder the walk enters; its entries follow
+    // Passed over, for the reason each names:
+    NamePattern,        // a file whose name does not match the pattern
+    Hidden,             // a hidden file or folder
+    BelowHiddenFolder,  // an entry in a hidden folder, which the walk does not enter
+    NotRegularFile,     // a FIFO, socket, device, a link that leads nowhere or to one of these
+    WalkedAlready,      // a folder the walk has entered already (a link loop, two links to one folder)
+    UndecodableName,    // a name that the file-name encoding cannot decode
+    NotExamined,        // an entry whose type the system would not tell (the walk failed here)
+    NotRead             // a folder that cannot be read, or whose reading stopped part-way (the walk failed here)
 };
 
-// Returns the reason's name, e.g. "name-pattern". Throws nothing.
-const char* passedOverName(PassedOver why);
+// True for a fate of an entry the walk passes over.
+constexpr bool isPassedOver(Fate fate) { return fate >= Fate::NamePattern; }
+// True for a document the walk lists, judged or not.
+constexpr bool isDocument(Fate fate) { return fate <= Fate::Refused; }
+// True where the walk failed: what lay beyond is not known.
+constexpr bool isWalkFailure(Fate fate) { return fate == Fate::NotExamined || fate == Fate::NotRead; }
+
+// Returns the fate's name, e.g. "name-pattern". Throws nothing.
+const char* fateName(Fate fate);
 
 // Returns the row of the fault table whose warning or failure an entry the
-// walk passed over for `why` may draw (none for NONE and the reasons that
-// draw nothing; whether a name looks like a document decides the rest,
+// walk passed over with `fate` may draw (none for the fates that draw
+// nothing; whether a name looks like a document decides the rest,
 // DocumentWarnings.h). Throws nothing.
-std::optional<FaultCode> passedOverFault(PassedOver why);
+std::optional<FaultCode> passedOverFault(Fate fate);
 
 // What the walk knows of one entry when it decides.
 struct EntryFacts {
@@ -84,11 +97,11 @@ public:
     // document: a regular file. Throws nothing that QFileInfo does not.
     static bool isDocument(const QFileInfo& entry);
 
-    // The decision on one entry, for a walk that meets every entry: ENTER
-    // for a folder to walk into (the caller sees to "each real folder
-    // once"), DOCUMENT for a document, otherwise PASS_OVER with `why` set.
-    enum Decision { DOCUMENT, ENTER, PASS_OVER };
-    Decision admit(const EntryFacts& entry, PassedOver& why) const;
+    // Returns the decision on one entry, for a walk that meets every entry:
+    // Entered for a folder to walk into (the caller sees to "each real
+    // folder once"), Document for a document, otherwise the fate of an
+    // entry passed over, which says why. Throws nothing.
+    Fate admit(const EntryFacts& entry) const;
 
     // Returns true when the name matches the pattern, ignoring case.
     bool matchesName(const QString& name) const;

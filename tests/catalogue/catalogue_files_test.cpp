@@ -233,24 +233,24 @@ TEST(CatalogueFilesTest, WalkRuleTakesWhatTheWalkLists)
     // The reporting walk takes the same documents, in the same order, and
     // says why it passes over each of the others.
     std::list<QString> reported;
-    std::map<std::string, oskaval::PassedOver> passedOver;  // below updateinfo/ -> why
+    std::map<std::string, oskaval::Fate> passedOver;  // below updateinfo/ -> why
     for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.updatePath() + "/"))) {
-        if (entry.kind == oskaval::WalkEntry::DOCUMENT)
+        if (entry.fate == oskaval::Fate::Document)
             reported.push_back(entry.path);
-        else if (entry.kind == oskaval::WalkEntry::PASSED_OVER)
-            passedOver[QFile::encodeName(entry.path).toStdString().substr(folder.updatePath().size() + 1)] = entry.why;
+        else if (oskaval::isPassedOver(entry.fate))
+            passedOver[QFile::encodeName(entry.path).toStdString().substr(folder.updatePath().size() + 1)] = entry.fate;
     }
     EXPECT_EQ(reported, listed);
-    std::map<std::string, oskaval::PassedOver> expected = {
-        {"e.xml.bak", oskaval::PassedOver::NAME_PATTERN},
-        {"notes.txt", oskaval::PassedOver::NAME_PATTERN},
-        {"xml", oskaval::PassedOver::NAME_PATTERN},
+    std::map<std::string, oskaval::Fate> expected = {
+        {"e.xml.bak", oskaval::Fate::NamePattern},
+        {"notes.txt", oskaval::Fate::NamePattern},
+        {"xml", oskaval::Fate::NamePattern},
     };
 #ifndef _WIN32
     for (const char* hidden : {".f.xml", ".cache", "a/.cache", "a/.j"})
-        expected[hidden] = oskaval::PassedOver::HIDDEN;
+        expected[hidden] = oskaval::Fate::Hidden;
     for (const char* below : {".cache/g.xml", "a/.cache/h.xml", "a/.cache/b", "a/.cache/b/i.xml", "a/.j/k.txt"})
-        expected[below] = oskaval::PassedOver::BELOW_HIDDEN_FOLDER;
+        expected[below] = oskaval::Fate::BelowHiddenFolder;
 #endif
     EXPECT_EQ(passedOver, expected);
 }

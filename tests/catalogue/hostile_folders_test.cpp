@@ -288,31 +288,30 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
         const QString given = QFile::decodeName(QByteArray::fromStdString(root));
         const std::list<QString> listed = oskaval::listDocumentFiles(given);
         std::list<QString> reported;
-        std::set<oskaval::PassedOver> reasons;
+        std::set<oskaval::Fate> reasons;
         // Names that begin with ".." are hidden entries, not the parent.
-        std::map<std::string, oskaval::PassedOver> dotted;
+        std::map<std::string, oskaval::Fate> dotted;
         oskaval::EntryWalk walk(given);
         for (oskaval::WalkEntry entry; walk.next(entry);) {
-            if (entry.kind == oskaval::WalkEntry::DOCUMENT)
+            if (entry.fate == oskaval::Fate::Document)
                 reported.push_back(entry.path);
-            reasons.insert(entry.why);
+            reasons.insert(entry.fate);
             const std::string path = narrow(entry.path);
             if (const std::size_t at = path.find("/.."); at != std::string::npos)
-                dotted[path.substr(at + 1)] = entry.why;
+                dotted[path.substr(at + 1)] = entry.fate;
             EXPECT_FALSE(entry.isWalkFailure()) << narrow(entry.path) << ": " << entry.reason;
         }
         EXPECT_EQ(reported, listed);
         EXPECT_GE(listed.size(), 8u);
-        EXPECT_EQ(dotted, (std::map<std::string, oskaval::PassedOver>{
-                              {"..x.xml", oskaval::PassedOver::HIDDEN},
-                              {"..d", oskaval::PassedOver::HIDDEN},
-                              {"..d/" + kB + ".xml", oskaval::PassedOver::BELOW_HIDDEN_FOLDER}}));
+        EXPECT_EQ(dotted,
+                  (std::map<std::string, oskaval::Fate>{{"..x.xml", oskaval::Fate::Hidden},
+                                                        {"..d", oskaval::Fate::Hidden},
+                                                        {"..d/" + kB + ".xml", oskaval::Fate::BelowHiddenFolder}}));
         // Every reason but the failures was given.
-        EXPECT_EQ(reasons,
-                  (std::set<oskaval::PassedOver>{
-                      oskaval::PassedOver::NONE, oskaval::PassedOver::NAME_PATTERN, oskaval::PassedOver::HIDDEN,
-                      oskaval::PassedOver::BELOW_HIDDEN_FOLDER, oskaval::PassedOver::NOT_REGULAR_FILE,
-                      oskaval::PassedOver::WALKED_ALREADY, oskaval::PassedOver::UNDECODABLE_NAME}));
+        EXPECT_EQ(reasons, (std::set<oskaval::Fate>{oskaval::Fate::Document, oskaval::Fate::Entered,
+                                                    oskaval::Fate::NamePattern, oskaval::Fate::Hidden,
+                                                    oskaval::Fate::BelowHiddenFolder, oskaval::Fate::NotRegularFile,
+                                                    oskaval::Fate::WalkedAlready, oskaval::Fate::UndecodableName}));
     }
 
     // The engine's fates over the same walk: its records are the listing's.
@@ -322,9 +321,9 @@ TEST_F(HostileFoldersTest, ReportingWalkTakesWhatTheListingTakes)
     ServiceOfferingEntity record;
     std::size_t refused = 0;
     while (engine.next(fate, record)) {
-        if (fate.fate == oskaval::EntryFate::TAKEN)
+        if (fate.fate() == oskaval::Fate::Taken)
             taken.push_back(record.getApplicationID().getValue() + "@" + std::to_string(record.getVersionNumber()));
-        refused += fate.fate == oskaval::EntryFate::REFUSED ? 1 : 0;
+        refused += fate.fate() == oskaval::Fate::Refused ? 1 : 0;
     }
     std::sort(taken.begin(), taken.end());
     EXPECT_EQ(taken, listing());
@@ -349,9 +348,9 @@ TEST_F(HostileFoldersTest, ReportingWalkNamesTheFoldersItCannotRead)
             std::set<std::string> entries;  // in the order of their names, not the system's
             for (const oskaval::WalkEntry& entry :
                  oskaval::walkEntries(QFile::decodeName(QByteArray::fromStdString(root))))
-                if (entry.kind != oskaval::WalkEntry::FOLDER)
+                if (entry.fate != oskaval::Fate::Entered)
                     entries.insert(entry.systemPath.toStdString() + " " + std::to_string(entry.depth) + " " +
-                                   oskaval::passedOverName(entry.why) + " " + entry.reason + "|");
+                                   oskaval::fateName(entry.fate) + " " + entry.reason + "|");
             for (const std::string& entry : entries)
                 said += entry;
             said += "/";
@@ -361,8 +360,8 @@ TEST_F(HostileFoldersTest, ReportingWalkNamesTheFoldersItCannotRead)
     fs::permissions(folder.updatePath() + "/closed", fs::perms::owner_all);
     if (result.rfind("skip:", 0) == 0)
         GTEST_SKIP() << result;
-    EXPECT_EQ(result, update + "/" + kA + ".xml 1 none |" + update + "/closed 1 not-read Permission denied|/" + update +
-                          "/closed 0 not-read Permission denied|/");
+    EXPECT_EQ(result, update + "/" + kA + ".xml 1 document |" + update + "/closed 1 not-read Permission denied|/" +
+                          update + "/closed 0 not-read Permission denied|/");
 }
 
 // A file the process may not read is listed (the walk does not test access)

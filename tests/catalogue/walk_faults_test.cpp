@@ -131,8 +131,8 @@ TEST_F(WalkFaultsTest, AFolderWhoseReadingFailsPartWayIsReportedWithItsReason)
     int inSub = 0;
     std::vector<std::string> failures;
     for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.path()))) {
-        documents += entry.kind == oskaval::WalkEntry::DOCUMENT ? 1 : 0;
-        inSub += entry.kind == oskaval::WalkEntry::DOCUMENT && entry.systemPath.startsWith(g_failingFolder.c_str());
+        documents += entry.fate == oskaval::Fate::Document ? 1 : 0;
+        inSub += entry.fate == oskaval::Fate::Document && entry.systemPath.startsWith(g_failingFolder.c_str());
         if (entry.isWalkFailure())
             failures.push_back(entry.systemPath.toStdString() + ": " + entry.reason);
     }
@@ -152,9 +152,9 @@ TEST_F(WalkFaultsTest, AnEntryThatCannotBeExaminedIsReportedWithItsReason)
     g_unexaminable = "link.xml";
     std::vector<std::string> said;
     for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.path())))
-        said.push_back(entry.systemPath.toStdString() + " " + oskaval::passedOverName(entry.why) + " " + entry.reason);
+        said.push_back(entry.systemPath.toStdString() + " " + oskaval::fateName(entry.fate) + " " + entry.reason);
     std::sort(said.begin(), said.end());
-    EXPECT_EQ(said, (std::vector<std::string>{document + " none ",
+    EXPECT_EQ(said, (std::vector<std::string>{document + " document ",
                                               folder.pathOf("link.xml") + " not-examined " + std::strerror(ENOMEM)}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(WalkFaultsTest, ALinkWhoseRealPathCannotBeFoundIsAFailureOfTheWalk)
     g_unresolvable = folder.pathOf("linked");
     std::vector<std::string> documents, failures;
     for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder.path()))) {
-        if (entry.kind == oskaval::WalkEntry::DOCUMENT)
+        if (entry.fate == oskaval::Fate::Document)
             documents.push_back(entry.systemPath.toStdString().substr(folder.path().size()));
         if (entry.isWalkFailure())
             failures.push_back(entry.systemPath.toStdString() + ": " + entry.reason);
@@ -204,8 +204,8 @@ TEST_F(WalkFaultsTest, OnlyTheReportingOfHiddenFoldersReadsThem)
         ServiceOfferingEntity record;
         int taken = 0, belowHidden = 0, failures = 0;
         while (walk.next(fate, record)) {
-            taken += fate.fate == oskaval::EntryFate::TAKEN ? 1 : 0;
-            belowHidden += fate.entry.why == oskaval::PassedOver::BELOW_HIDDEN_FOLDER ? 1 : 0;
+            taken += fate.fate() == oskaval::Fate::Taken ? 1 : 0;
+            belowHidden += fate.entry.fate == oskaval::Fate::BelowHiddenFolder ? 1 : 0;
             failures += fate.entry.isWalkFailure() ? 1 : 0;
         }
         EXPECT_EQ(taken, 1);
@@ -242,8 +242,7 @@ std::vector<std::string> walkSaid(const std::string& folder)
 {
     std::vector<std::string> said;
     for (const oskaval::WalkEntry& entry : oskaval::walkEntries(qpath(folder)))
-        said.push_back(entry.systemPath.toStdString() + " " + std::to_string(entry.kind) + " " +
-                       oskaval::passedOverName(entry.why) + " " + entry.reason);
+        said.push_back(entry.systemPath.toStdString() + " " + oskaval::fateName(entry.fate) + " " + entry.reason);
     return said;
 }
 
@@ -279,5 +278,5 @@ TEST_F(WalkFaultsTest, ATreeDeeperThanTheDescriptorsLeftIsWalkedWhole)
         const DescriptorLimit limit(0);
         none = walkSaid(folder.path());
     }
-    EXPECT_EQ(none, (std::vector<std::string>{folder.path() + " 2 not-read " + std::strerror(EMFILE)}));
+    EXPECT_EQ(none, (std::vector<std::string>{folder.path() + " not-read " + std::strerror(EMFILE)}));
 }

@@ -38,9 +38,9 @@ TEST(CheckVerdictTest, ARefusalIsExplainedFromTheBytesTheWalkRead)
         oskaval::CatalogueWalk walk(QString::fromStdString(folder.path()));
         oskaval::EntryFate fate;
         ServiceOfferingEntity record;
-        while (walk.next(fate, record) && fate.fate != oskaval::EntryFate::REFUSED) {
+        while (walk.next(fate, record) && fate.fate() != oskaval::Fate::Refused) {
         }
-        EXPECT_EQ(fate.fate, oskaval::EntryFate::REFUSED);
+        EXPECT_EQ(fate.fate(), oskaval::Fate::Refused);
         folder.write("gone.xml", "rewritten since the walk read it");
 
         const DocumentVerdict verdict = oskaval::verdictOf(fate, record, QByteArray::fromStdString(folder.path()));

@@ -209,12 +209,12 @@ int runList(const Invocation& invocation)
     EntryFate fate;
     ServiceOfferingEntity record;
     while (walk.next(fate, record)) {
-        if (fate.fate == EntryFate::TAKEN) {
+        if (fate.fate() == Fate::Taken) {
             if (json)
                 json->add(record);
             else
                 offerings.push_back(record);
-        } else if (fate.fate == EntryFate::REFUSED) {
+        } else if (fate.fate() == Fate::Refused) {
             ++refused;
             // What the library logs of such a document, as the tool's note.
             if (fate.load.isReadFailure())
@@ -251,7 +251,7 @@ int runShow(const Invocation& invocation)
     while (lookup.next(fate, record)) {
         if (fate.entry.isWalkFailure()) {
             writeErr(walkFailureNote(fate.entry));
-        } else if (fate.fate == EntryFate::TAKEN) {
+        } else if (fate.fate() == Fate::Taken) {
             writeOut(invocation.format == Invocation::Format::Json ? offeringJson(record) : offeringTable({record}));
             return 0;
         } else {
@@ -274,9 +274,9 @@ using PendingAnswers = std::vector<BoundIdentifiers::Pending>;
 void checkEntry(EntryFate& fate, const ServiceOfferingEntity& record, const QByteArray& walkedFolder,
                 BoundIdentifiers& bound, PendingAnswers& pending, CheckReport& report)
 {
-    if (fate.fate == EntryFate::ENTERED)
+    if (fate.fate() == Fate::Entered)
         return;
-    if (fate.fate == EntryFate::PASSED_OVER) {
+    if (isPassedOver(fate.fate())) {
         const WalkEntry& entry = fate.entry;
         if (entry.isWalkFailure())
             report.walkFailed(shownNameOf(entry), walkFailure(entry));
@@ -432,11 +432,11 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
             continue;
         }
         for (WalkEntry& entry : walkEntries(systemFileName(argument))) {
-            if (entry.kind == WalkEntry::DOCUMENT)
+            if (entry.fate == Fate::Document)
                 given.push_back(Given{argumentFromSystem(entry.systemPath), systemFileName(argument)});
             else if (entry.isWalkFailure())
                 report.walkFailed(shownNameOf(entry), walkFailure(entry));
-            else if (entry.kind == WalkEntry::PASSED_OVER)
+            else if (isPassedOver(entry.fate))
                 report.passedOver(shownNameOf(entry), passedOverEntryWarning(entry));
         }
     }
@@ -461,7 +461,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     for (WalkEntry& entry : walkEntries(fileNameOf(*folder.path))) {
         if (entry.isWalkFailure())
             report.walkFailed(shownNameOf(entry), walkFailure(entry));
-        else if (entry.kind == WalkEntry::DOCUMENT && givenIdentities.count(identityOf(entry.path)) == 0) {
+        else if (entry.fate == Fate::Document && givenIdentities.count(identityOf(entry.path)) == 0) {
             files.push_back(entry.path);
             catalogue.push_back(std::move(entry));
         }

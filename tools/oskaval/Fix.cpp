@@ -80,10 +80,9 @@ public:
         ++m_tally.needAuthor;
         say(escapedSystemText(entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString()) +
             ": not fixed: " +
-            (entry.why == PassedOver::NOT_READ ? "the folder cannot be read: " : "the entry cannot be examined: ") +
+            (entry.fate == Fate::NotRead ? "the folder cannot be read: " : "the entry cannot be examined: ") +
             escapedSystemText(entry.reason) + " [" +
-            codeName(entry.why == PassedOver::NOT_READ ? FaultCode::FolderNotRead : FaultCode::EntryNotExamined) +
-            "]\n");
+            codeName(entry.fate == Fate::NotRead ? FaultCode::FolderNotRead : FaultCode::EntryNotExamined) + "]\n");
     }
     int finish();
 
@@ -251,7 +250,7 @@ void fixBelow(Fixer& fixer, const QByteArray& folder)
     while (walk.next(entry)) {
         // Named as check names it: as the queries' walk spells the path
         // (on Windows with "/"), or by its bytes where that cannot hold it.
-        if (entry.kind == WalkEntry::DOCUMENT)
+        if (entry.fate == Fate::Document)
             fixer.fix(Target{entry.systemPath, given, false,
                              entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString()});
         else if (entry.isWalkFailure())

@@ -64,7 +64,7 @@ bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const Q
     std::vector<WalkEntry> documents;
     std::vector<QString> files;
     for (WalkEntry& entry : walkEntries(systemFolder))
-        if (entry.kind == WalkEntry::DOCUMENT && !isSelf(entry.path)) {
+        if (entry.fate == Fate::Document && !isSelf(entry.path)) {
             files.push_back(entry.path);
             documents.push_back(std::move(entry));
         }
