@@ -6,8 +6,8 @@
 // explained again, so each further fault is found where the text stops
 // fitting once the faults before it are out of the way; its place and its
 // repair are mapped back into the file's own bytes. A fault that cannot be
-// mended (a missing element, a wrong identifier, UTF-16, which hides what a
-// UTF-8 reading would see) ends the list, and so does a copy that fits the
+// mended (UTF-16, which hides what a UTF-8 reading would see; a shape
+// mismatch other than an identifier's form) ends the list, and so does a copy that fits the
 // shape: it is then parsed, and a parser's fault is the last one. At most
 // kMostFaults faults are told, each costing one explanation of the text and
 // a copy of it; of a document larger than kLargestReadOn only the first,

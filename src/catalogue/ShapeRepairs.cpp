@@ -6,6 +6,7 @@
 #include "Faults.h"
 #include "Identifier.h"
 #include "OfferingShape.h"
+#include "ShapePieces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,8 @@ const char kIdentifierTag[] = "<ApplicationId>";
 const char kIdentifierEndTag[] = "</ApplicationId>";
 const char kVersionTag[] = "<VersionNumber>";
 const char kVersionEndTag[] = "</VersionNumber>";
+// An identifier of the right form, for a copy that reads on.
+const char kReadOnIdentifier[] = "00000000-0000-0000-0000-000000000000";
 // Far enough back to find the start of what a fault stands in (a tag, the
 // declaration's version), never a scan of the whole text.
 constexpr std::size_t kLookBack = 256;
@@ -188,6 +191,55 @@ std::optional<Mending> versionNumber(std::string_view bytes, std::size_t at)
     return readOn({{start, close - start, "0"}});
 }
 
+// To read on: an ApplicationId that is not of the identifier's form (its
+// length, its dashes) read as one that is. Only the element's own content,
+// which holds no tag, is read so.
+std::optional<Mending> identifierForm(std::string_view bytes, std::size_t at)
+{
+    const std::size_t tag = findBack(bytes, kIdentifierTag, at);
+    if (tag == npos)
+        return std::nullopt;
+    const std::size_t start = tag + std::strlen(kIdentifierTag);
+    const std::size_t close = bytes.find(kIdentifierEndTag, start);
+    if (close == npos || at > close + std::strlen(kIdentifierEndTag) ||
+        bytes.substr(start, close - start).find('<') != npos)
+        return std::nullopt;
+    return readOn({{start, close - start, std::string(kReadOnIdentifier)}});
+}
+
+// What stands for `piece` in a copy that reads on: a literal's own text, and
+// a value of the right form for the others.
+std::string readOnText(const ShapePiece& piece)
+{
+    switch (piece.kind) {
+    case PieceKind::Literal: return piece.text;
+    case PieceKind::Identifier: return kReadOnIdentifier;
+    case PieceKind::Digits: return "0";
+    case PieceKind::Digit: return "1";
+    case PieceKind::Run:
+    case PieceKind::DotDigit: break;
+    }
+    return std::string();
+}
+
+// To read on: the pieces of the shape from `tag`, the tag it expects at
+// `at`, up to the tag that stands there, put in where they are missing.
+std::optional<Mending> missingElement(std::string_view bytes, std::size_t at, const std::string& tag)
+{
+    std::size_t piece = kDeclarationPieceCount;
+    while (piece < kShapePieceCount && tag != kShapePieces[piece].text)
+        ++piece;
+    std::string missing;
+    for (; piece < kShapePieceCount; ++piece) {
+        const ShapePiece& next = kShapePieces[piece];
+        if (!missing.empty() && next.kind == PieceKind::Literal &&
+            bytes.compare(at, std::strlen(next.text), next.text) == 0)
+            return readOn({{at, 0, std::move(missing)}});
+        missing += readOnText(next);
+    }
+    return std::nullopt;
+}
+
 // To read on: the declaration's version read as "1.0".
 std::optional<Mending> declarationVersion(std::string_view bytes, std::size_t at)
 {
@@ -294,6 +346,10 @@ std::optional<Mending> mendingOf(const ShapeFinding& finding, std::string_view b
         return declarationVersion(bytes, at);
     if (code == FaultCode::CommentWithWords)
         return commentWithWords(bytes, at);
+    if (code == FaultCode::MissingElement)
+        return missingElement(bytes, at, finding.tag);
+    if (code == FaultCode::ShapeMismatch)
+        return identifierForm(bytes, at);
     return std::nullopt;
 }
 

@@ -8,10 +8,11 @@
 // ApplicationId), or one made only in a copy of the text so that the
 // explainer can read on past the fault: a bad VersionNumber read as "0", a
 // bad declaration version as "1.0", a comment with words left out, a
-// misspelt name read as the expected one. Those would
-// change the author's values or drop the author's words, so they are never
-// offered. A fault with no mending at all (a missing element, a wrong
-// identifier, anything named shape-mismatch) hides what follows it.
+// misspelt name read as the expected one, an ApplicationId of the wrong form
+// read as one of the right form, a missing element or tag put in with such
+// values. Those would change the author's values or drop the author's
+// words, or make them up, so they are never offered. A fault with no
+// mending at all (any other shape-mismatch) hides what follows it.
 //
 // Threads: pure functions; any thread.
 #pragma once

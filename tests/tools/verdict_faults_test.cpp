@@ -98,9 +98,20 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
         {"a comment with words", "<!-- offering -->\n" + body(" " + kId, "7"),
          "comment-with-words- text-around-application-id+"},
         {"a misspelt name", body(kId, "7").replace(2, 1, "x"), "misspelt-element-"},
-        // A missing element hides what follows it.
+        // The explainer reads on past a missing element or tag, and an
+        // identifier of the wrong form, each put in with a value of its form.
         {"a missing element", "<serviceOffering>\n<ApplicationId>{" + kId + "}</ApplicationId>\n</serviceOffering>",
          "text-around-application-id+ missing-element-"},
+        {"a missing element, then a bad version",
+         "<serviceOffering>\n<VersionNumber>1.5</VersionNumber>\n</serviceOffering>\n",
+         "missing-element- bad-version-number-"},
+        {"a missing end tag, then braces around the version",
+         "<serviceOffering><ApplicationId>" + kId + "<VersionNumber>{7}</VersionNumber></serviceOffering>",
+         "missing-element- bad-version-number-"},
+        {"an identifier too short, then a bad version, then a name's case",
+         "<?xml version='1.0'?>\n" +
+             body("abc", "1.5").replace(body("abc", "1.5").rfind("serviceOffering"), 15, "ServiceOffering"),
+         "declaration-quotes+ shape-mismatch- bad-version-number- misspelt-element+"},
         // Mended into the shape, the text is parsed: the parser's fault ends the list.
         {"mark, then malformed XML",
          "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + body("<&&&&&&&-aaaa-bbbb-cccc-dddddddddddd", "1"),
