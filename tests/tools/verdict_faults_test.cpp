@@ -126,6 +126,77 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
     }
 }
 
+// Every occurrence of `from` in `text` made `to`.
+std::string replacedAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A name in the wrong case is one fault, whose one repair mends the start
+// tag and the end tag that closes the element; mended, the document is the
+// one the author meant, byte for byte. Where that end tag is not sure (an
+// element of the same name inside, no end tag) the repair mends the start
+// tag alone, and what follows is told as it is found. A misspelling is
+// never repaired, in either tag.
+TEST(VerdictFaultsTest, ANameInTheWrongCaseIsMendedInItsStartAndEndTags)
+{
+    const std::string good = body(kId, "7");
+    const std::string crlf = replacedAll(good, "\n", "\r\n");
+    const std::string noRootEnd = good.substr(0, good.find("</serviceOffering>"));
+    const struct {
+        const char* what;
+        std::string text;
+        std::string codes;
+        std::size_t firstEdits;  // of the first fault's repair
+        std::string mended;      // every repair made, when all are offered
+    } cases[] = {
+        {"the root", replacedAll(good, "serviceOffering", "ServiceOffering"), "misspelt-element+", 2, good},
+        {"ApplicationId", replacedAll(good, "ApplicationId", "applicationId"), "misspelt-element+", 2, good},
+        {"VersionNumber, CR LF line ends", replacedAll(crlf, "VersionNumber", "VERSIONNUMBER"), "misspelt-element+", 2,
+         crlf},
+        {"the end tag in a third case",
+         replacedAll(replacedAll(good, "<ApplicationId>", "<applicationid>"), "</ApplicationId>", "</APPLICATIONID>"),
+         "misspelt-element+", 2, good},
+        {"the end tag right already", replacedAll(good, "<VersionNumber>", "<versionNumber>"), "misspelt-element+", 1,
+         good},
+        {"every name",
+         replacedAll(
+             replacedAll(replacedAll(good, "serviceOffering", "serviceoffering"), "ApplicationId", "applicationID"),
+             "VersionNumber", "versionnumber"),
+         "misspelt-element+ misspelt-element+ misspelt-element+", 2, good},
+        {"a root of the same name inside",
+         "<ServiceOffering>" + replacedAll(good, "serviceOffering", "ServiceOffering") + "</ServiceOffering>\n",
+         "misspelt-element+ shape-mismatch-", 1, ""},
+        {"a root without its end tag", replacedAll(noRootEnd, "serviceOffering", "ServiceOffering"),
+         "misspelt-element+ shape-mismatch-", 1, ""},
+        {"an ApplicationId without its end tag",
+         replacedAll(good, "<ApplicationId>", "<applicationId>").replace(good.find("</ApplicationId>"), 16, ""),
+         "misspelt-element+ shape-mismatch-", 1, ""},
+        {"an ApplicationId inside one of the same name",
+         replacedAll(good, "ApplicationId>", "applicationId><applicationId>"), "misspelt-element+ shape-mismatch-", 1,
+         ""},
+        {"a misspelt name in both tags", replacedAll(good, "ApplicationId", "AplicationId"),
+         "misspelt-element- misspelt-element-", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocumentVerdict verdict = verdictOn(c.text);
+        EXPECT_EQ(codesOf(verdict), c.codes);
+        ASSERT_FALSE(verdict.faults.empty());
+        const Fault& first = verdict.faults.front();
+        EXPECT_EQ(first.repair ? first.repair->edits.size() : 0u, c.firstEdits);
+        if (first.repair) {
+            for (std::size_t i = 1; i < first.repair->edits.size(); ++i)
+                EXPECT_LT(first.repair->edits[i - 1].offset, first.repair->edits[i].offset);
+        }
+        if (!c.mended.empty()) {
+            EXPECT_EQ(oskaval::applyEdits(c.text, allEdits(verdict)), std::optional<std::string>(c.mended));
+        }
+    }
+}
+
 // The places of a later fault are in the file's own bytes: a fault found
 // after the byte-order mark was mended in a copy is shown where it stands
 // in the file, line and columns derived from there.
