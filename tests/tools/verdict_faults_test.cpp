@@ -126,14 +126,6 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
     }
 }
 
-// Every occurrence of `from` in `text` made `to`.
-std::string replacedAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // A name in the wrong case is one fault, whose one repair mends the start
 // tag and the end tag that closes the element; mended, the document is the
 // one the author meant, byte for byte. Where that end tag is not sure (an
