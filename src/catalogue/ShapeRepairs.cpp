@@ -163,7 +163,8 @@ bool holdsTagNamed(std::string_view bytes, std::size_t from, std::size_t to, con
 // VersionNumber hold no tag, so their end tag is the first tag after the
 // start tag; a start tag there (an element nested, or the end tag missing)
 // leaves nothing sure. The root's end tag is the text's last tag (only
-// blanks may follow it), and sure when no other tag between bears its name.
+// blanks, or a NUL byte and what follows it, may follow it), and sure when
+// no other tag between bears its name.
 std::size_t closingName(std::string_view bytes, std::size_t nameEnd, const std::string& wanted, bool root)
 {
     const std::size_t startEnd = bytes.find('>', nameEnd);
@@ -173,8 +174,9 @@ std::size_t closingName(std::string_view bytes, std::size_t nameEnd, const std::
         const std::size_t open = bytes.find('<', startEnd);
         return endTagName(bytes, open, wanted, bytes.size());
     }
-    std::size_t last = bytes.size();
-    while (last > startEnd + 1 && std::strchr(kShapeWhitespace, bytes[last - 1]) && bytes[last - 1] != '\0')
+    // The catalogue reads the text up to a NUL byte, and no further.
+    std::size_t last = std::min(bytes.find('\0', startEnd), bytes.size());
+    while (last > startEnd + 1 && std::strchr(kShapeWhitespace, bytes[last - 1]))
         --last;
     if (last <= startEnd + 1 || bytes[last - 1] != '>')
         return npos;

@@ -145,6 +145,9 @@ TEST(VerdictFaultsTest, ANameInTheWrongCaseIsMendedInItsStartAndEndTags)
         std::string mended;      // every repair made, when all are offered
     } cases[] = {
         {"the root", replacedAll(good, "serviceOffering", "ServiceOffering"), "misspelt-element+", 2, good},
+        {"the root, text after a NUL byte",
+         replacedAll(good, "serviceOffering", "ServiceOffering") + std::string("\0tail", 5), "misspelt-element+", 2,
+         good + std::string("\0tail", 5)},
         {"ApplicationId", replacedAll(good, "ApplicationId", "applicationId"), "misspelt-element+", 2, good},
         {"VersionNumber, CR LF line ends", replacedAll(crlf, "VersionNumber", "VERSIONNUMBER"), "misspelt-element+", 2,
          crlf},
