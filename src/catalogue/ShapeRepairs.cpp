@@ -216,9 +216,8 @@ std::optional<Mending> elementName(std::string_view bytes, std::size_t at, const
         const std::size_t end = closingName(bytes, nameEnd, wanted, tag == kRootTag);
         if (end != npos && bytes.compare(end, wanted.size(), wanted) != 0) {
             edits.push_back({end, wanted.size(), wanted});
-            return offered(std::move(edits), "write the element name " + wanted +
-                                                 " in its case, in its start "
-                                                 "and end tags");
+            return offered(std::move(edits),
+                           "write the element name " + wanted + " in its case, in its start and end tags");
         }
     }
     return offered(std::move(edits), "write the element name " + wanted + " in its case");
