@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "catalogue/DocumentFaults.h"
 #include "catalogue/DocumentLoad.h"
+#include "catalogue/FixPlan.h"
 #include "catalogue/ShapeExplainer.h"
 #include "catalogue/Verdict.h"
 
@@ -18,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +192,56 @@ TEST(VerdictFaultsTest, ANameInTheWrongCaseIsMendedInItsStartAndEndTags)
             EXPECT_EQ(oskaval::applyEdits(c.text, allEdits(verdict)), std::optional<std::string>(c.mended));
         }
     }
+}
+
+// Every valid document with the names of any of its six tags in another
+// case (lower, upper, or the first letter's flipped): one fault for each
+// element whose case is wrong in either tag, each with its repair, and the
+// repairs together, or fix's plan, give back the author's document.
+TEST(VerdictFaultsTest, EveryCaseSlipInTheTagsOfValidDocumentsIsRepaired)
+{
+    const std::string names[] = {"serviceOffering", "ApplicationId", "VersionNumber"};
+    for (const std::string& valid : validDocuments())
+        for (unsigned tags = 1; tags < 64; ++tags) {
+            std::string text = valid;
+            std::size_t elements = 0;
+            for (std::size_t e = 0; e < 3; ++e) {
+                const bool start = tags & (1u << (2 * e));
+                const bool end = tags & (1u << (2 * e + 1));
+                elements += start || end;
+                for (const bool closing : {false, true}) {
+                    if (!(closing ? end : start))
+                        continue;
+                    const std::string tag = (closing ? "</" : "<") + names[e] + ">";
+                    const std::size_t at = text.find(tag);
+                    ASSERT_NE(at, std::string::npos) << tag;
+                    std::string name = names[e];
+                    switch ((tags + e + closing) % 3) {
+                    case 0:
+                        for (char& c : name)
+                            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        break;
+                    case 1:
+                        for (char& c : name)
+                            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                        break;
+                    default: name[0] = static_cast<char>(name[0] ^ 0x20); break;
+                    }
+                    text.replace(at + tag.size() - 1 - names[e].size(), names[e].size(), name);
+                }
+            }
+            SCOPED_TRACE(::testing::PrintToString(text));
+            const DocumentVerdict verdict = verdictOn(text);
+            EXPECT_EQ(verdict.faults.size(), elements) << codesOf(verdict);
+            for (const Fault& fault : verdict.faults) {
+                EXPECT_EQ(fault.code, "misspelt-element");
+                EXPECT_TRUE(fault.fixable());
+            }
+            EXPECT_EQ(oskaval::applyEdits(text, allEdits(verdict)), std::optional<std::string>(valid));
+            const oskaval::FixPlan plan = oskaval::planFix(QByteArray::fromStdString(text), QStringLiteral("d.xml"));
+            EXPECT_EQ(plan.outcome, oskaval::FixPlan::FIXED) << plan.why;
+            EXPECT_EQ(plan.fixed.toStdString(), valid);
+        }
 }
 
 // The places of a later fault are in the file's own bytes: a fault found
