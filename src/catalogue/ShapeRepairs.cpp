@@ -18,6 +18,7 @@ const char kIdentifierTag[] = "<ApplicationId>";
 const char kIdentifierEndTag[] = "</ApplicationId>";
 const char kVersionTag[] = "<VersionNumber>";
 const char kVersionEndTag[] = "</VersionNumber>";
+const char kRootTag[] = "<serviceOffering>";
 // An identifier of the right form, for a copy that reads on.
 const char kReadOnIdentifier[] = "00000000-0000-0000-0000-000000000000";
 // Far enough back to find the start of what a fault stands in (a tag, the
@@ -125,8 +126,76 @@ std::optional<Mending> textAroundIdentifier(std::string_view bytes, std::size_t 
     return offered(std::move(edits), "remove what stands around the ApplicationId");
 }
 
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The offset of the name of the end tag at `open` ("</"), when its name
+// differs from `wanted` in case alone and the tag ends with ">" at or
+// before `limit` (blanks may stand before it); npos otherwise.
+std::size_t endTagName(std::string_view bytes, std::size_t open, const std::string& wanted, std::size_t limit)
+{
+    if (open == npos || bytes.compare(open, 2, "</") != 0)
+        return npos;
+    const std::size_t name = open + 2;
+    if (!equalIgnoringCase(bytes.substr(name, wanted.size()), wanted))
+        return npos;
+    std::size_t end = name + wanted.size();
+    while (end < limit && isXmlBlank(bytes[end]))
+        ++end;
+    return end < limit && bytes[end] == '>' ? name : npos;
+}
+
+// True when a tag in [from, to) bears `name` in any case (a "<" in a
+// comment counts too): an element of the same name inside the root makes
+// its end tag uncertain.
+bool holdsTagNamed(std::string_view bytes, std::size_t from, std::size_t to, const std::string& name)
+{
+    for (std::size_t at = bytes.find('<', from); at < to; at = bytes.find('<', at + 1)) {
+        const std::size_t start = at + 1 < to && bytes[at + 1] == '/' ? at + 2 : at + 1;
+        std::size_t end = start;
+        while (end < to && isShapeWordCharacter(bytes[end]))
+            ++end;
+        if (equalIgnoringCase(bytes.substr(start, end - start), name))
+            return true;
+    }
+    return false;
+}
+
+// The offset of the name in the end tag that closes the element whose start
+// tag's name ends at `nameEnd`, when that end tag is sure and its name
+// differs from `wanted` in case alone; npos otherwise. ApplicationId and
+// VersionNumber hold no tag, so their end tag is the first tag after the
+// start tag; a start tag there (an element nested, or the end tag missing)
+// leaves nothing sure. The root's end tag is the text's last tag (only
+// blanks, or a NUL byte and what follows it, may follow it), and sure when
+// no other tag between bears its name.
+std::size_t closingName(std::string_view bytes, std::size_t nameEnd, const std::string& wanted, bool root)
+{
+    const std::size_t startEnd = bytes.find('>', nameEnd);
+    if (startEnd == npos || bytes[startEnd - 1] == '/' || bytes.substr(nameEnd, startEnd - nameEnd).find('<') != npos)
+        return npos;
+    if (!root) {
+        const std::size_t open = bytes.find('<', startEnd);
+        return endTagName(bytes, open, wanted, bytes.size());
+    }
+    // The catalogue reads the text up to a NUL byte, and no further.
+    std::size_t last = std::min(bytes.find('\0', startEnd), bytes.size());
+    while (last > startEnd + 1 && std::strchr(kShapeWhitespace, bytes[last - 1]))
+        --last;
+    if (last <= startEnd + 1 || bytes[last - 1] != '>')
+        return npos;
+    const std::size_t open = findBack(bytes, "</", last - 1);
+    if (open == npos || open <= startEnd)
+        return npos;
+    const std::size_t name = endTagName(bytes, open, wanted, last);
+    if (name == npos || holdsTagNamed(bytes, startEnd, open, wanted))
+        return npos;
+    return name;
+}
+
 // The name of the tag the fault stands in, read as the tag the shape
 // expects: its case mended (offered), or the name replaced (to read on).
+// The case of a start tag is mended in the end tag that closes it too,
+// where that end tag is sure, so that one slip is one fault with one repair.
 std::optional<Mending> elementName(std::string_view bytes, std::size_t at, const std::string& tag)
 {
     const std::size_t open = findBack(bytes, "<", at);
@@ -144,9 +213,17 @@ std::optional<Mending> elementName(std::string_view bytes, std::size_t at, const
     if (name.empty())
         return std::nullopt;
     std::vector<Edit> edits{{nameStart, name.size(), wanted}};
-    if (equalIgnoringCase(name, wanted))
-        return offered(std::move(edits), "write the element name " + wanted + " in its case");
-    return readOn(std::move(edits));
+    if (!equalIgnoringCase(name, wanted))
+        return readOn(std::move(edits));
+    if (!closing) {
+        const std::size_t end = closingName(bytes, nameEnd, wanted, tag == kRootTag);
+        if (end != npos && bytes.compare(end, wanted.size(), wanted) != 0) {
+            edits.push_back({end, wanted.size(), wanted});
+            return offered(std::move(edits),
+                           "write the element name " + wanted + " in its case, in its start and end tags");
+        }
+    }
+    return offered(std::move(edits), "write the element name " + wanted + " in its case");
 }
 
 // <VersionNumber>..</VersionNumber> and then <ApplicationId>..</ApplicationId>:

@@ -5,7 +5,9 @@
 // (the fault is mechanical: the byte-order mark, UTF-16, the declaration's
 // quotes or its attributes beyond the version, blanks or braces around the
 // identifier, an element name in the wrong case, VersionNumber before
-// ApplicationId), or one made only in a copy of the text so that the
+// ApplicationId; a start tag's case is mended in the end tag that closes
+// the element too, where that end tag is sure, so that one slip is one fault
+// with one repair), or one made only in a copy of the text so that the
 // explainer can read on past the fault: a bad VersionNumber read as "0", a
 // bad declaration version as "1.0", a comment with words left out, a
 // misspelt name read as the expected one, an ApplicationId of the wrong form

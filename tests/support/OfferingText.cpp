@@ -18,3 +18,10 @@ std::string withCrLf(const std::string& text)
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
 }
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}

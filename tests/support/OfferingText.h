@@ -1,7 +1,8 @@
 // OfferingText.h - offering document texts for tests.
 //
 // The few forms of document text that tests across modules build: a whole
-// document, the root element alone, and a text with CR LF line ends. Pure
+// document, the root element alone, a text with CR LF line ends, and one
+// with a name written otherwise (in another case, misspelt). Pure
 // functions; any thread.
 #pragma once
 
@@ -18,3 +19,6 @@ std::string offeringBody(const std::string& id, const std::string& version);
 
 // `text` with every line feed written as CR LF.
 std::string withCrLf(const std::string& text);
+
+// `text` with every occurrence of `from` written as `to`.
+std::string replacedAll(std::string text, const std::string& from, const std::string& to);

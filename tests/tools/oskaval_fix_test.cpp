@@ -32,6 +32,7 @@ namespace {
 const std::string kIdA = "3f2b8c1e-6d4a-4e9b-a7c2-1b5e9d0f4a38";
 const std::string kIdB = "8a41d6f0-2c7e-4b13-9e58-c0d3a7b6e912";
 const std::string kIdC = "c59e0a7d-41b8-4f26-8d3c-6e2f9b1a0c75";
+const std::string kIdD = "5e7a9c02-8b14-4d6f-a3e1-9c0b2d4f6a87";
 const std::string kBom = "\xEF\xBB\xBF";
 
 // Every file below `folder` (relative path -> bytes), hidden ones too.
@@ -118,6 +119,13 @@ TEST(ToolFixTest, RepairsWhatItCanAndASecondRunChangesNothing)
          "<?xml version=\"1.0\"?>\n<serviceOffering>\n  <ApplicationId>" + kIdA +
              "</ApplicationId>\n  <versionnumber>7</versionnumber>\n</serviceOffering>\n",
          0, good},
+        {"the root's name in another case, in both its tags", kIdA + ".xml",
+         replacedAll(good, "serviceOffering", "ServiceOffering"), 0, good},
+        {"ApplicationId's name in another case, in both its tags, under another name", "offering.xml",
+         replacedAll(good, "ApplicationId", "applicationId"), 0, good},
+        {"a root of the same name inside the root: nothing written", kIdA + ".xml",
+         "<ServiceOffering>" + replacedAll(body, "serviceOffering", "ServiceOffering") + "</ServiceOffering>\n", 2,
+         "<ServiceOffering>" + replacedAll(body, "serviceOffering", "ServiceOffering") + "</ServiceOffering>\n"},
         {"VersionNumber before ApplicationId", kIdA + ".xml",
          "<serviceOffering><VersionNumber>7</VersionNumber><ApplicationId>" + kIdA +
              "</ApplicationId></serviceOffering>\n",
@@ -208,6 +216,9 @@ TEST(ToolFixTest, DiffWritesNothingAndGitAppliesIt)
     repository.write("updateinfo/sub/misnamed.xml", kBom + offeringDocument(kIdB, 2));
     repository.write("updateinfo/words.xml", "<serviceOffering><!-- words --></serviceOffering>\n");
     repository.write("updateinfo/wide/" + kIdC + ".xml", utf16(offeringDocument(kIdC, 3), true));
+    repository.write("updateinfo/case/" + kIdD + ".xml",
+                     replacedAll(replacedAll(offeringDocument(kIdD, 4), "serviceOffering", "ServiceOffering"),
+                                 "ApplicationId", "applicationId"));
     const std::map<std::string, std::string> before = filesBelow(repository.path() + "/updateinfo");
     ToolSetting inRepository;
     inRepository.workingFolder = repository.path();
@@ -218,6 +229,11 @@ TEST(ToolFixTest, DiffWritesNothingAndGitAppliesIt)
         contains(diff.out, "rename from updateinfo/sub/misnamed.xml\nrename to updateinfo/sub/" + kIdB + ".xml\n"))
         << diff.out;
     EXPECT_TRUE(contains(diff.out, "\nGIT binary patch\n")) << diff.out;
+    // A name's case, mended in the start and the end tag by one repair.
+    EXPECT_TRUE(contains(diff.out, "-<ServiceOffering>\n+<serviceOffering>\n-  <applicationId>" + kIdD +
+                                       "</applicationId>\n+  <ApplicationId>" + kIdD + "</ApplicationId>\n"))
+        << diff.out;
+    EXPECT_TRUE(contains(diff.out, "-</ServiceOffering>\n+</serviceOffering>\n")) << diff.out;
     EXPECT_TRUE(contains(diff.err, "[comment-with-words]")) << diff.err;
     repository.write("fix.patch", diff.out);
     ASSERT_EQ(git(repository.path(), {"apply", "--check", "fix.patch"}), 0) << diff.out;

@@ -203,6 +203,36 @@ TEST_F(ToolFormatTest, SarifLogAgreesWithExplainAndLeadsToTheFiles)
     EXPECT_TRUE(refusedSeen);
 }
 
+// A name in the wrong case in both its tags is one SARIF result, whose one
+// fix replaces the name in both; made as a SARIF consumer makes them, the
+// replacements give a document that check takes.
+TEST_F(ToolFormatTest, SarifFixOfANamesCaseReplacesItInBothTags)
+{
+    const std::string good = offeringDocument(kIdA, 5);
+    const std::string text = replacedAll(good, "ApplicationId", "applicationID");
+    m_var.write("new/" + kIdA + ".xml", text);
+    const ToolRun run = check({"new/" + kIdA + ".xml", "--format", "sarif"});
+    EXPECT_EQ(run.status, 2) << run.out;
+    const QJsonArray results = sarifOf(run).value("results").toArray();
+    ASSERT_EQ(results.size(), 1) << run.out;
+    EXPECT_EQ(results.at(0).toObject().value("ruleId").toString(), "misspelt-element");
+    const QJsonArray fixes = results.at(0).toObject().value("fixes").toArray();
+    ASSERT_EQ(fixes.size(), 1) << run.out;
+    const QJsonArray replacements =
+        fixes.at(0).toObject().value("artifactChanges").toArray().at(0).toObject().value("replacements").toArray();
+    ASSERT_EQ(replacements.size(), 2) << run.out;
+    std::string fixed = text;
+    // From the last, so that an earlier one's offsets still hold.
+    for (int i = replacements.size() - 1; i >= 0; --i) {
+        const QJsonObject replacement = replacements.at(i).toObject();
+        const QJsonObject region = replacement.value("deletedRegion").toObject();
+        fixed.replace(static_cast<std::size_t>(region.value("byteOffset").toInt()),
+                      static_cast<std::size_t>(region.value("byteLength").toInt()),
+                      replacement.value("insertedContent").toObject().value("text").toString().toStdString());
+    }
+    EXPECT_EQ(fixed, good);
+}
+
 // A FILE about to join the catalogue that binds an ApplicationId already
 // bound: the warning points at the FILE's ApplicationId element, in SARIF too.
 TEST_F(ToolFormatTest, DuplicateApplicationIdPointsAtTheElement)

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "catalogue/DocumentFaults.h"
 #include "catalogue/DocumentLoad.h"
+#include "catalogue/FixPlan.h"
 #include "catalogue/ShapeExplainer.h"
 #include "catalogue/Verdict.h"
 
@@ -18,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +138,122 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
         EXPECT_EQ(record.getApplicationID().getValue(), kId);
         EXPECT_EQ(record.getVersionNumber(), 7u);
     }
+}
+
+// A name in the wrong case is one fault, whose one repair mends the start
+// tag and the end tag that closes the element; mended, the document is the
+// one the author meant, byte for byte. Where that end tag is not sure (an
+// element of the same name inside, no end tag) the repair mends the start
+// tag alone, and what follows is told as it is found. A misspelling is
+// never repaired, in either tag.
+TEST(VerdictFaultsTest, ANameInTheWrongCaseIsMendedInItsStartAndEndTags)
+{
+    const std::string good = body(kId, "7");
+    const std::string crlf = replacedAll(good, "\n", "\r\n");
+    const std::string noRootEnd = good.substr(0, good.find("</serviceOffering>"));
+    const struct {
+        const char* what;
+        std::string text;
+        std::string codes;
+        std::size_t firstEdits;  // of the first fault's repair
+        std::string mended;      // every repair made, when all are offered
+    } cases[] = {
+        {"the root", replacedAll(good, "serviceOffering", "ServiceOffering"), "misspelt-element+", 2, good},
+        {"the root, text after a NUL byte",
+         replacedAll(good, "serviceOffering", "ServiceOffering") + std::string("\0tail", 5), "misspelt-element+", 2,
+         good + std::string("\0tail", 5)},
+        {"ApplicationId", replacedAll(good, "ApplicationId", "applicationId"), "misspelt-element+", 2, good},
+        {"VersionNumber, CR LF line ends", replacedAll(crlf, "VersionNumber", "VERSIONNUMBER"), "misspelt-element+", 2,
+         crlf},
+        {"the end tag in a third case",
+         replacedAll(replacedAll(good, "<ApplicationId>", "<applicationid>"), "</ApplicationId>", "</APPLICATIONID>"),
+         "misspelt-element+", 2, good},
+        {"the end tag right already", replacedAll(good, "<VersionNumber>", "<versionNumber>"), "misspelt-element+", 1,
+         good},
+        {"every name",
+         replacedAll(
+             replacedAll(replacedAll(good, "serviceOffering", "serviceoffering"), "ApplicationId", "applicationID"),
+             "VersionNumber", "versionnumber"),
+         "misspelt-element+ misspelt-element+ misspelt-element+", 2, good},
+        {"a root of the same name inside",
+         "<ServiceOffering>" + replacedAll(good, "serviceOffering", "ServiceOffering") + "</ServiceOffering>\n",
+         "misspelt-element+ shape-mismatch-", 1, ""},
+        {"a root without its end tag", replacedAll(noRootEnd, "serviceOffering", "ServiceOffering"),
+         "misspelt-element+ shape-mismatch-", 1, ""},
+        {"an ApplicationId without its end tag",
+         replacedAll(good, "<ApplicationId>", "<applicationId>").replace(good.find("</ApplicationId>"), 16, ""),
+         "misspelt-element+ shape-mismatch-", 1, ""},
+        {"an ApplicationId inside one of the same name",
+         replacedAll(good, "ApplicationId>", "applicationId><applicationId>"), "misspelt-element+ shape-mismatch-", 1,
+         ""},
+        {"a misspelt name in both tags", replacedAll(good, "ApplicationId", "AplicationId"),
+         "misspelt-element- misspelt-element-", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocumentVerdict verdict = verdictOn(c.text);
+        EXPECT_EQ(codesOf(verdict), c.codes);
+        ASSERT_FALSE(verdict.faults.empty());
+        const Fault& first = verdict.faults.front();
+        EXPECT_EQ(first.repair ? first.repair->edits.size() : 0u, c.firstEdits);
+        if (first.repair) {
+            for (std::size_t i = 1; i < first.repair->edits.size(); ++i)
+                EXPECT_LT(first.repair->edits[i - 1].offset, first.repair->edits[i].offset);
+        }
+        if (!c.mended.empty()) {
+            EXPECT_EQ(oskaval::applyEdits(c.text, allEdits(verdict)), std::optional<std::string>(c.mended));
+        }
+    }
+}
+
+// Every valid document with the names of any of its six tags in another
+// case (lower, upper, or the first letter's flipped): one fault for each
+// element whose case is wrong in either tag, each with its repair, and the
+// repairs together, or fix's plan, give back the author's document.
+TEST(VerdictFaultsTest, EveryCaseSlipInTheTagsOfValidDocumentsIsRepaired)
+{
+    const std::string names[] = {"serviceOffering", "ApplicationId", "VersionNumber"};
+    for (const std::string& valid : validDocuments())
+        for (unsigned tags = 1; tags < 64; ++tags) {
+            std::string text = valid;
+            std::size_t elements = 0;
+            for (std::size_t e = 0; e < 3; ++e) {
+                const bool start = tags & (1u << (2 * e));
+                const bool end = tags & (1u << (2 * e + 1));
+                elements += start || end;
+                for (const bool closing : {false, true}) {
+                    if (!(closing ? end : start))
+                        continue;
+                    const std::string tag = (closing ? "</" : "<") + names[e] + ">";
+                    const std::size_t at = text.find(tag);
+                    ASSERT_NE(at, std::string::npos) << tag;
+                    std::string name = names[e];
+                    switch ((tags + e + closing) % 3) {
+                    case 0:
+                        for (char& c : name)
+                            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        break;
+                    case 1:
+                        for (char& c : name)
+                            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                        break;
+                    default: name[0] = static_cast<char>(name[0] ^ 0x20); break;
+                    }
+                    text.replace(at + tag.size() - 1 - names[e].size(), names[e].size(), name);
+                }
+            }
+            SCOPED_TRACE(::testing::PrintToString(text));
+            const DocumentVerdict verdict = verdictOn(text);
+            EXPECT_EQ(verdict.faults.size(), elements) << codesOf(verdict);
+            for (const Fault& fault : verdict.faults) {
+                EXPECT_EQ(fault.code, oskaval::FaultCode::MisspeltElement);
+                EXPECT_TRUE(fault.fixable());
+            }
+            EXPECT_EQ(oskaval::applyEdits(text, allEdits(verdict)), std::optional<std::string>(valid));
+            const oskaval::FixPlan plan = oskaval::planFix(QByteArray::fromStdString(text), QStringLiteral("d.xml"));
+            EXPECT_EQ(plan.outcome, oskaval::FixPlan::FIXED) << plan.why;
+            EXPECT_EQ(plan.fixed.toStdString(), valid);
+        }
 }
 
 // The places of a later fault are in the file's own bytes: a fault found

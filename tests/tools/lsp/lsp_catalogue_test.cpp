@@ -190,13 +190,15 @@ std::string applied(std::string text, const QJsonObject& edit, const QString& ur
 }
 
 // Applying every quick fix in turn, each on the text the last one left,
-// leaves a buffer without a diagnostic, which the catalogue takes.
+// leaves a buffer without a diagnostic, which the catalogue takes. A name
+// in the wrong case in both its tags takes one quick fix.
 TEST(LspCatalogueTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
 {
     const std::string id = kId;
     const struct {
         const char* name;
         std::string text;
+        int fixes = 0;  // the quick fixes it takes, where the test knows
     } table[] = {
         {"a byte-order mark", "\xEF\xBB\xBF" + documentOf(id)},
         {"single quotes and an encoding", documentOf(id, "<?xml version='1.0' encoding='UTF-8'?>")},
@@ -205,8 +207,14 @@ TEST(LspCatalogueTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
              "}</ApplicationId>\r\n  <VersionNumber>2</VersionNumber>\r\n</serviceOffering>\r\n"},
         {"elements out of order", "<serviceOffering>\n<VersionNumber>4</VersionNumber>\n<ApplicationId>" + id +
                                       "</ApplicationId>\n</serviceOffering>\n"},
-        {"a name in another case", "<serviceOffering>\n<applicationid>" + id +
-                                       "</applicationid>\n<VersionNumber>4</VersionNumber>\n</serviceOffering>\n"},
+        {"a name in another case",
+         "<serviceOffering>\n<applicationid>" + id +
+             "</applicationid>\n<VersionNumber>4</VersionNumber>\n</serviceOffering>\n",
+         1},
+        {"the root's name in another case",
+         "<ServiceOffering>\n<ApplicationId>" + id +
+             "</ApplicationId>\n<VersionNumber>4</VersionNumber>\n</ServiceOffering>\n",
+         1},
         {"three faults at once",
          "\xEF\xBB\xBF" + documentOf(" " + id + " ", "<?xml version=\"1.0\" standalone=\"yes\"?>")},
     };
@@ -254,6 +262,9 @@ TEST(LspCatalogueTest, EveryQuickFixInTurnLeavesABufferTheCatalogueTakes)
                                       {q("contentChanges"), QJsonArray{QJsonObject{{q("text"), asJson(text)}}}}});
         }
         EXPECT_GE(fixes, 1);
+        if (row.fixes != 0) {
+            EXPECT_EQ(fixes, row.fixes);
+        }
         ToolSetting setting;
         setting.input = text;
         const ToolRun checked = oskaval({"check", "-"}, setting);
