@@ -102,17 +102,42 @@ std::optional<Mending> declarationAttribute(std::string_view bytes, std::size_t 
     return offered({{from, end - from, std::string()}}, "leave only the version in the XML declaration");
 }
 
+// The content [start, end) of the element whose start tag `open` stands at
+// or before `at`, up to its end tag `close`.
+struct Content {
+    std::size_t start;
+    std::size_t end;
+};
+std::optional<Content> contentOf(std::string_view bytes, std::size_t at, const char* open, const char* close)
+{
+    const std::size_t tag = findBack(bytes, open, at);
+    if (tag == npos)
+        return std::nullopt;
+    const std::size_t start = tag + std::strlen(open);
+    const std::size_t end = bytes.find(close, start);
+    if (end == npos)
+        return std::nullopt;
+    return Content{start, end};
+}
+
+// The same, for an element whose content holds no tag: the only content a
+// copy that reads on may give a value of its form.
+std::optional<Content> plainContentOf(std::string_view bytes, std::size_t at, const char* open, const char* close)
+{
+    const std::optional<Content> content = contentOf(bytes, at, open, close);
+    if (!content || bytes.substr(content->start, content->end - content->start).find('<') != npos)
+        return std::nullopt;
+    return content;
+}
+
 // <ApplicationId> {id} </ApplicationId> -> <ApplicationId>id</ApplicationId>.
 std::optional<Mending> textAroundIdentifier(std::string_view bytes, std::size_t at)
 {
-    const std::size_t tag = findBack(bytes, kIdentifierTag, at);
-    if (tag == npos)
+    const std::optional<Content> element = contentOf(bytes, at, kIdentifierTag, kIdentifierEndTag);
+    if (!element)
         return std::nullopt;
-    const std::size_t start = tag + std::strlen(kIdentifierTag);
-    const std::size_t close = bytes.find(kIdentifierEndTag, start);
-    if (close == npos)
-        return std::nullopt;
-    const std::string_view content = bytes.substr(start, close - start);
+    const std::size_t start = element->start;
+    const std::string_view content = bytes.substr(start, element->end - start);
     static const char kAround[] = " \t\r\n\f\v{}";
     const std::size_t first = content.find_first_not_of(kAround);
     const std::size_t last = content.find_last_not_of(kAround);
@@ -258,14 +283,10 @@ std::optional<Mending> elementsOutOfOrder(std::string_view bytes, std::size_t at
 // To read on: the content of <VersionNumber> read as "0".
 std::optional<Mending> versionNumber(std::string_view bytes, std::size_t at)
 {
-    const std::size_t tag = findBack(bytes, kVersionTag, at);
-    if (tag == npos)
+    const std::optional<Content> content = plainContentOf(bytes, at, kVersionTag, kVersionEndTag);
+    if (!content)
         return std::nullopt;
-    const std::size_t start = tag + std::strlen(kVersionTag);
-    const std::size_t close = bytes.find(kVersionEndTag, start);
-    if (close == npos || bytes.substr(start, close - start).find('<') != npos)
-        return std::nullopt;
-    return readOn({{start, close - start, "0"}});
+    return readOn({{content->start, content->end - content->start, "0"}});
 }
 
 // To read on: an ApplicationId that is not of the identifier's form (its
@@ -273,15 +294,10 @@ std::optional<Mending> versionNumber(std::string_view bytes, std::size_t at)
 // which holds no tag, is read so.
 std::optional<Mending> identifierForm(std::string_view bytes, std::size_t at)
 {
-    const std::size_t tag = findBack(bytes, kIdentifierTag, at);
-    if (tag == npos)
+    const std::optional<Content> content = plainContentOf(bytes, at, kIdentifierTag, kIdentifierEndTag);
+    if (!content || at > content->end + std::strlen(kIdentifierEndTag))
         return std::nullopt;
-    const std::size_t start = tag + std::strlen(kIdentifierTag);
-    const std::size_t close = bytes.find(kIdentifierEndTag, start);
-    if (close == npos || at > close + std::strlen(kIdentifierEndTag) ||
-        bytes.substr(start, close - start).find('<') != npos)
-        return std::nullopt;
-    return readOn({{start, close - start, std::string(kReadOnIdentifier)}});
+    return readOn({{content->start, content->end - content->start, std::string(kReadOnIdentifier)}});
 }
 
 // What stands for `piece` in a copy that reads on: a literal's own text, and
