@@ -2,30 +2,8 @@
 # model). In the source tree: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 # -DCMAKE_PREFIX_PATH=DEPS. scripts/windows installs this file into its SDK
 # as SDK/share/oskaval/cmake/mingw-w64-i686.cmake; from there it puts that
-# SDK on the search path itself, so a host needs no CMAKE_PREFIX_PATH.
-#
-# Packages, libraries and headers are looked for only in the MinGW-w64 root
-# and in the CMAKE_PREFIX_PATH folders, never among the machine's own Linux
-# packages; programs (moc, wine) are the machine's.
-set(CMAKE_SYSTEM_NAME Windows)
+# SDK on the search path itself, so a host needs no CMAKE_PREFIX_PATH. The
+# rest, shared with the 64-bit file, is mingw-w64.cmake beside it.
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(OSKAVAL_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${OSKAVAL_MINGW_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${OSKAVAL_MINGW_TRIPLET}-g++)
-set(CMAKE_RC_COMPILER ${OSKAVAL_MINGW_TRIPLET}-windres)
-
-# Installed in an SDK, the SDK is three folders up.
-get_filename_component(_oskaval_sdk "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
-if(EXISTS "${_oskaval_sdk}/lib/cmake/Oskaval/OskavalConfig.cmake")
-  list(APPEND CMAKE_PREFIX_PATH "${_oskaval_sdk}")
-endif()
-unset(_oskaval_sdk)
-
-# A folder already inside one of these roots is searched as it is, so the
-# prefix path is searched and nothing else.
-set(CMAKE_FIND_ROOT_PATH /usr/${OSKAVAL_MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake")

@@ -3,19 +3,13 @@
 // if it is still the logger's sink.
 #include "oskaval_c.h"
 
+#include "LogHandler.h"
 #include "NarrowText.h"
 #include "ResultGuard.h"
 
 #include <Logger.h>
 
 #include <atomic>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-#ifdef __MINGW32__
-#include "RuntimeHandles.h"
-#endif
 
 namespace {
 
@@ -28,7 +22,9 @@ const char g_owner = 0;
 // not, unloading does not even ask for the logger.
 std::atomic<bool> g_handlerSet{false};
 
-void removeHandlerOnUnload() noexcept
+}  // namespace
+
+void oskaval_c::removeHandlerOnUnload() noexcept
 {
     if (!g_handlerSet.load())
         return;
@@ -39,33 +35,6 @@ void removeHandlerOnUnload() noexcept
         // tell.
     }
 }
-
-#ifndef _WIN32
-// On POSIX systems at dlclose() and at exit, before the suite library goes.
-struct HandlerRemoval {
-    ~HandlerRemoval() { removeHandlerOnUnload(); }
-} g_handlerRemoval;
-#endif
-
-}  // namespace
-
-#ifdef _WIN32
-// On Windows at FreeLibrary() only: at process exit the other threads are
-// already gone, and one of them may have held the logger's lock.
-// DllMain runs before the static destructors, so the runtime's objects are
-// only marked for release here (RuntimeHandles.cpp).
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
-{
-    if (reason == DLL_PROCESS_DETACH) {
-        if (reserved == nullptr)
-            removeHandlerOnUnload();
-#ifdef __MINGW32__
-        oskaval_c::noteProcessDetach(reserved == nullptr);
-#endif
-    }
-    return TRUE;
-}
-#endif
 
 extern "C" int OSKAVAL_C_CALL oskaval_set_log_handler(oskaval_log_handler handler, void* context)
 {

@@ -5,6 +5,7 @@
 #include "Faults.h"
 #include "FileNames.h"
 #include "Identifier.h"
+#include "MisnamedRule.h"
 #include "UuidText.h"
 
 #include <UUId.h>
@@ -32,40 +33,12 @@ std::string whyPassedOver(Fate fate)
     }
 }
 
-#if !defined(_WIN32)
-// The rule that misnamedWarning() reuses on its thread. Held by a pointer
-// that is trivially destroyed: exit() destroys the main thread's thread_local
-// objects before the exit handlers run, and a handler may still check a
-// document (through the C interface); after the owner freed it, each check
-// makes a rule of its own. (MinGW-w64 frees the storage of thread_local
-// objects before their destructors run: there each check makes its own.)
-thread_local LookupRule* t_misnamedRule = nullptr;
-thread_local bool t_misnamedRuleGone = false;
-
-struct MisnamedRuleOwner {
-    ~MisnamedRuleOwner()
-    {
-        delete t_misnamedRule;
-        t_misnamedRule = nullptr;
-        t_misnamedRuleGone = true;
-    }
-};
-thread_local MisnamedRuleOwner t_misnamedRuleOwner;
-#endif
-
-// Returns the thread's rule, or one kept in `own`. Throws std::bad_alloc.
+// Returns the thread's rule (MisnamedRule.h), or one kept in `own`. Throws
+// std::bad_alloc.
 LookupRule& misnamedRule(std::unique_ptr<LookupRule>& own)
 {
-#if !defined(_WIN32)
-    if (t_misnamedRule != nullptr)
-        return *t_misnamedRule;
-    if (!t_misnamedRuleGone) {
-        MisnamedRuleOwner& owner = t_misnamedRuleOwner;  // its end registered first
-        static_cast<void>(owner);
-        t_misnamedRule = new LookupRule(UUId());
-        return *t_misnamedRule;
-    }
-#endif
+    if (LookupRule* const kept = threadMisnamedRule())
+        return *kept;
     own = std::make_unique<LookupRule>(UUId());
     return *own;
 }

@@ -57,6 +57,15 @@
 
 namespace oskaval {
 
+// Whether the closing waits for the passes that other threads hold: not on
+// Windows, whose other threads are already ended when a DLL's statics go at
+// process exit.
+#ifdef _WIN32
+constexpr bool kClosingWaits = false;
+#else
+constexpr bool kClosingWaits = true;
+#endif
+
 class ExitGate {
 public:
     constexpr ExitGate() noexcept = default;
@@ -103,7 +112,8 @@ public:
         m_closed.store(true);
         t_closedHere = true;
         const long own = t_depth > 0 ? 1 : 0;
-#ifndef _WIN32
+        if (!kClosingWaits)
+            return m_passes.load() <= own;
         using Clock = std::chrono::steady_clock;
         const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(2);
         while (m_passes.load() > own) {
@@ -116,9 +126,6 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         return true;
-#else
-        return m_passes.load() <= own;
-#endif
     }
 
 private:

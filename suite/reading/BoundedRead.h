@@ -1,9 +1,10 @@
 // BoundedRead.h - reading a file that a path names to its end, never past a
-// bound, and (on POSIX systems) opening it without blocking on what it is.
+// bound, and (on POSIX systems, BoundedReadPosix.h) opening it without
+// blocking on what it is.
 //
 // The one home of these rules for the two readers that take a path they
 // cannot trust: the catalogue's documents (src/catalogue/DocumentFile*.cpp)
-// and the suite's configuration file (suite/src/ConfigurationFile.cpp). The
+// and the suite's configuration file (suite/src/ConfigurationFile*.cpp). The
 // catalogue calls down into the suite and never the other way, so the rules
 // live here, below both; and in a header, so that each library compiles its
 // own copy and neither exports it (the suite library's exports stay the
@@ -21,11 +22,7 @@
 #include <new>
 
 #ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "BoundedReadPosix.h"  // OpenedFile: the open that does not block
 #endif
 
 namespace bounded_read {
@@ -105,84 +102,5 @@ Outcome readToEnd(ReadSome&& readSome, const Bound& bound, QByteArray& content)
     content.resize(static_cast<int>(done));
     return Outcome::END;
 }
-
-#ifndef _WIN32
-
-// What a path names, as the open descriptor says.
-enum class Kind { REGULAR, FOLDER, FIFO, DEVICE, OTHER };
-
-// A path opened for reading without blocking: O_NONBLOCK, because the open
-// of a FIFO would otherwise wait for a writer that may never come (QFile
-// opens with a blocking open()); O_NOCTTY, so that a terminal never becomes
-// the host's controlling terminal. What was opened is then looked at once,
-// through the descriptor, before a byte is read.
-class OpenedFile {
-public:
-    // Opens `path` (the system's bytes). isOpen() says whether the open and
-    // the look at the descriptor worked; error() holds errno when not.
-    explicit OpenedFile(const char* path) : m_fd(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
-    {
-        if (m_fd < 0) {
-            m_error = errno;
-            return;
-        }
-        struct stat info {};
-        if (::fstat(m_fd, &info) != 0) {
-            m_error = errno;
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
-        m_size = static_cast<std::int64_t>(info.st_size);
-        m_kind = S_ISREG(info.st_mode)                            ? Kind::REGULAR
-                 : S_ISDIR(info.st_mode)                          ? Kind::FOLDER
-                 : S_ISFIFO(info.st_mode)                         ? Kind::FIFO
-                 : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? Kind::DEVICE
-                                                                  : Kind::OTHER;
-    }
-    ~OpenedFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    int error() const { return m_error; }
-    Kind kind() const { return m_kind; }
-    std::int64_t size() const { return m_size; }
-
-    // Reads with read(2) into `into`: retried when a signal interrupts it;
-    // for a FIFO that a program holds open without having written yet,
-    // waited for with poll() when `waitForWriter` is set, a failure (EAGAIN)
-    // otherwise. Returns what readToEnd() asks of a `readSome`; error()
-    // holds errno after a failure.
-    std::int64_t readSome(char* into, std::int64_t room, bool waitForWriter)
-    {
-        for (;;) {
-            const ssize_t got = ::read(m_fd, into, static_cast<std::size_t>(room));
-            if (got >= 0)
-                return got;
-            if (errno == EINTR)
-                continue;
-            if (waitForWriter && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd ready{m_fd, POLLIN, 0};
-                if (::poll(&ready, 1, -1) >= 0 || errno == EINTR)
-                    continue;
-            }
-            m_error = errno;
-            return -1;
-        }
-    }
-
-private:
-    int m_fd;
-    int m_error = 0;
-    Kind m_kind = Kind::OTHER;
-    std::int64_t m_size = 0;
-};
-
-#endif
 
 }  // namespace bounded_read

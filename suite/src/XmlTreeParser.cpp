@@ -1,5 +1,6 @@
 #include "XmlTreeParser.h"
 
+#include "KeptParser.h"
 #include "XmlDeclaration.h"
 
 #include <IXMLTool.h>
@@ -152,6 +153,8 @@ private:
     int m_valueCount = 0;
 };
 
+}  // namespace
+
 // One expat parser per thread (per document on Windows, see parseXmlTree),
 // reset for each document. Any parse may leave it in any state (finished,
 // failed, stopped); resetting makes it new again.
@@ -212,45 +215,19 @@ struct ThreadParser {
     }
 };
 
-#if !defined(_WIN32)
-// The thread's parser, made for its first document. A thread's thread_local
-// objects are destroyed before the end of the thread, and on the main thread
-// exit() destroys them before it runs the exit handlers, which may still
-// parse (a host's handler that lists). So the parser is held by a pointer
-// that is trivially destroyed, and the owner that frees it at the thread's
-// end leaves the pointer null and the thread marked: a document parsed after
-// that gets a parser of its own.
-thread_local ThreadParser* t_parser = nullptr;
-thread_local bool t_parserGone = false;
+ThreadParser* makeThreadParser() { return new ThreadParser(); }
 
-struct ThreadParserOwner {
-    ~ThreadParserOwner()
-    {
-        delete t_parser;
-        t_parser = nullptr;
-        t_parserGone = true;
-    }
-};
-thread_local ThreadParserOwner t_parserOwner;
-#endif
+void freeThreadParser(ThreadParser* parser) noexcept { delete parser; }
+
+namespace {
 
 // Returns the parser for one document: the thread's, or one kept in `own`
 // for this document alone (on Windows, see parseXmlTree, and once the
 // thread's is gone). Throws std::bad_alloc.
 ThreadParser& parserForDocument(std::unique_ptr<ThreadParser>& own)
 {
-#if !defined(_WIN32)
-    if (t_parser != nullptr)
-        return *t_parser;
-    if (!t_parserGone) {
-        // The owner first, so that its end is registered before the parser
-        // it frees exists.
-        ThreadParserOwner& owner = t_parserOwner;
-        static_cast<void>(owner);
-        t_parser = new ThreadParser();
-        return *t_parser;
-    }
-#endif
+    if (ThreadParser* const kept = keptThreadParser())
+        return *kept;
     own = std::make_unique<ThreadParser>();
     return *own;
 }

@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "Escaping.h"
 #include "Fix.h"
+#include "FolderAccess.h"
 #include "catalogue/FileNames.h"
 #include "catalogue/FileVerdict.h"
 #include "Licenses.h"
@@ -38,14 +39,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <cerrno>
-#include <system_error>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#endif
-
 namespace oskaval::tool {
 namespace {
 
@@ -69,32 +62,6 @@ std::string whyValueNamesNoFolder()
         return ": \"" + std::string(kVarPathKey) + "\" holds a NUL character, which no folder name can hold";
     return std::string();
 }
-
-#ifndef _WIN32
-// Returns why a walk, with this process's rights, would find nothing in
-// the folder at `path` however many documents it held, or nothing when it
-// can read it (or when `path` is no folder at all): a folder on the way may
-// not be entered, or the folder itself may not be listed or entered. Asked
-// before the walk starts, so that such a folder ends the command with exit
-// status 4 and one message, as a folder that is not configured does.
-std::optional<std::string> whyFolderCannotBeRead(const QByteArray& path)
-{
-    const auto reason = [](int error) { return std::error_code(error, std::generic_category()).message(); };
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
-        return errno == EACCES ? std::optional<std::string>(reason(EACCES)) : std::nullopt;
-    if (!S_ISDIR(info.st_mode))
-        return std::nullopt;
-    DIR* const folder = ::opendir(path.constData());
-    if (!folder)
-        return reason(errno);
-    ::closedir(folder);
-    // Listed but not entered: the names are there, but not what they name.
-    if (::stat((path + "/.").constData(), &info) != 0)
-        return reason(errno);
-    return std::nullopt;
-}
-#endif
 
 // The update folder that the configuration names, or why there is none.
 struct UpdateFolder {
@@ -133,13 +100,11 @@ UpdateFolder pointCatalogue(const Invocation& invocation)
                             kExitNoUpdateFolder};
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
-#ifndef _WIN32
     if (const std::optional<std::string> why = whyFolderCannotBeRead(QFile::encodeName(name)))
         return UpdateFolder{std::nullopt,
                             "oskaval: the update folder " + escapedSystemText(folder) +
                                 " cannot be read: " + escapedSystemText(*why),
                             kExitNoUpdateFolder};
-#endif
     const QFileInfo info(name);
     if (!info.isDir())
         return UpdateFolder{std::nullopt,
@@ -389,13 +354,9 @@ QString identityOf(const QString& file)
 // exit status 4 says it; nothing when it can.
 std::optional<std::string> whyFolderArgumentCannotBeRead(const QString& argument)
 {
-#ifndef _WIN32
     if (const std::optional<std::string> why = whyFolderCannotBeRead(systemFileName(argument)))
         return "oskaval: the folder " + escapedText(systemFileName(argument).toStdString()) +
                " cannot be read: " + escapedText(*why);
-#else
-    (void)argument;
-#endif
     return std::nullopt;
 }
 

@@ -110,33 +110,6 @@ std::string escapedText(const std::string& text)
     return out;
 }
 
-QString jsonText(const std::string& text)
-{
-#ifdef _WIN32
-    return QString::fromStdString(text);
-#else
-    return argumentFromSystem(QByteArray::fromStdString(text));
-#endif
-}
-
-QString jsonSystemText(const std::string& text)
-{
-#ifdef _WIN32
-    return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
-#else
-    return jsonText(text);
-#endif
-}
-
-std::string escapedSystemText(const std::string& text)
-{
-#ifdef _WIN32
-    return escapedText(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())).toStdString());
-#else
-    return escapedText(text);
-#endif
-}
-
 void appendEscapedFileName(std::string& out, const QString& name)
 {
     // A name of printable ASCII characters, as nearly every document's is,
@@ -156,30 +129,16 @@ void appendEscapedFileName(std::string& out, const QString& name)
 
 std::string shellQuoted(const std::string& argument)
 {
-#ifdef _WIN32
-    // As cmd.exe and the C runtime read a command line back: "\" is a plain
-    // character, and double quotes hold the rest (a Windows name holds no
-    // double quote). Backslashes before the closing quote are doubled, or
-    // the runtime would read the last of them as escaping the quote.
-    const char* const safeMarks = "@%+=:,./_-\\";
-#else
-    const char* const safeMarks = "@%+=:,./_-";
-#endif
+    // A backslash is a plain character of a command line where it separates
+    // folders (Windows).
+    const char* const safeMarks = kEscapeBackslash ? "@%+=:,./_-" : "@%+=:,./_-\\";
     const bool safe = !argument.empty() && std::all_of(argument.begin(), argument.end(), [&](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                std::strchr(safeMarks, c) != nullptr;
     });
     if (safe)
         return argument;
-#ifdef _WIN32
-    const std::size_t kept = argument.find_last_not_of('\\') + 1;
-    return "\"" + argument + std::string(argument.size() - kept, '\\') + "\"";
-#else
-    std::string quoted = "'";
-    for (const char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-#endif
+    return quotedArgument(argument);
 }
 
 }  // namespace oskaval::tool

@@ -61,4 +61,8 @@ void appendEscapedFileName(std::string& out, const QString& name);
 // double quotes (cmd.exe on Windows). Throws std::bad_alloc.
 std::string shellQuoted(const std::string& argument);
 
+// For shellQuoted(): returns `argument` quoted as the system's shell reads
+// it back (EscapingPosix.cpp, EscapingWindows.cpp). Throws std::bad_alloc.
+std::string quotedArgument(const std::string& argument);
+
 }  // namespace oskaval::tool

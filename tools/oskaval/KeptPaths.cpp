@@ -1,28 +1,8 @@
 #include "KeptPaths.h"
 
-#include "catalogue/FileNames.h"
-
-#include <QFile>
-
 #include <cstring>
 
 namespace oskaval::tool {
-namespace {
-
-std::size_t afterLastSlash(const char* bytes, std::size_t size)
-{
-#ifdef _WIN32
-    std::size_t after = size;
-    while (after > 0 && bytes[after - 1] != '/')
-        --after;
-    return after;
-#else
-    const auto* const slash = static_cast<const char*>(size == 0 ? nullptr : ::memrchr(bytes, '/', size));
-    return slash ? static_cast<std::size_t>(slash - bytes) + 1 : 0;
-#endif
-}
-
-}  // namespace
 
 void KeptPaths::add(const char* bytes, std::size_t size)
 {
@@ -41,15 +21,6 @@ void KeptPaths::add(const char* bytes, std::size_t size)
     m_folderOf.push_back(m_folderEnds.size() - 1);
 }
 
-void KeptPaths::add(const QString& path)
-{
-#ifdef _WIN32
-    add(path.toUtf8());
-#else
-    add(systemFileName(path));
-#endif
-}
-
 QByteArray KeptPaths::bytesOf(std::size_t index) const
 {
     const std::size_t folder = m_folderOf[index];
@@ -58,24 +29,6 @@ QByteArray KeptPaths::bytesOf(std::size_t index) const
     QByteArray bytes(m_folders.data() + folderFrom, static_cast<int>(m_folderEnds[folder] - folderFrom));
     bytes.append(m_names.data() + nameFrom, static_cast<int>(m_ends[index] - nameFrom));
     return bytes;
-}
-
-QByteArray KeptPaths::systemPath(std::size_t index) const
-{
-#ifdef _WIN32
-    return systemFileName(path(index));
-#else
-    return bytesOf(index);
-#endif
-}
-
-QString KeptPaths::path(std::size_t index) const
-{
-#ifdef _WIN32
-    return QString::fromUtf8(bytesOf(index));
-#else
-    return QFile::decodeName(bytesOf(index));
-#endif
 }
 
 }  // namespace oskaval::tool

@@ -7,7 +7,7 @@
 // of its own that the heap would scatter among the walk's short-lived ones.
 // A path is kept as bytes: on POSIX systems the bytes the walk named the
 // file by (the path is QFile::decodeName() of them, as the walk made it),
-// on Windows its UTF-8.
+// on Windows its UTF-8 (KeptPathsPosix.cpp, KeptPathsWindows.cpp).
 //
 // Threads: one thread per object.
 #pragma once
@@ -39,6 +39,9 @@ public:
 
 private:
     QByteArray bytesOf(std::size_t index) const;
+    // Returns where the name after the last "/" of the `size` bytes at
+    // `bytes` begins: 0 when they hold none. Throws nothing.
+    static std::size_t afterLastSlash(const char* bytes, std::size_t size) noexcept;
 
     std::string m_folders;  // every folder's part, each ending in its separator
     std::vector<std::size_t> m_folderEnds;

@@ -1,5 +1,6 @@
 #include "Printing.h"
 
+#include "ConsoleOutput.h"
 #include "Escaping.h"
 #include "ExitStatus.h"
 #include "catalogue/FileNames.h"
@@ -19,41 +20,13 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
-
 namespace oskaval::tool {
 namespace {
 
-#ifdef _WIN32
-// Writes `text` (UTF-8) to `stream` with the console's wide output when the
-// stream is a console, which shows every character whatever its code page;
-// returns false when it is not one (a file or a pipe takes the UTF-8 bytes).
-bool writtenToConsole(std::FILE* stream, const std::string& text)
-{
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
-        return false;
-    const std::wstring wide = QString::fromStdString(text).toStdWString();
-    std::fflush(stream);
-    DWORD written = 0;
-    if (!WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
-        written != wide.size())
-        throw OutputError(std::string("cannot write to the console: error ") + std::to_string(GetLastError()),
-                          stream == stdout, EIO);
-    return true;
-}
-#endif
-
 void writeTo(std::FILE* stream, bool toStandardOutput, const std::string& text)
 {
-#ifdef _WIN32
     if (writtenToConsole(stream, text))
         return;
-#endif
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     if (written && std::fflush(stream) == 0)

@@ -6,8 +6,8 @@
 // 70.
 #include "Commands.h"
 #include "Escaping.h"
-#include "catalogue/FileNames.h"
 #include "Printing.h"
+#include "ProgramArguments.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,11 +16,6 @@
 #include <csignal>
 #include <exception>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#endif
 
 namespace {
 
@@ -45,20 +40,7 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     // FILE and DIR arguments are file names, kept as the system spells them.
-    QStringList arguments;
-#ifdef _WIN32
-    // In UTF-16, as Windows holds them: argv has lost what the ANSI code
-    // page cannot spell.
-    int count = 0;
-    if (wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            arguments.append(QString::fromWCharArray(wide[i]));
-        LocalFree(wide);
-    }
-    if (arguments.isEmpty())
-#endif
-        for (int i = 0; i < argc; ++i)
-            arguments.append(oskaval::argumentFromSystem(QByteArray(argv[i])));
+    const QStringList arguments = oskaval::tool::programArguments(argc, argv);
 
     try {
         return oskaval::tool::runOskaval(arguments);

@@ -6,33 +6,28 @@
 
 #include <unistd.h>
 
-namespace oskaval::tool::lsp {
+namespace oskaval::tool::lsp::standard_streams {
 
-ByteSource standardInput()
+// POSIX systems read and write bytes as they are.
+void toBinaryInput() noexcept {}
+void toBinaryOutput() noexcept {}
+
+std::ptrdiff_t readSome(char* buffer, std::size_t size) noexcept
 {
-    return [](char* buffer, std::size_t size) -> std::ptrdiff_t {
-        for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-            if (got >= 0 || errno != EINTR)
-                return got;
-        }
-    };
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
 }
 
-ByteSink standardOutput()
+std::ptrdiff_t writeSome(const char* data, std::size_t size) noexcept
 {
-    return [](const char* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t wrote = ::write(STDOUT_FILENO, data, size);
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote <= 0)
-                return false;
-            data += wrote;
-            size -= static_cast<std::size_t>(wrote);
-        }
-        return true;
-    };
+    for (;;) {
+        const ssize_t wrote = ::write(STDOUT_FILENO, data, size);
+        if (wrote >= 0 || errno != EINTR)
+            return wrote;
+    }
 }
 
-}  // namespace oskaval::tool::lsp
+}  // namespace oskaval::tool::lsp::standard_streams

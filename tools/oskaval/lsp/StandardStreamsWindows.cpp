@@ -8,8 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-namespace oskaval::tool::lsp {
-
+namespace oskaval::tool::lsp::standard_streams {
 namespace {
 
 // The most one call asks for: the runtime counts in unsigned int.
@@ -17,27 +16,18 @@ constexpr std::size_t kPiece = 1 << 20;
 
 }  // namespace
 
-ByteSource standardInput()
+void toBinaryInput() noexcept { _setmode(_fileno(stdin), _O_BINARY); }
+
+void toBinaryOutput() noexcept { _setmode(_fileno(stdout), _O_BINARY); }
+
+std::ptrdiff_t readSome(char* buffer, std::size_t size) noexcept
 {
-    _setmode(_fileno(stdin), _O_BINARY);
-    return [](char* buffer, std::size_t size) -> std::ptrdiff_t {
-        return _read(_fileno(stdin), buffer, static_cast<unsigned>(std::min(size, kPiece)));
-    };
+    return _read(_fileno(stdin), buffer, static_cast<unsigned>(std::min(size, kPiece)));
 }
 
-ByteSink standardOutput()
+std::ptrdiff_t writeSome(const char* data, std::size_t size) noexcept
 {
-    _setmode(_fileno(stdout), _O_BINARY);
-    return [](const char* data, std::size_t size) {
-        while (size > 0) {
-            const int wrote = _write(_fileno(stdout), data, static_cast<unsigned>(std::min(size, kPiece)));
-            if (wrote <= 0)
-                return false;
-            data += wrote;
-            size -= static_cast<std::size_t>(wrote);
-        }
-        return true;
-    };
+    return _write(_fileno(stdout), data, static_cast<unsigned>(std::min(size, kPiece)));
 }
 
-}  // namespace oskaval::tool::lsp
+}  // namespace oskaval::tool::lsp::standard_streams
