@@ -10,6 +10,7 @@
 #include "catalogue/DocumentWarnings.h"
 #include "catalogue/EntryWalk.h"
 #include "catalogue/Faults.h"
+#include "catalogue/FileIdentity.h"
 #include "catalogue/FileNames.h"
 #include "catalogue/FileVerdict.h"
 #include "catalogue/Verdict.h"
@@ -29,14 +30,6 @@ namespace {
 
 bool isCancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// The identity of a file, to find the buffer's own file in the walk.
-QString identityOf(const QString& file)
-{
-    const QFileInfo info(file);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 // Adds the warning that the buffer binds an ApplicationId that a document
 // of the catalogue binds too: the catalogue's documents in walk order,
 // judged as its walk judges them, with the buffer after them in place of
@@ -46,25 +39,13 @@ bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const Q
                           const std::atomic<bool>* cancel, CatalogueMemo* memo)
 {
     const QByteArray systemFolder = systemFileName(folder);
-    // The buffer's own file is left out. Resolving every entry's links
-    // costs a system call per folder of its path, most of a walk's time: an
-    // entry is the file when its path, under the folder's resolved path, is
-    // the file's resolved path; only an entry of the file's name, or a
-    // link, is resolved to see whether it is the file.
-    const QString self = identityOf(path);
-    const QString selfName = QFileInfo(self).fileName();
-    const QString resolvedFolder = identityOf(folder);
-    const QString walkedFolder = QDir::cleanPath(folder);
-    const auto isSelf = [&](const QString& entry) {
-        if (entry.startsWith(walkedFolder) && resolvedFolder + entry.mid(walkedFolder.size()) == self)
-            return true;
-        const QFileInfo info(entry);
-        return (info.fileName() == selfName || info.isSymLink()) && identityOf(entry) == self;
-    };
+    // The buffer's own file is left out.
+    FileIdentities self;
+    self.add(path);
     std::vector<WalkEntry> documents;
     std::vector<QString> files;
     for (WalkEntry& entry : walkEntries(systemFolder))
-        if (entry.kind == WalkEntry::DOCUMENT && !isSelf(entry.path)) {
+        if (entry.kind == WalkEntry::DOCUMENT && !self.contains(entry)) {
             files.push_back(entry.path);
             documents.push_back(std::move(entry));
         }
