@@ -35,8 +35,8 @@ QString fileIdentity(const QString& file)
         return real;
     // Not there: by its folder. Joined and cleaned as text, not through
     // QFileInfo, which would lose a byte that does not decode.
-    const QString absolute =
-        QDir::cleanPath(QDir::isRelativePath(file) ? QDir::currentPath() + QLatin1Char('/') + file : file);
+    const QString absolute = QDir::cleanPath(QDir::isRelativePath(file) ? QDir::currentPath() + QLatin1Char('/') + file
+                                                                        : file);
     const auto [folder, name] = folderAndName(absolute);
     const QString realFolder = realPathOf(folder);
     return realFolder.isEmpty() ? absolute : joined(realFolder, name);

@@ -485,4 +485,26 @@ TEST(LspCatalogueTest, TheBuffersOwnFileIsFoundThroughLinks)
     client.finish();
 }
 
+#ifndef _WIN32
+// Links of the catalogue to files in two folders whose names differ only
+// in a byte that does not decode lead to two files: the buffer of one is
+// told that the other binds its identifier, as check tells it.
+TEST(LspCatalogueTest, LinksToFoldersThatDifferInAByteThatDoesNotDecodeAreTwoFiles)
+{
+    TempFolder root;
+    root.write("d\xFE/" + std::string(kId) + ".xml", documentOf(kId));
+    root.write("d\xFF/" + std::string(kId) + ".xml", documentOf(kId));
+    root.link(root.pathOf("d\xFE/" + std::string(kId) + ".xml"), "var/updateinfo/" + std::string(kId) + ".xml");
+    root.link(root.pathOf("d\xFF/" + std::string(kId) + ".xml"), "var/updateinfo/" + std::string(kId) + ".2.xml");
+    const std::string path = root.pathOf("var/updateinfo/" + std::string(kId) + ".xml");
+    LspClient client;
+    client.initialize();
+    const auto [codes, messages] = openFile(client, path);
+    EXPECT_EQ(codes, std::vector<std::string>{"duplicate-application-id"});
+    EXPECT_EQ(codes, checkedAsFile(path, root.pathOf("var")));
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+#endif
+
 }  // namespace
