@@ -458,6 +458,30 @@ TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
     client.finish();
 }
 
+// A misnamed file is offered the rename to its identifier only where the
+// identifier can begin a file name, as fix renames it: an identifier that
+// is no UUID (here with a "/", which would name a folder) is told, not
+// made the file's name.
+TEST(LspCatalogueTest, NoRenameToAnIdentifierThatIsNoUuid)
+{
+    TempFolder root;
+    const std::string id = "team/off-ring-abcd-efgh-ijklmnopqrst";
+    const std::string path = root.write("var/updateinfo/offering.xml", documentOf(id));
+    LspClient client;
+    client.initialize(renamingClient());
+    const auto [codes, messages] = openFile(client, path);
+    EXPECT_EQ(codes, (std::vector<std::string>{"misnamed-file", "not-a-uuid"}));
+    EXPECT_EQ(codes, checkedAsFile(path, root.pathOf("var")));
+    const std::optional<QJsonObject> fixes = client.answer(client.request(
+        q("textDocument/codeAction"), QJsonObject{{q("textDocument"), textDocument(uriOf(path))},
+                                                  {q("range"), range(0, 0, 5, 0)},
+                                                  {q("context"), QJsonObject{{q("diagnostics"), QJsonArray()}}}}));
+    ASSERT_TRUE(fixes);
+    EXPECT_EQ(jsonText(at(*fixes, "result")), "[]");
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
 // The buffer's own file is found in its catalogue however either is
 // named: through a linked folder, or the file through a link of another
 // name. It never binds its own identifier twice.

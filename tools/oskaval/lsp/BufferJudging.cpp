@@ -143,22 +143,7 @@ std::size_t extentAt(const std::string& text, std::size_t from)
 // The end of the first line: where a finding about the whole file points.
 std::size_t firstLineEnd(const std::string& text) { return std::min(findLineBreak(text, 0), text.size()); }
 
-// The engine's repair of `fault`; for a misnamed file that carries none,
-// the rename its message asks for.
-std::optional<Repair> repairOf(const Fault& fault, const DocumentVerdict& verdict)
-{
-    if (fault.repair)
-        return fault.repair;
-    if (fault.code == code::kMisnamedFile && !verdict.applicationId.empty()) {
-        Repair repair;
-        repair.renameTo = verdict.applicationId + ".xml";
-        repair.description = "rename the file to " + repair.renameTo;
-        return repair;
-    }
-    return std::nullopt;
-}
-
-Finding findingOf(const Fault& fault, bool error, const DocumentVerdict& verdict, const std::string& text)
+Finding findingOf(const Fault& fault, bool error, const std::string& text)
 {
     Finding finding;
     finding.code = fault.code;
@@ -170,7 +155,7 @@ Finding findingOf(const Fault& fault, bool error, const DocumentVerdict& verdict
     } else {
         finding.to = firstLineEnd(text);
     }
-    finding.repair = repairOf(fault, verdict);
+    finding.repair = fault.repair;
     return finding;
 }
 
@@ -179,7 +164,7 @@ BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text
     BufferVerdict result;
     result.taken = verdict.result == Oskaval::SUCCESS;
     for (const Fault& fault : verdict.faults)
-        result.findings.push_back(findingOf(fault, true, verdict, text));
+        result.findings.push_back(findingOf(fault, true, text));
     if (!result.taken && verdict.faults.empty()) {
         // A refusal is always a fault; should one come without, its code
         // and message still stand.
@@ -187,10 +172,10 @@ BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text
         fault.code = verdict.code;
         fault.message = verdict.message;
         fault.place = verdict.place;
-        result.findings.push_back(findingOf(fault, true, verdict, text));
+        result.findings.push_back(findingOf(fault, true, text));
     }
     for (const Warning& warning : verdict.warnings)
-        result.findings.push_back(findingOf(warning, warning.error, verdict, text));
+        result.findings.push_back(findingOf(warning, warning.error, text));
     return result;
 }
 
