@@ -2,6 +2,7 @@
 #include "Answers.h"
 
 #include "Buffers.h"
+#include "catalogue/DocumentEdits.h"
 #include "catalogue/Faults.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 
 #include <QJsonValue>
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace oskaval::tool::lsp {
@@ -137,18 +138,14 @@ std::optional<QJsonObject> fixAllOf(const BufferVerdict& verdict, const BufferTe
     for (const Finding& finding : verdict.findings)
         if (finding.repair)
             edits.insert(edits.end(), finding.repair->edits.begin(), finding.repair->edits.end());
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
     const LineIndex index(*buffer.text);
     QJsonArray textEdits;
-    std::size_t end = 0;
-    for (const Edit& edit : edits) {
-        if (!textEdits.isEmpty() && edit.offset < end)
-            continue;  // it overlaps: the next judgement offers it again
-        end = edit.offset + edit.length;
+    // As fix makes them: an edit that overlaps one before it waits for the
+    // next judgement, which offers it again.
+    for (const Edit& edit : orderedEdits(std::move(edits)))
         textEdits.append(
             QJsonObject{{QStringLiteral("range"), rangeJson(index, edit.offset, edit.offset + edit.length, encoding)},
                         {QStringLiteral("newText"), QString::fromStdString(edit.replacement)}});
-    }
     if (textEdits.isEmpty())
         return std::nullopt;
     QJsonObject workspaceEdit;
