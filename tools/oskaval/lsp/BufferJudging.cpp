@@ -6,6 +6,7 @@
 
 #include "BoundIdentifiers.h"
 #include "ProjectFile.h"
+#include "WarningRules.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/DocumentWarnings.h"
 #include "catalogue/EntryWalk.h"
@@ -92,26 +93,6 @@ bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const Q
         verdict.warnings.push_back(std::move(duplicate->warning));
     }
     return true;
-}
-
-// The project's rules for the warnings of the file `path`: those it
-// ignores go, those it makes errors become errors, as check applies them.
-void applyProject(DocumentVerdict& verdict, const QString& path, const ProjectSettings& settings)
-{
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const auto ignored = [&](const Warning& warning) {
-        if (settings.ignored.count(warning.code) != 0)
-            return true;
-        for (const PathIgnore& rule : settings.pathIgnores)
-            if (rule.ignored.count(warning.code) != 0 && rule.pattern.match(clean).hasMatch())
-                return true;
-        return false;
-    };
-    auto& warnings = verdict.warnings;
-    warnings.erase(std::remove_if(warnings.begin(), warnings.end(), ignored), warnings.end());
-    for (Warning& warning : warnings)
-        if (settings.errors.count(warning.code) != 0)
-            warning.error = true;
 }
 
 bool isNameCharacter(char c)
@@ -228,7 +209,7 @@ BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>&
     if (folder && verdict.result == Oskaval::SUCCESS)
         complete = addCatalogueWarnings(verdict, *path, *folder, cancel, memo);
     if (project)
-        applyProject(verdict, *path, *project);
+        WarningRules{project->ignored, project->errors, project->pathIgnores}.applyTo(verdict);
     placeWarnings(verdict);
     BufferVerdict result = findingsOf(verdict, text);
     if (projectFault)
