@@ -29,6 +29,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <optional>
+
 namespace oskaval {
 
 // Why the walk passes over an entry (NONE: it does not).
@@ -99,5 +101,12 @@ public:
 private:
     QRegularExpression m_name;
 };
+
+// Returns the update folder that the file `path` lies below, where an
+// update folder would take it: the nearest folder above it named
+// "updateinfo" (its path, absolute and cleaned, as text: folders that do not
+// exist yet count by their names); nothing when there is none. Throws
+// std::bad_alloc.
+std::optional<QString> updateFolderAbove(const QString& path);
 
 }  // namespace oskaval

@@ -482,6 +482,25 @@ TEST(LspCatalogueTest, NoRenameToAnIdentifierThatIsNoUuid)
     client.finish();
 }
 
+// A buffer of a file not saved yet, in folders not made yet below an
+// update folder, is judged in that folder's catalogue, as it will be once
+// saved.
+TEST(LspCatalogueTest, ANewFileInNewFoldersIsJudgedInItsCatalogue)
+{
+    TempFolder root;
+    root.write("var/updateinfo/a/" + std::string(kOtherId) + ".xml", documentOf(kOtherId));
+    const std::string path = root.pathOf("var/updateinfo/new/deeper/" + std::string(kOtherId) + ".xml");
+    LspClient client;
+    client.initialize();
+    client.notify(q("textDocument/didOpen"), opened(uriOf(path), documentOf(kOtherId)));
+    const std::optional<QJsonObject> published = client.diagnostics(uriOf(path));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(at(*published, "diagnostics.0.code").toString(), q("duplicate-application-id"));
+    EXPECT_EQ(at(*published, "diagnostics").toArray().size(), 1);
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
 // The buffer's own file is found in its catalogue however either is
 // named: through a linked folder, or the file through a link of another
 // name. It never binds its own identifier twice.

@@ -162,17 +162,6 @@ BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text
 
 }  // namespace
 
-std::optional<QString> updateFolderAbove(const QString& path)
-{
-    QDir folder = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).dir();
-    for (;;) {
-        if (folder.dirName() == QLatin1String("updateinfo"))
-            return folder.path();
-        if (folder.isRoot() || !folder.cdUp())
-            return std::nullopt;
-    }
-}
-
 BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path, const std::atomic<bool>* cancel,
                           CatalogueMemo* memo)
 {
