@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,15 @@ TEST(LspCatalogueTest, WatchedFilesJudgeTheOpenBuffersAgain)
     EXPECT_EQ(jsonText(at(*registration, "params.registrations.0.method")), "\"workspace/didChangeWatchedFiles\"");
     const QJsonArray watchers = at(*registration, "params.registrations.0.registerOptions.watchers").toArray();
     EXPECT_EQ(watchers.size(), 2);
+    // The documents' watcher takes every name the walk takes, in any case,
+    // at any depth below an update folder.
+    const QString glob = at(watchers.at(0), "globPattern").toString();
+    EXPECT_TRUE(glob.startsWith(q("**/updateinfo/**/"))) << glob.toStdString();
+    const QRegularExpression names(
+        QRegularExpression::wildcardToRegularExpression(glob.mid(glob.lastIndexOf('/') + 1)));
+    for (const char* name : {"a.xml", "b.XML", "c.Xml"})
+        EXPECT_TRUE(names.match(q(name)).hasMatch()) << name << " " << glob.toStdString();
+    EXPECT_FALSE(names.match(q("d.xml.txt")).hasMatch()) << glob.toStdString();
     client.send(QJsonObject{{q("id"), registration->value(q("id"))}, {q("result"), QJsonValue::Null}});
 
     client.notify(q("textDocument/didOpen"), opened(uriOf(own), documentOf(kId)));
