@@ -144,17 +144,9 @@ BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text
 {
     BufferVerdict result;
     result.taken = verdict.result == Oskaval::SUCCESS;
+    // A refusal always has its faults (Verdict.h).
     for (const Fault& fault : verdict.faults)
         result.findings.push_back(findingOf(fault, true, text));
-    if (!result.taken && verdict.faults.empty()) {
-        // A refusal is always a fault; should one come without, its code
-        // and message still stand.
-        Fault fault;
-        fault.code = verdict.code;
-        fault.message = verdict.message;
-        fault.place = verdict.place;
-        result.findings.push_back(findingOf(fault, true, text));
-    }
     for (const Warning& warning : verdict.warnings)
         result.findings.push_back(findingOf(warning, warning.error, text));
     return result;
