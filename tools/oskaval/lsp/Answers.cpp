@@ -2,6 +2,8 @@
 #include "Answers.h"
 
 #include "Buffers.h"
+
+#include "Findings.h"
 #include "catalogue/DocumentEdits.h"
 #include "catalogue/Faults.h"
 
@@ -29,10 +31,6 @@ QJsonObject rangeJson(const LineIndex& index, std::size_t from, std::size_t to, 
                        {QStringLiteral("end"), positionJson(index.positionOf(to, encoding))}};
 }
 
-// Where the project publishes the manual, oskaval(1); a code's entry is
-// the fragment of its name.
-const char kManualUri[] = OSKAVAL_MANUAL_URI;
-
 QJsonObject diagnosticOf(const Finding& finding, const LineIndex& index, PositionEncoding encoding)
 {
     QJsonObject diagnostic{
@@ -45,8 +43,7 @@ QJsonObject diagnosticOf(const Finding& finding, const LineIndex& index, Positio
     if (const FaultEntry* entry = finding.code.empty() ? nullptr : findFault(finding.code)) {
         diagnostic.insert(QStringLiteral("code"), QString::fromLatin1(entry->code));
         diagnostic.insert(QStringLiteral("codeDescription"),
-                          QJsonObject{{QStringLiteral("href"), QString::fromLatin1(kManualUri) + QLatin1Char('#') +
-                                                                   QString::fromLatin1(entry->code)}});
+                          QJsonObject{{QStringLiteral("href"), manualEntryOf(entry->code)}});
     } else if (!finding.code.empty()) {
         diagnostic.insert(QStringLiteral("code"), QString::fromStdString(finding.code));
     }
