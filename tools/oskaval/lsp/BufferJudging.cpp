@@ -14,11 +14,12 @@
 #include "catalogue/FileIdentity.h"
 #include "catalogue/FileNames.h"
 #include "catalogue/FileVerdict.h"
+#include "catalogue/PathNames.h"
+#include "catalogue/UpdateFolder.h"
 #include "catalogue/Verdict.h"
 #include "catalogue/WalkRule.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -182,10 +183,19 @@ BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>&
         }
     }
     std::optional<QString> folder;
-    if (project && project->varPath)
-        folder = QDir(*project->varPath).filePath(QStringLiteral("updateinfo"));
-    else
+    if (project && project->varPath) {
+        // Composed as the catalogue composes it from its VarPath, without
+        // the trailing separator, as check walks it.
+        std::string value = systemFileName(*project->varPath).toStdString();
+        if (appendUpdateFolder(value)) {
+            QString name = fileNameOf(value);
+            while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+                name.chop(1);
+            folder = name;
+        }
+    } else {
         folder = updateFolderAbove(*path);
+    }
     bool complete = true;
     if (folder && verdict.result == Oskaval::SUCCESS)
         complete = addCatalogueWarnings(verdict, *path, *folder, cancel, memo);
