@@ -1,10 +1,12 @@
 // The admission rule of the walk, and the queries' walk through QDirIterator.
 #include "DocumentWalk.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <list>
 #include <utility>
+#include <vector>
 
 namespace oskaval {
 
@@ -102,6 +104,39 @@ bool WalkRule::takes(const QFileInfo& entry) const
     return isDocument(entry) && !entry.isHidden() && matchesName(entry.fileName());
 }
 
+namespace {
+
+// The folders above the file `path`, the nearest first, up to the root:
+// by the text of its absolute path, cleaned, so that folders that do not
+// exist yet count, and a byte that does not decode is kept.
+std::vector<QString> foldersAbove(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QDir::isRelativePath(path) ? QDir::currentPath() + QLatin1Char('/') + path
+                                                                        : path);
+    std::vector<QString> folders;
+    for (int end = absolute.lastIndexOf(QLatin1Char('/')); end > 0;
+         end = absolute.lastIndexOf(QLatin1Char('/'), end - 1))
+        folders.push_back(absolute.left(end));
+    return folders;
+}
+
+bool isUpdateFolderName(const QString& folder)
+{
+    QString updateFolderName = QString::fromLatin1(kUpdateFolderName);
+    updateFolderName.chop(1);
+    return folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1) == updateFolderName;
+}
+
+}  // namespace
+
+std::optional<QString> updateFolderAbove(const QString& path)
+{
+    for (const QString& folder : foldersAbove(path))
+        if (isUpdateFolderName(folder))
+            return folder;
+    return std::nullopt;
+}
+
 bool WalkRule::takesWhereItLies(const QString& path) const
 {
     const QFileInfo file(path);
@@ -112,17 +147,11 @@ bool WalkRule::takesWhereItLies(const QString& path) const
     // The folders up to the nearest "updateinfo" above the file; with none
     // above it, where the file would lie in an update folder is unknown and
     // only the file itself counts.
-    QString updateFolderName = QString::fromLatin1(kUpdateFolderName);
-    updateFolderName.chop(1);
     bool hiddenOnTheWay = false;
-    for (QFileInfo folder(file.absolutePath()); !folder.isRoot();) {
-        if (folder.fileName() == updateFolderName)
+    for (const QString& folder : foldersAbove(path)) {
+        if (isUpdateFolderName(folder))
             return !hiddenOnTheWay;
-        hiddenOnTheWay = hiddenOnTheWay || folder.isHidden();
-        const QString parent = folder.absolutePath();
-        if (parent == folder.absoluteFilePath())
-            break;
-        folder = QFileInfo(parent);
+        hiddenOnTheWay = hiddenOnTheWay || QFileInfo(folder).isHidden();
     }
     return true;
 }

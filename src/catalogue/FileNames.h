@@ -61,6 +61,17 @@ bool liesWithin(const QString& file, const QByteArray& systemFile, const QByteAr
 // Windows. Throws nothing.
 bool holdsUndecodableBytes(const QString& name) noexcept;
 
+// Returns the real path of the file or folder `name` (as the tool names
+// it): links resolved, "." and ".." gone, as the tool names it too; on
+// POSIX systems by its bytes. Returns an empty string when the system
+// cannot resolve it (it does not exist, a link leads nowhere). Throws
+// std::bad_alloc.
+QString realPathOf(const QString& name);
+
+// Returns true when `name` itself is a symbolic link (not what it leads
+// to), false otherwise. Throws std::bad_alloc.
+bool namesLink(const QString& name);
+
 // For the platforms' files: true for a character that stands for a byte
 // argumentFromSystem() kept; liesWithin() of the platform. Throw as above.
 bool isKeptByte(QChar c) noexcept;

@@ -32,18 +32,36 @@ QByteArray folderNamedIn(const QByteArray& systemPath)
     return separator == 0 ? QByteArray("/") : systemPath.left(separator);
 }
 
+namespace {
+
+// The real path of `systemPath`, by the bytes: QtCore's canonical paths
+// cannot hold a name that does not decode. Empty when it cannot be resolved.
+QByteArray realSystemPath(const QByteArray& systemPath)
+{
+    char* const resolved = ::realpath(systemPath.constData(), nullptr);
+    QByteArray result(resolved ? resolved : "");
+    std::free(resolved);
+    return result;
+}
+
+}  // namespace
+
+QString realPathOf(const QString& name)
+{
+    const QByteArray real = realSystemPath(systemFileName(name));
+    return real.isEmpty() ? QString() : argumentFromSystem(real);
+}
+
+bool namesLink(const QString& name)
+{
+    struct stat info {};
+    return ::lstat(systemFileName(name).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool liesWithin(const QByteArray& systemPath, const QByteArray& systemFolder)
 {
-    // By the bytes: QtCore's canonical paths cannot hold a name that does
-    // not decode.
-    const auto real = [](const QByteArray& path) {
-        char* const resolved = ::realpath(path.constData(), nullptr);
-        QByteArray result(resolved ? resolved : "");
-        std::free(resolved);
-        return result;
-    };
-    const QByteArray file = real(systemPath);
-    QByteArray folder = real(systemFolder);
+    const QByteArray file = realSystemPath(systemPath);
+    QByteArray folder = realSystemPath(systemFolder);
     if (file.isEmpty() || folder.isEmpty())
         return false;
     if (!folder.endsWith('/'))

@@ -27,6 +27,10 @@ bool realPathLiesWithin(const QString& file, const QString& folder)
 // Windows names are UTF-16 and argumentFromSystem() does not keep bytes.
 bool holdsUndecodableBytes(const QString&) noexcept { return false; }
 
+QString realPathOf(const QString& name) { return QFileInfo(name).canonicalFilePath(); }
+
+bool namesLink(const QString& name) { return QFileInfo(name).isSymLink(); }
+
 bool namesRegularFile(const QString& name) { return QFileInfo(name).isFile(); }
 
 bool namesFolder(const QString& name) { return QFileInfo(name).isDir(); }

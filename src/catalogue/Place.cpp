@@ -21,17 +21,21 @@ Place placeAt(std::string_view bytes, std::size_t offset) noexcept
     place.line = 1 + static_cast<unsigned long>(
                          std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n'));
     place.column = 1 + static_cast<unsigned long>(end - lineStart);
-    // A character outside the Basic Multilingual Plane (four UTF-8 bytes)
-    // takes two UTF-16 code units; a byte outside UTF-8 is counted as the
-    // one replacement character a decoder reads it as.
     unsigned long units = 0;
     for (std::size_t i = lineStart; i < end;) {
-        const std::size_t length = utf8SequenceLength(bytes, i);
-        units += length == 4 ? 2 : 1;
-        i += length == 0 ? 1 : length;
+        std::size_t length = 0;
+        units += static_cast<unsigned long>(utf16UnitsAt(bytes, i, length));
+        i += length;
     }
     place.utf16Column = units + 1;
     return place;
+}
+
+std::size_t utf16UnitsAt(std::string_view bytes, std::size_t i, std::size_t& length) noexcept
+{
+    const std::size_t sequence = utf8SequenceLength(bytes, i);
+    length = sequence == 0 ? 1 : sequence;
+    return sequence == 4 ? 2 : 1;
 }
 
 Place filePlaceAt(const DocumentText& document, std::size_t fileOffset) noexcept

@@ -35,6 +35,15 @@ using FilePlace = Place;
 // byte outside UTF-8 one. Costs time linear in the offset. Throws nothing.
 Place placeAt(std::string_view bytes, std::size_t offset) noexcept;
 
+// Returns how many UTF-16 code units the character at bytes[i] counts
+// for (`i` below bytes.size()), and its length in bytes in `length`: a
+// character outside the Basic Multilingual Plane (four UTF-8 bytes) two,
+// any other one; a byte outside UTF-8 is a character of one byte, counted
+// as the one replacement character a decoder reads it as. The one count of
+// a UTF-16 column, for a place and for an editor's position. Throws
+// nothing.
+std::size_t utf16UnitsAt(std::string_view bytes, std::size_t i, std::size_t& length) noexcept;
+
 // The same in a document's bytes. Throws nothing.
 Place filePlaceAt(const DocumentText& document, std::size_t fileOffset) noexcept;
 

@@ -122,4 +122,11 @@ private:
     QRegularExpression m_name;
 };
 
+// Returns the update folder that the file `path` lies below, where an
+// update folder would take it: the nearest folder above it named
+// "updateinfo" (its path, absolute and cleaned, as text: folders that do not
+// exist yet count by their names); nothing when there is none. Throws
+// std::bad_alloc.
+std::optional<QString> updateFolderAbove(const QString& path);
+
 }  // namespace oskaval

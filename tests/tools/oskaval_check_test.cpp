@@ -1210,6 +1210,35 @@ TEST(ToolFileNameTest, ArgumentsAreFileNamesByteForByte)
     EXPECT_EQ(result.value("file").toString(), QString::fromStdString(folder.pathOf("a")) + QChar(0xDCFF) + ".xml");
 }
 
+// FILEs joining a catalogue are one document when they name one file, and
+// two when they name two, whatever bytes of their names do not decode:
+// folders whose names differ only in such a byte are two folders.
+TEST(ToolFileNameTest, FilesJoiningACatalogueAreOneDocumentExactlyWhenTheyAreOneFile)
+{
+    TempFolder folder;
+    folder.write("var/updateinfo/" + kIdC + ".xml", offeringDocument(kIdC, 1));
+    folder.write("d\xFE/" + kIdA + ".xml", offeringDocument(kIdA, 1));
+    folder.write("d\xFF/" + kIdA + ".xml", offeringDocument(kIdA, 2));
+    folder.link(folder.pathOf("d\xFE"), "l1");
+    folder.link(folder.pathOf("d\xFF"), "l2");
+    const struct {
+        std::string first;
+        std::string second;
+        std::string summary;
+    } cases[] = {
+        {"l1", "d\xFE", "1 document seen: 1 taken, 0 not taken\n"},
+        {"l1", "l2", "2 documents seen: 2 taken, 0 not taken; 1 warning\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " " + c.second);
+        const ToolRun run = shell("\"$0\" check --var-path " + word(folder.pathOf("var")) + " " +
+                                  word(folder.pathOf(c.first + "/" + kIdA + ".xml")) + " " +
+                                  word(folder.pathOf(c.second + "/" + kIdA + ".xml")));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(contains(run.out, c.summary)) << run.out;
+    }
+}
+
 // A link in an update folder may lead to any file the user can read: a
 // document whose real path lies outside the folder being checked (for a
 // FILE, the folder it is named in) is judged and placed as a copy inside

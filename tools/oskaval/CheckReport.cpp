@@ -13,8 +13,8 @@
 namespace oskaval::tool {
 
 CheckReport::CheckReport(const Invocation& invocation)
-    : m_quiet(invocation.quiet), m_strict(invocation.strict), m_ignored(invocation.ignored),
-      m_errors(invocation.errors), m_pathIgnores(invocation.pathIgnores)
+    : m_quiet(invocation.quiet),
+      m_strict(invocation.strict), m_rules{invocation.ignored, invocation.errors, invocation.pathIgnores}
 {
     const QString workingFolder = QDir::currentPath();
     m_outputs.push_back(Output{makeReportSink(invocation.format, workingFolder), nullptr, {}, nullptr, false});
@@ -30,19 +30,6 @@ CheckReport::~CheckReport()
         writePending();
     } catch (...) {
     }
-}
-
-bool CheckReport::isIgnored(const QString& file, const Warning& warning) const
-{
-    if (m_ignored.count(codeName(warning.code)) != 0)
-        return true;
-    if (m_pathIgnores.empty())
-        return false;
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(file));
-    for (const PathIgnore& rule : m_pathIgnores)
-        if (rule.ignored.count(codeName(warning.code)) != 0 && rule.pattern.match(path).hasMatch())
-            return true;
-    return false;
 }
 
 template <typename Make>
@@ -130,21 +117,15 @@ void CheckReport::releaseHeld(const std::vector<std::string>& answers)
 void CheckReport::print(const DocumentVerdict& given)
 {
     // A copy only where a warning is left out or made an error.
-    const auto ignored = [this, &given](const Warning& w) { return isIgnored(given.file, w); };
-    const auto promoted = [this](const Warning& w) { return m_errors.count(codeName(w.code)) != 0; };
+    const auto ignored = [this, &given](const Warning& w) { return m_rules.ignores(given.file, w); };
+    const auto promoted = [this](const Warning& w) { return m_rules.promotes(w); };
     std::optional<DocumentVerdict> filtered;
     if (std::any_of(given.warnings.begin(), given.warnings.end(), ignored) ||
         std::any_of(given.warnings.begin(), given.warnings.end(), promoted)) {
         filtered = given;
-        auto& warnings = filtered->warnings;
-        const auto kept = std::remove_if(warnings.begin(), warnings.end(), ignored);
-        m_ignoredWarnings += static_cast<std::size_t>(warnings.end() - kept);
-        warnings.erase(kept, warnings.end());
-        for (Warning& warning : warnings)
-            if (promoted(warning)) {
-                warning.error = true;
-                ++m_errorWarnings;
-            }
+        const WarningRules::Applied applied = m_rules.applyTo(*filtered);
+        m_ignoredWarnings += applied.ignored;
+        m_errorWarnings += applied.promoted;
     }
     const DocumentVerdict& verdict = filtered ? *filtered : given;
     ++m_seen;
@@ -158,13 +139,13 @@ void CheckReport::print(const DocumentVerdict& given)
 
 void CheckReport::printAlone(const std::string& name, const Warning& given)
 {
-    if (isIgnored(argumentFromSystem(QByteArray::fromStdString(name)), given)) {
+    if (m_rules.ignores(argumentFromSystem(QByteArray::fromStdString(name)), given)) {
         ++m_ignoredWarnings;
         return;
     }
     ++m_warnings;
     Warning warning = given;
-    if (m_errors.count(codeName(warning.code)) != 0) {
+    if (m_rules.promotes(warning)) {
         warning.error = true;
         ++m_errorWarnings;
     }

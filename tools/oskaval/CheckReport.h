@@ -21,6 +21,7 @@
 #include "HeldOutput.h"
 #include "OutputFile.h"
 #include "ReportSink.h"
+#include "WarningRules.h"
 
 #include <Oskaval.h>
 
@@ -121,17 +122,13 @@ private:
     void write(Output& output, const std::string& text);
     // Returns what finish() returns.
     int exitStatus() const;
-    // True when `warning` about `file` (as named) is left out.
-    bool isIgnored(const QString& file, const Warning& warning) const;
     std::string summary() const;
 
     std::vector<Output> m_outputs;  // standard output's first
     std::chrono::steady_clock::time_point m_lastWrite = std::chrono::steady_clock::now();
     bool m_quiet;
     bool m_strict;
-    std::set<std::string> m_ignored;
-    std::set<std::string> m_errors;
-    std::vector<PathIgnore> m_pathIgnores;
+    WarningRules m_rules;
     std::size_t m_errorWarnings = 0;
     std::vector<RunFailure> m_failures;
     std::size_t m_ignoredWarnings = 0;

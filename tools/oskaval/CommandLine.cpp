@@ -110,7 +110,7 @@ std::string readIgnored(const QStringList& values, Invocation& invocation)
                             ? std::string("a failure of the walk")
                             : "a document not taken (" + std::string(faultKind(*entry)) + ")") +
                        "; only warnings can be ignored";
-            invocation.ignored.insert(entry->code);
+            invocation.ignored.insert(entry->id);
         }
     return std::string();
 }

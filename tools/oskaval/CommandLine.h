@@ -10,6 +10,7 @@
 // Threads: pure functions; any thread.
 #pragma once
 
+#include "catalogue/Faults.h"
 #include "catalogue/UuidText.h"
 
 #include <QRegularExpression>
@@ -28,7 +29,7 @@ namespace oskaval::tool {
 // matches (a project file's [path:GLOB] sections, ProjectFile.h).
 struct PathIgnore {
     QRegularExpression pattern;
-    std::set<std::string> ignored;  // warning codes
+    std::set<FaultCode> ignored;  // warning codes
 };
 
 struct Invocation {
@@ -48,12 +49,12 @@ struct Invocation {
     bool noConfig = false;                 // --no-config (check): no project file
     // From the project file (ProjectFile.h): warnings that fail the check as
     // errors do, and warnings left out for some files only.
-    std::set<std::string> errors;
+    std::set<FaultCode> errors;
     std::vector<PathIgnore> pathIgnores;
-    std::set<std::string> ignored;  // --ignore CODE[,CODE...] (check): warnings left out
-    bool quiet = false;             // --quiet (check)
-    bool strict = false;            // --strict (check): a warning fails the check
-    bool diff = false;              // --diff (fix): print the repairs as a patch, write nothing
+    std::set<FaultCode> ignored;  // --ignore CODE[,CODE...] (check): warnings left out
+    bool quiet = false;           // --quiet (check)
+    bool strict = false;          // --strict (check): a warning fails the check
+    bool diff = false;            // --diff (fix): print the repairs as a patch, write nothing
 };
 
 struct ParsedCommandLine {

@@ -8,6 +8,7 @@
 #include "Escaping.h"
 #include "Fix.h"
 #include "FolderAccess.h"
+#include "catalogue/FileIdentity.h"
 #include "catalogue/FileNames.h"
 #include "catalogue/FileVerdict.h"
 #include "Licenses.h"
@@ -34,7 +35,6 @@
 
 #include <algorithm>
 #include <list>
-#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -341,15 +341,6 @@ bool checkFile(const QString& file, const Invocation& invocation, const WalkRule
 // also where its name does not decode.
 bool isFolderArgument(const QString& argument) { return !isStandardInput(argument) && namesFolder(argument); }
 
-// The identity of a file, to tell a FILE that already lies in the catalogue
-// from the catalogue's own copy of it.
-QString identityOf(const QString& file)
-{
-    const QFileInfo info(file);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
 // Why the folder DIR of check cannot be walked at all, as the message of
 // exit status 4 says it; nothing when it can.
 std::optional<std::string> whyFolderArgumentCannotBeRead(const QString& argument)
@@ -408,11 +399,11 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     const auto nameOf = [&invocation](const QString& file) {
         return isStandardInput(file) && invocation.stdinFilename ? *invocation.stdinFilename : file;
     };
-    std::set<QString> givenIdentities;
+    FileIdentities givenFiles;
     given.erase(std::remove_if(given.begin(), given.end(),
                                [&](const Given& one) {
                                    const QString named = nameOf(one.file);
-                                   return !isStandardInput(named) && !givenIdentities.insert(identityOf(named)).second;
+                                   return !isStandardInput(named) && !givenFiles.add(named);
                                }),
                 given.end());
 
@@ -422,7 +413,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
     for (WalkEntry& entry : walkEntries(fileNameOf(*folder.path))) {
         if (entry.isWalkFailure())
             report.walkFailed(shownNameOf(entry), walkFailure(entry));
-        else if (entry.fate == Fate::Document && givenIdentities.count(identityOf(entry.path)) == 0) {
+        else if (entry.fate == Fate::Document && !givenFiles.contains(entry)) {
             files.push_back(entry.path);
             catalogue.push_back(std::move(entry));
         }

@@ -128,4 +128,9 @@ std::string artifactUri(const ArtifactPath& path)
     return uri;
 }
 
+QString manualEntryOf(const char* code)
+{
+    return QString::fromLatin1(OSKAVAL_MANUAL_URI) + QLatin1Char('#') + QString::fromLatin1(code);
+}
+
 }  // namespace oskaval::tool

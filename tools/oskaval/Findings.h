@@ -88,4 +88,9 @@ ArtifactPath artifactPath(const QString& file, const QString& workingFolder);
 // ("file:///srv/a%20b.xml", "file:///C:/a.xml"). Throws std::bad_alloc.
 std::string artifactUri(const ArtifactPath& path);
 
+// Returns the address of the entry of `code` in the manual, oskaval(1), as
+// the build says where it is published: what SARIF's rules and an editor's
+// diagnostics lead to. Throws std::bad_alloc.
+QString manualEntryOf(const char* code);
+
 }  // namespace oskaval::tool

@@ -24,7 +24,7 @@ std::string quoted(const std::string& text) { return "'" + escapedText(text) + "
 
 // The codes of a value "a, b": each must be a warning's. Returns the error,
 // or an empty text.
-std::string readCodes(const std::string& key, const std::string& value, std::set<std::string>& codes)
+std::string readCodes(const std::string& key, const std::string& value, std::set<FaultCode>& codes)
 {
     for (const QString& part : QString::fromStdString(value).split(QLatin1Char(','))) {
         const std::string code = part.trimmed().toStdString();
@@ -34,7 +34,7 @@ std::string readCodes(const std::string& key, const std::string& value, std::set
         if (entry->severity != Severity::Warning)
             return key + ": " + quoted(code) + " is not the code of a warning; only warnings can be " +
                    (key.size() >= 5 && key.compare(key.size() - 5, 5, "error") == 0 ? "made errors" : "ignored");
-        codes.insert(entry->code);
+        codes.insert(entry->id);
     }
     return std::string();
 }

@@ -40,8 +40,8 @@ struct ProjectSettings {
     QString file;                         // the project file, absolute
     std::optional<QString> varPath;       // [check] var-path, named from the working folder
     bool strict = false;                  // [check] strict
-    std::set<std::string> ignored;        // [check] ignore
-    std::set<std::string> errors;         // [check] error
+    std::set<FaultCode> ignored;          // [check] ignore
+    std::set<FaultCode> errors;           // [check] error
     std::vector<PathIgnore> pathIgnores;  // [path:GLOB] ignore
 };
 

@@ -74,8 +74,7 @@ QJsonArray rules()
         rules.append(QJsonObject{
             {QStringLiteral("id"), QString::fromLatin1(entry.code)},
             {QStringLiteral("name"), ruleName(entry.code)},
-            {QStringLiteral("helpUri"),
-             QString::fromLatin1(kManualUri) + QLatin1Char('#') + QString::fromLatin1(entry.code)},
+            {QStringLiteral("helpUri"), manualEntryOf(entry.code)},
             {QStringLiteral("shortDescription"), textObject(firstSentence(entry.entry))},
             {QStringLiteral("fullDescription"), textObject(faultExplanation(entry))},
             {QStringLiteral("help"), textObject(std::string("oskaval explain ") + entry.code + ": " + entry.entry)},

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,15 @@ TEST(LspCatalogueTest, WatchedFilesJudgeTheOpenBuffersAgain)
     EXPECT_EQ(jsonText(at(*registration, "params.registrations.0.method")), "\"workspace/didChangeWatchedFiles\"");
     const QJsonArray watchers = at(*registration, "params.registrations.0.registerOptions.watchers").toArray();
     EXPECT_EQ(watchers.size(), 2);
+    // The documents' watcher takes every name the walk takes, in any case,
+    // at any depth below an update folder.
+    const QString glob = at(watchers.at(0), "globPattern").toString();
+    EXPECT_TRUE(glob.startsWith(q("**/updateinfo/**/"))) << glob.toStdString();
+    const QRegularExpression names(
+        QRegularExpression::wildcardToRegularExpression(glob.mid(glob.lastIndexOf('/') + 1)));
+    for (const char* name : {"a.xml", "b.XML", "c.Xml"})
+        EXPECT_TRUE(names.match(q(name)).hasMatch()) << name << " " << glob.toStdString();
+    EXPECT_FALSE(names.match(q("d.xml.txt")).hasMatch()) << glob.toStdString();
     client.send(QJsonObject{{q("id"), registration->value(q("id"))}, {q("result"), QJsonValue::Null}});
 
     client.notify(q("textDocument/didOpen"), opened(uriOf(own), documentOf(kId)));
@@ -469,6 +479,49 @@ TEST(LspCatalogueTest, EveryRepairAtOnceWhenAskedForByKind)
     client.finish();
 }
 
+// A misnamed file is offered the rename to its identifier only where the
+// identifier can begin a file name, as fix renames it: an identifier that
+// is no UUID (here with a "/", which would name a folder) is told, not
+// made the file's name.
+TEST(LspCatalogueTest, NoRenameToAnIdentifierThatIsNoUuid)
+{
+    TempFolder root;
+    const std::string id = "team/off-ring-abcd-efgh-ijklmnopqrst";
+    const std::string path = root.write("var/updateinfo/offering.xml", documentOf(id));
+    LspClient client;
+    client.initialize(renamingClient());
+    const auto [codes, messages] = openFile(client, path);
+    EXPECT_EQ(codes, (std::vector<std::string>{"misnamed-file", "not-a-uuid"}));
+    EXPECT_EQ(codes, checkedAsFile(path, root.pathOf("var")));
+    const std::optional<QJsonObject> fixes = client.answer(client.request(
+        q("textDocument/codeAction"), QJsonObject{{q("textDocument"), textDocument(uriOf(path))},
+                                                  {q("range"), range(0, 0, 5, 0)},
+                                                  {q("context"), QJsonObject{{q("diagnostics"), QJsonArray()}}}}));
+    ASSERT_TRUE(fixes);
+    EXPECT_EQ(jsonText(at(*fixes, "result")), "[]");
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
+// A buffer of a file not saved yet, in folders not made yet below an
+// update folder, is judged in that folder's catalogue, as it will be once
+// saved.
+TEST(LspCatalogueTest, ANewFileInNewFoldersIsJudgedInItsCatalogue)
+{
+    TempFolder root;
+    root.write("var/updateinfo/a/" + std::string(kOtherId) + ".xml", documentOf(kOtherId));
+    const std::string path = root.pathOf("var/updateinfo/new/deeper/" + std::string(kOtherId) + ".xml");
+    LspClient client;
+    client.initialize();
+    client.notify(q("textDocument/didOpen"), opened(uriOf(path), documentOf(kOtherId)));
+    const std::optional<QJsonObject> published = client.diagnostics(uriOf(path));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(at(*published, "diagnostics.0.code").toString(), q("duplicate-application-id"));
+    EXPECT_EQ(at(*published, "diagnostics").toArray().size(), 1);
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+
 // The buffer's own file is found in its catalogue however either is
 // named: through a linked folder, or the file through a link of another
 // name. It never binds its own identifier twice.
@@ -495,5 +548,27 @@ TEST(LspCatalogueTest, TheBuffersOwnFileIsFoundThroughLinks)
     client.notify(q("exit"), QJsonObject());
     client.finish();
 }
+
+#ifndef _WIN32
+// Links of the catalogue to files in two folders whose names differ only
+// in a byte that does not decode lead to two files: the buffer of one is
+// told that the other binds its identifier, as check tells it.
+TEST(LspCatalogueTest, LinksToFoldersThatDifferInAByteThatDoesNotDecodeAreTwoFiles)
+{
+    TempFolder root;
+    root.write("d\xFE/" + std::string(kId) + ".xml", documentOf(kId));
+    root.write("d\xFF/" + std::string(kId) + ".xml", documentOf(kId));
+    root.link(root.pathOf("d\xFE/" + std::string(kId) + ".xml"), "var/updateinfo/" + std::string(kId) + ".xml");
+    root.link(root.pathOf("d\xFF/" + std::string(kId) + ".xml"), "var/updateinfo/" + std::string(kId) + ".2.xml");
+    const std::string path = root.pathOf("var/updateinfo/" + std::string(kId) + ".xml");
+    LspClient client;
+    client.initialize();
+    const auto [codes, messages] = openFile(client, path);
+    EXPECT_EQ(codes, std::vector<std::string>{"duplicate-application-id"});
+    EXPECT_EQ(codes, checkedAsFile(path, root.pathOf("var")));
+    client.notify(q("exit"), QJsonObject());
+    client.finish();
+}
+#endif
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "Answers.h"
 
 #include "Buffers.h"
+
+#include "Findings.h"
+#include "catalogue/DocumentEdits.h"
 #include "catalogue/Faults.h"
 
 #include <QDir>
@@ -9,7 +12,7 @@
 
 #include <QJsonValue>
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace oskaval::tool::lsp {
@@ -28,10 +31,6 @@ QJsonObject rangeJson(const LineIndex& index, std::size_t from, std::size_t to, 
                        {QStringLiteral("end"), positionJson(index.positionOf(to, encoding))}};
 }
 
-// Where the project publishes the manual, oskaval(1); a code's entry is
-// the fragment of its name.
-const char kManualUri[] = OSKAVAL_MANUAL_URI;
-
 QJsonObject diagnosticOf(const Finding& finding, const LineIndex& index, PositionEncoding encoding)
 {
     QJsonObject diagnostic{
@@ -42,11 +41,10 @@ QJsonObject diagnosticOf(const Finding& finding, const LineIndex& index, Positio
     };
     // Every code of the table has its entry in the manual.
     if (finding.code) {
-        const QString code = QString::fromLatin1(codeName(*finding.code));
-        diagnostic.insert(QStringLiteral("code"), code);
-        diagnostic.insert(
-            QStringLiteral("codeDescription"),
-            QJsonObject{{QStringLiteral("href"), QString::fromLatin1(kManualUri) + QLatin1Char('#') + code}});
+        const char* const code = codeName(*finding.code);
+        diagnostic.insert(QStringLiteral("code"), QString::fromLatin1(code));
+        diagnostic.insert(QStringLiteral("codeDescription"),
+                          QJsonObject{{QStringLiteral("href"), manualEntryOf(code)}});
     }
     return diagnostic;
 }
@@ -136,18 +134,14 @@ std::optional<QJsonObject> fixAllOf(const BufferVerdict& verdict, const BufferTe
     for (const Finding& finding : verdict.findings)
         if (finding.repair)
             edits.insert(edits.end(), finding.repair->edits.begin(), finding.repair->edits.end());
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
     const LineIndex index(*buffer.text);
     QJsonArray textEdits;
-    std::size_t end = 0;
-    for (const Edit& edit : edits) {
-        if (!textEdits.isEmpty() && edit.offset < end)
-            continue;  // it overlaps: the next judgement offers it again
-        end = edit.offset + edit.length;
+    // As fix makes them: an edit that overlaps one before it waits for the
+    // next judgement, which offers it again.
+    for (const Edit& edit : orderedEdits(std::move(edits)))
         textEdits.append(
             QJsonObject{{QStringLiteral("range"), rangeJson(index, edit.offset, edit.offset + edit.length, encoding)},
                         {QStringLiteral("newText"), QString::fromStdString(edit.replacement)}});
-    }
     if (textEdits.isEmpty())
         return std::nullopt;
     QJsonObject workspaceEdit;

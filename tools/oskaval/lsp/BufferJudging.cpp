@@ -6,17 +6,20 @@
 
 #include "BoundIdentifiers.h"
 #include "ProjectFile.h"
+#include "WarningRules.h"
 #include "catalogue/CatalogueWalk.h"
 #include "catalogue/DocumentWarnings.h"
 #include "catalogue/EntryWalk.h"
 #include "catalogue/Faults.h"
+#include "catalogue/FileIdentity.h"
 #include "catalogue/FileNames.h"
 #include "catalogue/FileVerdict.h"
+#include "catalogue/PathNames.h"
+#include "catalogue/UpdateFolder.h"
 #include "catalogue/Verdict.h"
 #include "catalogue/WalkRule.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -29,14 +32,6 @@ namespace {
 
 bool isCancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// The identity of a file, to find the buffer's own file in the walk.
-QString identityOf(const QString& file)
-{
-    const QFileInfo info(file);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 // Adds the warning that the buffer binds an ApplicationId that a document
 // of the catalogue binds too: the catalogue's documents in walk order,
 // judged as its walk judges them, with the buffer after them in place of
@@ -46,25 +41,13 @@ bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const Q
                           const std::atomic<bool>* cancel, CatalogueMemo* memo)
 {
     const QByteArray systemFolder = systemFileName(folder);
-    // The buffer's own file is left out. Resolving every entry's links
-    // costs a system call per folder of its path, most of a walk's time: an
-    // entry is the file when its path, under the folder's resolved path, is
-    // the file's resolved path; only an entry of the file's name, or a
-    // link, is resolved to see whether it is the file.
-    const QString self = identityOf(path);
-    const QString selfName = QFileInfo(self).fileName();
-    const QString resolvedFolder = identityOf(folder);
-    const QString walkedFolder = QDir::cleanPath(folder);
-    const auto isSelf = [&](const QString& entry) {
-        if (entry.startsWith(walkedFolder) && resolvedFolder + entry.mid(walkedFolder.size()) == self)
-            return true;
-        const QFileInfo info(entry);
-        return (info.fileName() == selfName || info.isSymLink()) && identityOf(entry) == self;
-    };
+    // The buffer's own file is left out.
+    FileIdentities self;
+    self.add(path);
     std::vector<WalkEntry> documents;
     std::vector<QString> files;
     for (WalkEntry& entry : walkEntries(systemFolder))
-        if (entry.fate == Fate::Document && !isSelf(entry.path)) {
+        if (entry.fate == Fate::Document && !self.contains(entry)) {
             files.push_back(entry.path);
             documents.push_back(std::move(entry));
         }
@@ -111,26 +94,6 @@ bool addCatalogueWarnings(DocumentVerdict& verdict, const QString& path, const Q
         verdict.warnings.push_back(std::move(duplicate->warning));
     }
     return true;
-}
-
-// The project's rules for the warnings of the file `path`: those it
-// ignores go, those it makes errors become errors, as check applies them.
-void applyProject(DocumentVerdict& verdict, const QString& path, const ProjectSettings& settings)
-{
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const auto ignored = [&](const Warning& warning) {
-        if (settings.ignored.count(codeName(warning.code)) != 0)
-            return true;
-        for (const PathIgnore& rule : settings.pathIgnores)
-            if (rule.ignored.count(codeName(warning.code)) != 0 && rule.pattern.match(clean).hasMatch())
-                return true;
-        return false;
-    };
-    auto& warnings = verdict.warnings;
-    warnings.erase(std::remove_if(warnings.begin(), warnings.end(), ignored), warnings.end());
-    for (Warning& warning : warnings)
-        if (settings.errors.count(codeName(warning.code)) != 0)
-            warning.error = true;
 }
 
 bool isNameCharacter(char c)
@@ -182,6 +145,7 @@ BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text
 {
     BufferVerdict result;
     result.taken = verdict.record.has_value();
+    // A refusal always has its faults (Verdict.h).
     for (const Fault& fault : verdict.faults)
         result.findings.push_back(findingOf(fault, true, text));
     for (const Warning& warning : verdict.warnings)
@@ -190,17 +154,6 @@ BufferVerdict findingsOf(const DocumentVerdict& verdict, const std::string& text
 }
 
 }  // namespace
-
-std::optional<QString> updateFolderAbove(const QString& path)
-{
-    QDir folder = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).dir();
-    for (;;) {
-        if (folder.dirName() == QLatin1String("updateinfo"))
-            return folder.path();
-        if (folder.isRoot() || !folder.cdUp())
-            return std::nullopt;
-    }
-}
 
 BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>& path, const std::atomic<bool>* cancel,
                           CatalogueMemo* memo)
@@ -230,15 +183,24 @@ BufferVerdict judgeBuffer(const std::string& text, const std::optional<QString>&
         }
     }
     std::optional<QString> folder;
-    if (project && project->varPath)
-        folder = QDir(*project->varPath).filePath(QStringLiteral("updateinfo"));
-    else
+    if (project && project->varPath) {
+        // Composed as the catalogue composes it from its VarPath, without
+        // the trailing separator, as check walks it.
+        std::string value = systemFileName(*project->varPath).toStdString();
+        if (appendUpdateFolder(value)) {
+            QString name = fileNameOf(value);
+            while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+                name.chop(1);
+            folder = name;
+        }
+    } else {
         folder = updateFolderAbove(*path);
+    }
     bool complete = true;
     if (folder && verdict.result == Oskaval::SUCCESS)
         complete = addCatalogueWarnings(verdict, *path, *folder, cancel, memo);
     if (project)
-        applyProject(verdict, *path, *project);
+        WarningRules{project->ignored, project->errors, project->pathIgnores}.applyTo(verdict);
     placeWarnings(verdict);
     BufferVerdict result = findingsOf(verdict, text);
     if (projectFault)

@@ -48,11 +48,6 @@ struct BufferVerdict {
     bool cancelled = false;         // `cancel` was seen: the findings are incomplete
 };
 
-// Returns the update folder (a path ending in "/updateinfo") that the file
-// `path` lies below, the nearest above it; nothing when there is none.
-// Throws std::bad_alloc.
-std::optional<QString> updateFolderAbove(const QString& path);
-
 // Judges `text`, the buffer of the file `path` (nothing for a buffer with
 // no file), as check judges that file; reads `cancel` between the
 // catalogue's documents and stops when it is set. Returns the verdict.

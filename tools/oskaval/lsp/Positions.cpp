@@ -1,7 +1,7 @@
 // Conversions between byte offsets and the protocol's positions.
 #include "Positions.h"
 
-#include "catalogue/DocumentText.h"
+#include "catalogue/Place.h"
 
 #include <algorithm>
 
@@ -9,11 +9,9 @@ namespace oskaval::tool::lsp {
 
 std::size_t characterAt(const std::string& text, std::size_t i, PositionEncoding encoding, std::size_t& units) noexcept
 {
-    const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, i), 1);
-    if (encoding == PositionEncoding::Utf8)
-        units = length;
-    else
-        units = length == 4 ? 2 : 1;
+    std::size_t length = 0;
+    const std::size_t utf16 = utf16UnitsAt(text, i, length);
+    units = encoding == PositionEncoding::Utf8 ? length : utf16;
     return length;
 }
 

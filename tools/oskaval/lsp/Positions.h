@@ -9,8 +9,9 @@
 // position). A LineIndex is made once per text and answers both ways; it
 // keeps the start of every 32nd line only, so that a text of nothing but
 // line breaks costs a quarter of its size in marks rather than eight
-// times it, and a conversion reads at most 32 lines. A
-// byte that is no part of a UTF-8 character counts as one UTF-16 unit, as
+// times it, and a conversion reads at most 32 lines. UTF-16 units are
+// counted as the engine counts a place's UTF-16 column (utf16UnitsAt(),
+// Place.h): a byte that is no part of a UTF-8 character counts as one, as
 // the replacement character a client shows in its place does.
 //
 // Threads: a value; its const members may be called from any thread at once

@@ -7,6 +7,7 @@
 #include "BufferJudging.h"
 #include "catalogue/DocumentText.h"
 #include "catalogue/Faults.h"
+#include "catalogue/UpdateFolder.h"
 #include "JsonParts.h"
 #include "JudgingQueue.h"
 #include "StandardStreams.h"
@@ -25,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace oskaval::tool::lsp {
@@ -45,6 +47,22 @@ bool isUtf8(const QByteArray& bytes)
 {
     const std::string text = bytes.toStdString();
     return firstNonUtf8Byte(text) == std::string::npos;
+}
+
+// The glob of the documents' files, for a client that watches them: at any
+// depth below any update folder, the names the walk takes (its pattern,
+// each letter in either case, as the walk matches names).
+QString documentsGlob()
+{
+    QString glob = QStringLiteral("**/") + QString::fromLatin1(kUpdateFolderName) + QStringLiteral("**/");
+    for (const char c : std::string(kDocumentPattern)) {
+        const QChar character = QLatin1Char(c);
+        if (character.isLetter())
+            glob += QLatin1Char('[') + character.toLower() + character.toUpper() + QLatin1Char(']');
+        else
+            glob += character;
+    }
+    return glob;
 }
 
 // The finding that the client sent bytes of the buffer that are not UTF-8.
@@ -246,10 +264,9 @@ void Session::notification(const QString& method, const QJsonObject& params, boo
                           {text("id"), text("oskaval-documents")},
                           {text("method"), text("workspace/didChangeWatchedFiles")},
                           {text("registerOptions"),
-                           QJsonObject{
-                               {text("watchers"),
-                                QJsonArray{QJsonObject{{text("globPattern"), text("**/updateinfo/**/*.{xml,XML}")}},
-                                           QJsonObject{{text("globPattern"), text("**/.oskaval")}}}}}}}}}}}});
+                           QJsonObject{{text("watchers"),
+                                        QJsonArray{QJsonObject{{text("globPattern"), documentsGlob()}},
+                                                   QJsonObject{{text("globPattern"), text("**/.oskaval")}}}}}}}}}}}});
         return;
     }
     if (method == QLatin1String("workspace/didChangeWatchedFiles")) {
