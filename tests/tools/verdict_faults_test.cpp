@@ -331,7 +331,8 @@ TEST(VerdictFaultsTest, FaultsExactlyWhenTheCatalogueRefusesOnGeneratedVariants)
 
 // A document larger than the engine takes up again is told its first fault
 // only, with its repair, so that it costs one explanation; the same faults
-// in a small one are all told.
+// in a small one are all told. A name in the wrong case in both its tags is
+// one fault there too, mended whole by its one repair.
 TEST(VerdictFaultsTest, ALargeDocumentIsToldItsFirstFault)
 {
     const std::string faults = "\xEF\xBB\xBF<?xml version='1.0'?>";
@@ -339,6 +340,13 @@ TEST(VerdictFaultsTest, ALargeDocumentIsToldItsFirstFault)
     const std::string large = faults + std::string(oskaval::kLargestReadOn, '\n') + body(kId, "7");
     EXPECT_EQ(codesOf(verdictOn(small)), "byte-order-mark+ declaration-quotes+");
     EXPECT_EQ(codesOf(verdictOn(large)), "byte-order-mark+");
+    // Its first fault's repair is whole: a name's case in both its tags.
+    const std::string root = replacedAll(body(kId, "7"), "serviceOffering", "ServiceOffering");
+    const std::string largeRoot = std::string(oskaval::kLargestReadOn, '\n') + root;
+    const DocumentVerdict verdict = verdictOn(largeRoot);
+    EXPECT_EQ(codesOf(verdict), "misspelt-element+");
+    EXPECT_EQ(oskaval::applyEdits(largeRoot, allEdits(verdict)),
+              std::optional<std::string>(std::string(oskaval::kLargestReadOn, '\n') + body(kId, "7")));
 }
 
 // Edits are made in the order of their offsets whatever the order given;
