@@ -1,18 +1,17 @@
-// Commands.h - the commands of oskaval, and where they point the catalogue.
+// Commands.h - the commands of oskaval, and their one dispatch.
 //
 // runOskaval() parses the arguments (CommandLine.h) and runs the one
-// command they name. Each command writes its results as it makes them
-// (Printing.h) and returns the exit status. list, show and check walk the
-// catalogue once with its engine (catalogue/CatalogueWalk.h), which judges
-// each document with the catalogue's own loading function and says what it
-// passes over and why: the lookup's winner, every reason and every failure
-// of the walk come from there, none is worked out again here. Whatever the
-// suite logs goes to standard error as the tool's note, through the same
-// checked writes as everything else.
-//
-// The catalogue reads one configuration value, "Directories/VarPath", and
-// looks in "<VarPath>/updateinfo/". A command that uses the catalogue puts
-// --var-path or the file of --config into the suite's configuration first.
+// command they name: list and show (QueryCommands.h), check
+// (CheckCommand.h), fix (Fix.h), new, explain and lsp. Each command writes
+// its results as it makes them (Printing.h) and returns the exit status.
+// list, show, check and fix walk the catalogue with its engine
+// (catalogue/CatalogueWalk.h), which judges each document with the
+// catalogue's own loading function and says what it passes over and why:
+// the lookup's winner, every reason and every failure of the walk come from
+// there, none is worked out again here; where a command points the
+// catalogue is PointedCatalogue.h's. Whatever the suite logs goes to
+// standard error as the tool's note, through the same checked writes as
+// everything else.
 //
 // Threads: one thread; the commands use the process-wide catalogue,
 // configuration and logger.
