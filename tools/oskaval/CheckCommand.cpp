@@ -149,6 +149,18 @@ std::optional<std::string> whyFolderArgumentCannotBeRead(const QString& argument
     return std::nullopt;
 }
 
+// True when the folder DIR of check can be walked; otherwise says why, on
+// standard error and as a failure of the run, and returns false.
+bool isReadableFolderArgument(const QString& argument, CheckReport& report)
+{
+    const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument);
+    if (!why)
+        return true;
+    writeErr(*why + "\n");
+    report.runFailed(why->substr(std::string("oskaval: ").size()));
+    return false;
+}
+
 // check --var-path DIR FILE... (or --config): each FILE as a document about
 // to join the configured catalogue. The catalogue's documents are judged,
 // not printed, so that an ApplicationId that one of them binds already is
@@ -175,9 +187,7 @@ int checkJoining(const Invocation& invocation, const WalkRule& walkRule)
             given.push_back(Given{argument, std::nullopt});
             continue;
         }
-        if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
-            writeErr(*why + "\n");
-            report.runFailed(why->substr(std::string("oskaval: ").size()));
+        if (!isReadableFolderArgument(argument, report)) {
             unreadableFolder = true;
             continue;
         }
@@ -277,9 +287,7 @@ int runCheck(const Invocation& invocation)
             missingFile = !checkFile(argument, invocation, walkRule, report) || missingFile;
             continue;
         }
-        if (const std::optional<std::string> why = whyFolderArgumentCannotBeRead(argument)) {
-            writeErr(*why + "\n");
-            report.runFailed(why->substr(std::string("oskaval: ").size()));
+        if (!isReadableFolderArgument(argument, report)) {
             unreadableFolder = true;
             continue;
         }

@@ -54,5 +54,4 @@ void insertOffering(QJsonObject& object, const std::string& applicationId, unsig
 // Throws nothing.
 std::size_t displayWidth(const std::string& text);
 
-
 }  // namespace oskaval::tool

@@ -50,7 +50,7 @@ PointedCatalogue pointCatalogue(const Invocation& invocation)
         ConfigurationManager::LoadFailure failure = ConfigurationManager::NOT_A_CONFIGURATION;
         if (!configuration()->loadFile(systemFileName(*invocation.config).toStdString(), &reason, &failure))
             return PointedCatalogue{std::nullopt, "oskaval: " + escapedSystemText(reason),
-                                failure == ConfigurationManager::SYSTEM_FAILURE ? kExitInternal : kExitUsage};
+                                    failure == ConfigurationManager::SYSTEM_FAILURE ? kExitInternal : kExitUsage};
     }
     std::string folder;
     if (!lookUpUpdateFolder(folder))
@@ -62,23 +62,23 @@ PointedCatalogue pointCatalogue(const Invocation& invocation)
     // byte that does not decode.
     if (narrowPathOf(name) != folder)
         return PointedCatalogue{std::nullopt,
-                            "oskaval: the update folder " + escapedSystemText(folder) +
-                                " cannot be read: its name is not valid in the system's file-name "
-                                "encoding",
-                            kExitNoUpdateFolder};
+                                "oskaval: the update folder " + escapedSystemText(folder) +
+                                    " cannot be read: its name is not valid in the system's file-name "
+                                    "encoding",
+                                kExitNoUpdateFolder};
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
     if (const std::optional<std::string> why = whyFolderCannotBeRead(QFile::encodeName(name)))
         return PointedCatalogue{std::nullopt,
-                            "oskaval: the update folder " + escapedSystemText(folder) +
-                                " cannot be read: " + escapedSystemText(*why),
-                            kExitNoUpdateFolder};
+                                "oskaval: the update folder " + escapedSystemText(folder) +
+                                    " cannot be read: " + escapedSystemText(*why),
+                                kExitNoUpdateFolder};
     const QFileInfo info(name);
     if (!info.isDir())
         return PointedCatalogue{std::nullopt,
-                            "oskaval: the update folder " + escapedSystemText(folder) +
-                                (info.exists() ? " is not a folder" : " does not exist"),
-                            kExitNoUpdateFolder};
+                                "oskaval: the update folder " + escapedSystemText(folder) +
+                                    (info.exists() ? " is not a folder" : " does not exist"),
+                                kExitNoUpdateFolder};
     return PointedCatalogue{folder, std::string(), 0};
 }
 
