@@ -5,4 +5,10 @@
 // m_instance is constant-initialised to null.
 #include <Oskaval.h>
 
+// GCC for 64-bit Windows warns that the export attribute of this
+// instantiation, which the header declared with it, is ignored; it exports
+// the members all the same, as the export table test holds.
+#ifdef __GNUC__
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
 template class OSKAVAL_INSTANTIATION_API Singleton<Oskaval>;

@@ -47,7 +47,10 @@ public:
     Function function(const char* name) const
     {
 #ifdef _WIN32
-        return reinterpret_cast<Function>(GetProcAddress(static_cast<HMODULE>(m_handle), name));
+        // Through the type that matches every function type: FARPROC's own
+        // differs from each export's.
+        return reinterpret_cast<Function>(
+            reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(m_handle), name)));
 #else
         return reinterpret_cast<Function>(dlsym(m_handle, name));
 #endif

@@ -38,7 +38,8 @@ std::string wrongShape(const std::string& id)
 }
 
 // Names every entry below `folder`, for the check that nothing is left.
-std::vector<std::string> entriesBelow(const std::string& folder)
+// Used by the cases that need a POSIX shell.
+[[maybe_unused]] std::vector<std::string> entriesBelow(const std::string& folder)
 {
     std::vector<std::string> entries;
     QDirIterator walk(QString::fromStdString(folder),

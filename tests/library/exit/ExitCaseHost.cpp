@@ -74,7 +74,8 @@ struct QueryAtDestruction {
     }
 } g_queryAtDestruction;
 
-void queryForever()
+// Used by the cases that fork or signal, which only POSIX systems run.
+[[maybe_unused]] void queryForever()
 {
     for (;;) {
         listOfferings();
@@ -82,7 +83,7 @@ void queryForever()
     }
 }
 
-void lookUpAbsentForever()
+[[maybe_unused]] void lookUpAbsentForever()
 {
     for (;;)
         lookUp(kAbsentId);

@@ -63,7 +63,9 @@ protected:
 template <typename Function>
 Function exported(HMODULE module, const char* name)
 {
-    return reinterpret_cast<Function>(GetProcAddress(module, name));
+    // Through the type that matches every function type: FARPROC's own
+    // differs from each export's.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
 void OSKAVAL_C_CALL countLine(const char*, void* context) { ++*static_cast<int*>(context); }

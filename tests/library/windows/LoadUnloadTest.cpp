@@ -89,7 +89,9 @@ protected:
     {
         FARPROC address = GetProcAddress(module, name);
         EXPECT_NE(address, nullptr) << name << ": error " << GetLastError();
-        return reinterpret_cast<T>(address);
+        // Through the type that matches every function type: FARPROC's own
+        // differs from each export's.
+        return reinterpret_cast<T>(reinterpret_cast<void (*)()>(address));
     }
 };
 

@@ -72,8 +72,12 @@ protected:
         EXPECT_NE(plugin, nullptr) << "LoadLibrary: error " << GetLastError();
         if (!plugin)
             return 1;
-        auto configure = reinterpret_cast<ConfigureFunction>(GetProcAddress(plugin, "pluginConfigure"));
-        auto query = reinterpret_cast<QueryFunction>(GetProcAddress(plugin, "pluginQuery"));
+        // Through the type that matches every function type: FARPROC's own
+        // differs from each export's.
+        auto configure = reinterpret_cast<ConfigureFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(plugin, "pluginConfigure")));
+        auto query = reinterpret_cast<QueryFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(plugin, "pluginQuery")));
         std::atomic<int> failures{0};
         if (configure && query) {
             configure(m_var.string().c_str());
