@@ -77,11 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = field(input, at);
     Finding finding;
     finding.file = QString::fromUtf8(file.data(), static_cast<int>(file.size()));
-    // A code is one of the tool's own (Codes.h), never text from outside.
+    // A code is a row of the fault table, never text from outside.
     const std::string codeField = field(input, at);
-    static const char* const kCodes[] = {"shape-mismatch", "not-a-uuid", "duplicate-application-id", "folder-not-read",
-                                         "passed-over-document"};
-    finding.code = kCodes[codeField.size() % std::size(kCodes)];
+    finding.code = static_cast<oskaval::FaultCode>(codeField.size() % oskaval::kFaultCodes);
     finding.message = field(input, at);
     const std::string numbers = field(input, at);
     finding.severity = numbers.size() % 2 == 0 ? Finding::Severity::Error : Finding::Severity::Warning;
@@ -132,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(result), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
-        document.object().value(QStringLiteral("ruleId")).toString().toStdString() != finding.code)
+        document.object().value(QStringLiteral("ruleId")).toString().toStdString() != oskaval::codeName(finding.code))
         unexpected("a sarif result", result);
     return 0;
 }

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (oskaval::WalkEntry entry; walk.next(entry);) {
             if (entry.isWalkFailure())
                 unexpected("a failure in a readable tree: " + entry.systemPath.toStdString() + ": " + entry.reason);
-            if (entry.kind != oskaval::WalkEntry::DOCUMENT)
+            if (entry.fate != oskaval::Fate::Document)
                 continue;
             if (!seen.insert(entry.systemPath).second)
                 unexpected("a document met twice: " + entry.systemPath.toStdString());

@@ -6,8 +6,8 @@
 // and the check the verdict of the shape as first written wherever that
 // completes. A failing verdict must come with a place inside the input and a
 // message. Every fault of a document that fails (DocumentFaults.h) begins
-// with the explainer's, lies inside the input, and its repairs apply
-// together. Any difference aborts; so does an exception.
+// with the explainer's, lies inside the input, in document order, and its
+// repairs apply together. Any difference aborts; so does an exception.
 #include "OskavalTestPeer.h"
 #include "ReferenceShape.h"
 
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -71,14 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare("document file", checkedFile, finding, input.size(), input);
     if (!finding.fits) {
         oskaval::DocumentLoad load;
-        load.status = oskaval::DocumentLoad::SHAPE_MISMATCH;
+        load.fault = oskaval::FaultCode::ShapeMismatch;
         const std::vector<oskaval::FoundFault> faults = oskaval::documentFaults(document, load);
         if (faults.empty() || faults.front().code != finding.code || faults.front().offset != finding.offset)
             mismatch("the first of every fault against the explainer's", input);
         std::vector<oskaval::Edit> edits;
+        std::optional<std::size_t> last;
         for (const oskaval::FoundFault& fault : faults) {
             if (fault.offset && *fault.offset > input.size())
                 mismatch("a fault outside the input", input);
+            // The parser's fault, met in the copy once the shape's faults
+            // are mended, comes last wherever it lies.
+            const bool parsers = &fault == &faults.back() &&
+                                 oskaval::faultEntry(fault.code).step == oskaval::FaultStep::Parse;
+            if (fault.offset && last && *fault.offset < *last && !parsers)
+                mismatch("faults out of document order", input);
+            if (fault.offset)
+                last = fault.offset;
             if (fault.repair)
                 edits.insert(edits.end(), fault.repair->edits.begin(), fault.repair->edits.end());
         }

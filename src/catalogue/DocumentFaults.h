@@ -1,4 +1,5 @@
-// DocumentFaults.h - every fault of a document, in document order.
+// DocumentFaults.h - every fault of a document, in document order (a
+// parser's fault, met once the shape's are mended, last).
 //
 // The first fault is the explainer's (ShapeExplainer.h) or the parser's, as
 // the verdict has always given it. After it the text is taken up again: the

@@ -10,7 +10,8 @@
 // those bytes.
 //
 // A verdict holds the library's result; every fault of the document, in
-// document order, each with its code (Faults.h), place (Place.h), message
+// document order (save the XML parser's, found once the shape's faults are
+// mended in a copy, which comes last wherever it lies), each with its code (Faults.h), place (Place.h), message
 // and, for a mechanical fault, its repair (Repair.h); the document's own
 // warnings with their places (DocumentWarnings.h); and, when the document
 // is taken, the record's ApplicationId and VersionNumber. The first fault
@@ -93,7 +94,7 @@ struct TakenRecord {
 struct DocumentVerdict {
     QString file;  // the file as the user or the walk named it
     Oskaval::Error result = Oskaval::LOAD_FAILED;
-    // Every fault, in document order; empty exactly when the document is
+    // Every fault, in document order (the parser's last); empty exactly when the document is
     // taken. The first is the one the library's verdict has always
     // reported (firstFault()).
     std::vector<Fault> faults;
