@@ -230,14 +230,20 @@ std::optional<Mending> elementName(std::string_view bytes, std::size_t at, const
     const std::size_t nameStart = open + (closing ? 2 : 1);
     if (closing && bytes.compare(open, 2, "</") != 0)
         return std::nullopt;
+    // The name as the catalogue reads it, which drops a carriage return
+    // inside it too; the edit replaces its bytes, carriage returns and all.
     std::size_t nameEnd = nameStart;
-    while (nameEnd < bytes.size() && nameEnd - nameStart < 64 && isShapeWordCharacter(bytes[nameEnd]))
+    while (nameEnd < bytes.size() && nameEnd - nameStart < 64 &&
+           (isShapeWordCharacter(bytes[nameEnd]) || bytes[nameEnd] == '\r'))
         ++nameEnd;
+    while (nameEnd > nameStart && bytes[nameEnd - 1] == '\r')
+        --nameEnd;
     const std::string wanted = tag.substr(closing ? 2 : 1, tag.size() - (closing ? 3 : 2));
-    const std::string_view name = bytes.substr(nameStart, nameEnd - nameStart);
+    std::string name(bytes.substr(nameStart, nameEnd - nameStart));
+    name.erase(std::remove(name.begin(), name.end(), '\r'), name.end());
     if (name.empty())
         return std::nullopt;
-    std::vector<Edit> edits{{nameStart, name.size(), wanted}};
+    std::vector<Edit> edits{{nameStart, nameEnd - nameStart, wanted}};
     if (!equalIgnoringCase(name, wanted))
         return readOn(std::move(edits));
     if (!closing) {

@@ -100,6 +100,10 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
         {"a comment with words", "<!-- offering -->\n" + body(" " + kId, "7"),
          "comment-with-words- text-around-application-id+"},
         {"a misspelt name", body(kId, "7").replace(2, 1, "x"), "misspelt-element-"},
+        // A carriage return inside a name is dropped as the catalogue reads
+        // it: the name read on past is the whole name, told once.
+        {"a misspelt name with a carriage return inside",
+         body(kId, "7").replace(body(kId, "7").find("</ApplicationId>"), 16, "</Application\rI>"), "misspelt-element-"},
         // The explainer reads on past a missing element or tag, and an
         // identifier of the wrong form, each put in with a value of its form.
         {"a missing element", "<serviceOffering>\n<ApplicationId>{" + kId + "}</ApplicationId>\n</serviceOffering>",
