@@ -233,9 +233,12 @@ std::optional<Mending> elementName(std::string_view bytes, std::size_t at, const
     // The name as the catalogue reads it, which drops a carriage return
     // inside it too; the edit replaces its bytes, carriage returns and all.
     std::size_t nameEnd = nameStart;
-    while (nameEnd < bytes.size() && nameEnd - nameStart < 64 &&
-           (isShapeWordCharacter(bytes[nameEnd]) || bytes[nameEnd] == '\r'))
-        ++nameEnd;
+    for (std::size_t characters = 0; nameEnd < bytes.size() && characters < 64; ++nameEnd) {
+        if (isShapeWordCharacter(bytes[nameEnd]))
+            ++characters;
+        else if (bytes[nameEnd] != '\r')
+            break;
+    }
     while (nameEnd > nameStart && bytes[nameEnd - 1] == '\r')
         --nameEnd;
     const std::string wanted = tag.substr(closing ? 2 : 1, tag.size() - (closing ? 3 : 2));
