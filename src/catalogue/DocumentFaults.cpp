@@ -132,6 +132,10 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
                 faults.push_back(parseFault(current, parsed, rounds, document.bytes()));
             break;
         }
+        // A document that is not UTF-16 does not become so: a copy that
+        // looks it, once a mending took bytes away, has nothing more to tell.
+        if (!faults.empty() && finding.code == FaultCode::Utf16)
+            break;
         FoundFault fault{finding.code, finding.message, originalOffset(rounds, finding.offset), std::nullopt};
         // A mending that changed nothing would find the same fault again.
         if (!faults.empty() && faults.back().code == fault.code && faults.back().offset == fault.offset)

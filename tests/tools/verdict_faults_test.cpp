@@ -99,6 +99,9 @@ TEST(VerdictFaultsTest, TellsEveryFaultItCanTellApartAndRepairsTheMechanicalOnes
          "declaration-version- text-around-application-id+ bad-version-number-"},
         {"a comment with words", "<!-- offering -->\n" + body(" " + kId, "7"),
          "comment-with-words- text-around-application-id+"},
+        // Bytes that pair with NUL bytes once a comment is left out: no
+        // UTF-16 in a document that is not.
+        {"a comment with words, then NUL pairs", std::string("<!-- a -->\0!\0-\0<\0", 18), "comment-with-words-"},
         {"a misspelt name", body(kId, "7").replace(2, 1, "x"), "misspelt-element-"},
         // A carriage return inside a name is dropped as the catalogue reads
         // it: the name read on past is the whole name, told once.
