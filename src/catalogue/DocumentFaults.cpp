@@ -137,8 +137,13 @@ std::vector<FoundFault> shapeFaults(const DocumentText& document, const Document
         if (!faults.empty() && finding.code == FaultCode::Utf16)
             break;
         FoundFault fault{finding.code, finding.message, originalOffset(rounds, finding.offset), std::nullopt};
-        // A mending that changed nothing would find the same fault again.
+        // A mending that changed nothing would find the same fault again;
+        // one that took away more than its fault (a comment whose end is
+        // the document's) makes the copy stop fitting before it: neither
+        // tells anything more of the document.
         if (!faults.empty() && faults.back().code == fault.code && faults.back().offset == fault.offset)
+            break;
+        if (!faults.empty() && fault.offset && faults.back().offset && *fault.offset < *faults.back().offset)
             break;
         const std::optional<Mending> mending = mendingOf(finding, current.bytes());
         if (mending && mending->offered)
