@@ -5,6 +5,7 @@
 #include "ExitStatus.h"
 #include "catalogue/FileNames.h"
 #include "Printing.h"
+#include "ProjectFile.h"
 
 #include <QDir>
 
@@ -34,15 +35,7 @@ CheckReport::~CheckReport()
 
 bool CheckReport::isIgnored(const QString& file, const Warning& warning) const
 {
-    if (m_ignored.count(warning.code) != 0)
-        return true;
-    if (m_pathIgnores.empty())
-        return false;
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(file));
-    for (const PathIgnore& rule : m_pathIgnores)
-        if (rule.ignored.count(warning.code) != 0 && rule.pattern.match(path).hasMatch())
-            return true;
-    return false;
+    return isWarningIgnored(m_ignored, m_pathIgnores, file, warning.code);
 }
 
 template <typename Make>

@@ -200,4 +200,31 @@ Invocation mergeProjectSettings(const Invocation& invocation, const ProjectSetti
     return merged;
 }
 
+ProjectInvocation withProjectFile(const Invocation& invocation)
+{
+    if (invocation.noConfig)
+        return ProjectInvocation{invocation, std::string()};
+    const std::optional<QString> projectFile = findProjectFile(QDir::currentPath());
+    if (!projectFile)
+        return ProjectInvocation{invocation, std::string()};
+    const ProjectFile project = readProjectFile(*projectFile);
+    if (!project.settings)
+        return ProjectInvocation{std::nullopt, project.error};
+    return ProjectInvocation{mergeProjectSettings(invocation, *project.settings), std::string()};
+}
+
+bool isWarningIgnored(const std::set<std::string>& ignored, const std::vector<PathIgnore>& pathIgnores,
+                      const QString& file, const std::string& code)
+{
+    if (ignored.count(code) != 0)
+        return true;
+    if (pathIgnores.empty())
+        return false;
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(file));
+    for (const PathIgnore& rule : pathIgnores)
+        if (rule.ignored.count(code) != 0 && rule.pattern.match(path).hasMatch())
+            return true;
+    return false;
+}
+
 }  // namespace oskaval::tool

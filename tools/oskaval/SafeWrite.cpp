@@ -28,7 +28,10 @@ WriteOutcome outcome(WriteOutcome::Status status, std::string reason)
     return WriteOutcome{status, std::move(reason)};
 }
 
-WriteOutcome changed() { return outcome(WriteOutcome::CHANGED, std::string("it changed since it was read") + kNothingWritten); }
+WriteOutcome changed()
+{
+    return outcome(WriteOutcome::CHANGED, std::string("it changed since it was read") + kNothingWritten);
+}
 
 WriteOutcome nameTaken()
 {
@@ -78,8 +81,7 @@ void putInPlace(const Replacement& write, Pending& pending)
         pending.stage = Pending::SETTLED;
         return;
     }
-    const Step step = write_steps::placeNewFile(held, pending.newFile,
-                                                pending.renamed ? write.newName : std::nullopt);
+    const Step step = write_steps::placeNewFile(held, pending.newFile, pending.renamed ? write.newName : std::nullopt);
     if (step.status == Step::NAME_TAKEN)
         return giveUp(nameTaken());
     if (!step.isDone())
@@ -142,10 +144,10 @@ std::vector<WriteOutcome> replaceDocuments(const std::vector<Replacement>& batch
         }
         const Step step = write_steps::writeNewFile(write.held, write.bytes, !together, p.newFile);
         if (!step.isDone()) {
-            p.outcome = outcome(WriteOutcome::FAILED, std::string(p.newFile.isEmpty()
-                                                                      ? "no new file can be made beside it: "
-                                                                      : "the new file cannot be written: ") +
-                                                          step.reason);
+            p.outcome = outcome(WriteOutcome::FAILED,
+                                std::string(p.newFile.isEmpty() ? "no new file can be made beside it: "
+                                                                : "the new file cannot be written: ") +
+                                    step.reason);
             continue;
         }
         p.stage = Pending::NEW_FILE;
@@ -160,9 +162,8 @@ std::vector<WriteOutcome> replaceDocuments(const std::vector<Replacement>& batch
                 if (pending[i].stage == Pending::NEW_FILE) {
                     write_steps::removeName(batch[i].held, pending[i].newFile);
                     pending[i].stage = Pending::SETTLED;
-                    pending[i].outcome = outcome(WriteOutcome::FAILED,
-                                                 "the new file cannot be flushed to the disk: " + flushed.reason +
-                                                     kNothingWritten);
+                    pending[i].outcome = outcome(WriteOutcome::FAILED, "the new file cannot be flushed to the disk: " +
+                                                                           flushed.reason + kNothingWritten);
                 }
     }
 
