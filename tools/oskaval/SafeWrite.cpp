@@ -117,15 +117,10 @@ HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& system
 std::vector<WriteOutcome> replaceDocuments(const std::vector<Replacement>& batch)
 {
     std::vector<Pending> pending(batch.size());
-    std::size_t newFiles = 0;
-    for (const Replacement& write : batch)
-        newFiles += write.held.status == HeldDocument::HELD && write.bytes != write.held.bytes ? 1 : 0;
-    // One new file is flushed by itself: a flush of the whole file system
-    // would also wait for what others wrote to it.
-    const bool together = newFiles > 1 && write_steps::flushesTogether();
+    const bool together = write_steps::flushesTogether();
 
     // Every new file written, and each write's way decided.
-    std::vector<const HeldDocument*> unflushed;
+    std::vector<write_steps::NewFileOf> unflushed;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const Replacement& write = batch[i];
         Pending& p = pending[i];
@@ -151,7 +146,7 @@ std::vector<WriteOutcome> replaceDocuments(const std::vector<Replacement>& batch
             continue;
         }
         p.stage = Pending::NEW_FILE;
-        unflushed.push_back(&write.held);
+        unflushed.push_back(write_steps::NewFileOf{&write.held, p.newFile});
     }
 
     // The new files on the disk before any rename names one.

@@ -12,9 +12,8 @@
 // included) sees the old document or the new one, never a part of either,
 // and a failed write leaves the old one as it was. A write is reported
 // WRITTEN only once it is on the disk: every new file of a batch is
-// flushed before any of them is renamed (by one flush of the file system
-// for the whole batch where the system reports a failed write-back that
-// way, otherwise each by itself), and each folder touched is flushed once
+// flushed before any of them is renamed (each by itself, all their
+// write-backs started first), and each folder touched is flushed once
 // after its renames. So a crash of the system, or a power loss, also
 // leaves the old document or the new one, never an empty or torn file.
 //
@@ -32,8 +31,9 @@
 // The order of a write and its decisions live in SafeWrite.cpp; the
 // system's steps (SafeWriteSteps.h) in SafeWritePosix.cpp (folders opened
 // one step at a time without following links, renameat2 with
-// RENAME_NOREPLACE, or a hard link where the system has none, syncfs() or
-// fdatasync(), fsync() of a folder) and SafeWriteWindows.cpp
+// RENAME_NOREPLACE, or a hard link where the system has none,
+// sync_file_range() and fdatasync(), fsync() of a folder) and
+// SafeWriteWindows.cpp
 // (FlushFileBuffers, MoveFileExW with MOVEFILE_WRITE_THROUGH).
 //
 // Ownership: a HeldDocument is the caller's value; it holds no open file,

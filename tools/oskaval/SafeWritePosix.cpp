@@ -25,7 +25,6 @@
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
-#include <sys/utsname.h>
 #endif
 
 namespace oskaval::tool {
@@ -353,6 +352,18 @@ int flushData(int fd)
 #endif
 }
 
+// Starts the write-back of the data of `fd` without waiting for it.
+// Returns 0, or the system's error.
+int startWriteBack(int fd)
+{
+#if defined(__linux__)
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : errno;
+#else
+    (void)fd;
+    return 0;
+#endif
+}
+
 }  // namespace
 
 bool sameName(const QByteArray& a, const QByteArray& b) { return a == b; }
@@ -370,24 +381,7 @@ bool isNameTaken(const HeldDocument& held, const QByteArray& name)
     return ::fstatat(folderOf(held), name.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool flushesTogether()
-{
-#if defined(__linux__)
-    // syncfs() reports a failed write-back of the file system since Linux
-    // 5.8; before, it said nothing of one, and only each file's own flush
-    // would tell.
-    static const bool reports = [] {
-        struct utsname system {};
-        unsigned major = 0;
-        unsigned minor = 0;
-        return ::uname(&system) == 0 && std::sscanf(system.release, "%u.%u", &major, &minor) == 2 &&
-               (major > 5 || (major == 5 && minor >= 8));
-    }();
-    return reports;
-#else
-    return false;
-#endif
-}
+bool flushesTogether() { return true; }
 
 Step writeNewFile(const HeldDocument& held, const QByteArray& bytes, bool flush, QByteArray& newFile)
 {
@@ -409,23 +403,31 @@ Step writeNewFile(const HeldDocument& held, const QByteArray& bytes, bool flush,
     return Step();
 }
 
-Step flushNewFiles(const std::vector<const HeldDocument*>& held)
+Step flushNewFiles(const std::vector<NewFileOf>& files)
 {
+    // Each file by itself, so that the flush waits for these files alone
+    // and not for what others write to the same file system (a build, a
+    // copy), as syncfs() would. On Linux every write-back is started first,
+    // so that the file system takes them in one go and each fdatasync()
+    // then finds its file written.
 #if defined(__linux__)
-    // Once for each file system the files lie on.
-    std::vector<std::uint64_t> flushed;
-    for (const HeldDocument* document : held) {
-        if (std::find(flushed.begin(), flushed.end(), document->stamp.device) != flushed.end())
+    const bool startFirst = files.size() > 1;
+#else
+    const bool startFirst = false;
+#endif
+    for (const bool wait : {false, true}) {
+        if (!wait && !startFirst)
             continue;
-        if (::syncfs(folderOf(*document)) != 0)
-            return refused(errno);
-        flushed.push_back(document->stamp.device);
+        for (const NewFileOf& file : files) {
+            const Descriptor fd(
+                ::openat(folderOf(*file.held), file.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (!fd.isOpen())
+                return refused(errno);
+            if (wait ? flushData(fd.get()) != 0 : startWriteBack(fd.get()) != 0)
+                return refused(errno);
+        }
     }
     return Step();
-#else
-    (void)held;
-    return Step{Step::REFUSED, "the system cannot flush a file system"};
-#endif
 }
 
 Step placeNewFile(const HeldDocument& held, const QByteArray& newFile, const std::optional<QByteArray>& to)

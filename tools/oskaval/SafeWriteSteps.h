@@ -48,9 +48,9 @@ bool isUnchanged(const HeldDocument& held);
 // document's folder.
 bool isNameTaken(const HeldDocument& held, const QByteArray& name);
 
-// Returns true when new files written without a flush of their own are put
-// on the disk by one flushNewFiles() for them all (Linux, where syncfs()
-// reports a failed write-back), false when each must be flushed by itself.
+// Returns true when new files are written without a flush and put on the
+// disk together by flushNewFiles() (POSIX), false when each is flushed as
+// it is written (Windows).
 bool flushesTogether();
 
 // Makes a new file beside the document, named so that no walk takes it for
@@ -61,10 +61,16 @@ bool flushesTogether();
 // or flushed.
 Step writeNewFile(const HeldDocument& held, const QByteArray& bytes, bool flush, QByteArray& newFile);
 
-// Puts on the disk every new file written so far without a flush in the
-// folders of `held` (their data, and what their file systems need to find
-// it). Returns DONE, or REFUSED: then none of them is known to be there.
-Step flushNewFiles(const std::vector<const HeldDocument*>& held);
+// A new file of a batch, written, its document's folder.
+struct NewFileOf {
+    const HeldDocument* held;
+    QByteArray name;
+};
+
+// Puts on the disk the new files `files`, written without a flush: their
+// data, and what their file systems need to find it. Returns DONE, or
+// REFUSED: then none of them is known to be there.
+Step flushNewFiles(const std::vector<NewFileOf>& files);
 
 // Puts the new file `newFile` in the document's place: over the document,
 // or, with `to`, under that name, which it never replaces (NAME_TAKEN). The
