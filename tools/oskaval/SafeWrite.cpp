@@ -121,6 +121,7 @@ std::vector<WriteOutcome> replaceDocuments(const std::vector<Replacement>& batch
 
     // Every new file written, and each write's way decided.
     std::vector<write_steps::NewFileOf> unflushed;
+    std::size_t unflushedBytes = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const Replacement& write = batch[i];
         Pending& p = pending[i];
@@ -147,11 +148,12 @@ std::vector<WriteOutcome> replaceDocuments(const std::vector<Replacement>& batch
         }
         p.stage = Pending::NEW_FILE;
         unflushed.push_back(write_steps::NewFileOf{&write.held, p.newFile});
+        unflushedBytes += static_cast<std::size_t>(write.bytes.size());
     }
 
     // The new files on the disk before any rename names one.
     if (together && !unflushed.empty()) {
-        const Step flushed = write_steps::flushNewFiles(unflushed);
+        const Step flushed = write_steps::flushNewFiles(unflushed, unflushedBytes);
         if (!flushed.isDone())
             for (std::size_t i = 0; i < batch.size(); ++i)
                 if (pending[i].stage == Pending::NEW_FILE) {

@@ -12,9 +12,10 @@
 // included) sees the old document or the new one, never a part of either,
 // and a failed write leaves the old one as it was. A write is reported
 // WRITTEN only once it is on the disk: every new file of a batch is
-// flushed before any of them is renamed (each by itself, all their
-// write-backs started first), and each folder touched is flushed once
-// after its renames. So a crash of the system, or a power loss, also
+// flushed before any of them is renamed (on Linux by one flush of the
+// file system where little else waits to be written to it, otherwise each
+// by itself, all their write-backs started first), and each folder
+// touched is flushed once after its renames. So a crash of the system, or a power loss, also
 // leaves the old document or the new one, never an empty or torn file.
 //
 // What it refuses to do, each with the reason in words:
@@ -32,7 +33,7 @@
 // system's steps (SafeWriteSteps.h) in SafeWritePosix.cpp (folders opened
 // one step at a time without following links, renameat2 with
 // RENAME_NOREPLACE, or a hard link where the system has none,
-// sync_file_range() and fdatasync(), fsync() of a folder) and
+// syncfs(), or sync_file_range() and fdatasync(), fsync() of a folder) and
 // SafeWriteWindows.cpp
 // (FlushFileBuffers, MoveFileExW with MOVEFILE_WRITE_THROUGH).
 //

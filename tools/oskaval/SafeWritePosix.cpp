@@ -25,6 +25,7 @@
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #endif
 
 namespace oskaval::tool {
@@ -352,6 +353,44 @@ int flushData(int fd)
 #endif
 }
 
+#if defined(__linux__)
+// Returns true when syncfs() reports a failed write-back (Linux 5.8 and
+// later); before, only each file's own flush tells of one.
+bool syncfsReportsFailures()
+{
+    static const bool reports = [] {
+        struct utsname system {};
+        unsigned major = 0;
+        unsigned minor = 0;
+        return ::uname(&system) == 0 && std::sscanf(system.release, "%u.%u", &major, &minor) == 2 &&
+               (major > 5 || (major == 5 && minor >= 8));
+    }();
+    return reports;
+}
+
+// Returns true when the system holds little to write to disks beyond the
+// `files` new files of `bytes` (at most 8 MiB more, by /proc/meminfo's
+// Dirty and Writeback), false when it holds more or cannot tell.
+bool littleElseToWrite(std::size_t files, std::size_t bytes)
+{
+    constexpr unsigned long long kElse = 8ull << 20;
+    std::FILE* const meminfo = std::fopen("/proc/meminfo", "re");
+    if (!meminfo)
+        return false;
+    unsigned long long pending = 0;  // bytes
+    char line[128];
+    while (std::fgets(line, sizeof line, meminfo)) {
+        unsigned long kilobytes = 0;
+        if (std::sscanf(line, "Dirty: %lu kB", &kilobytes) == 1 ||
+            std::sscanf(line, "Writeback: %lu kB", &kilobytes) == 1)
+            pending += static_cast<unsigned long long>(kilobytes) * 1024;
+    }
+    std::fclose(meminfo);
+    // Each new file takes at least a page of the cache.
+    return pending <= bytes + files * 4096ull + kElse;
+}
+#endif
+
 // Starts the write-back of the data of `fd` without waiting for it.
 // Returns 0, or the system's error.
 int startWriteBack(int fd)
@@ -403,16 +442,29 @@ Step writeNewFile(const HeldDocument& held, const QByteArray& bytes, bool flush,
     return Step();
 }
 
-Step flushNewFiles(const std::vector<NewFileOf>& files)
+Step flushNewFiles(const std::vector<NewFileOf>& files, std::size_t bytes)
 {
-    // Each file by itself, so that the flush waits for these files alone
-    // and not for what others write to the same file system (a build, a
-    // copy), as syncfs() would. On Linux every write-back is started first,
-    // so that the file system takes them in one go and each fdatasync()
-    // then finds its file written.
 #if defined(__linux__)
+    // One syncfs() takes the whole batch to the disk in one journal commit,
+    // but waits for all that others wrote to the file system too: it is
+    // taken only where that is little.
+    if (files.size() > 1 && syncfsReportsFailures() && littleElseToWrite(files.size(), bytes)) {
+        std::vector<std::uint64_t> flushed;  // once for each file system the files lie on
+        for (const NewFileOf& file : files) {
+            if (std::find(flushed.begin(), flushed.end(), file.held->stamp.device) != flushed.end())
+                continue;
+            if (::syncfs(folderOf(*file.held)) != 0)
+                return refused(errno);
+            flushed.push_back(file.held->stamp.device);
+        }
+        return Step();
+    }
+    // Each file by itself: every write-back started first, so that the file
+    // system takes them in one go and each fdatasync() then finds its file
+    // written.
     const bool startFirst = files.size() > 1;
 #else
+    (void)bytes;
     const bool startFirst = false;
 #endif
     for (const bool wait : {false, true}) {

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +68,12 @@ struct NewFileOf {
     QByteArray name;
 };
 
-// Puts on the disk the new files `files`, written without a flush: their
-// data, and what their file systems need to find it. Returns DONE, or
-// REFUSED: then none of them is known to be there.
-Step flushNewFiles(const std::vector<NewFileOf>& files);
+// Puts on the disk the new files `files` (of `bytes` in all), written
+// without a flush: their data, and what their file systems need to find it
+// (Linux: the whole file system at once where little else waits to be
+// written to it; otherwise each file by itself). Returns DONE, or REFUSED:
+// then none of them is known to be there.
+Step flushNewFiles(const std::vector<NewFileOf>& files, std::size_t bytes);
 
 // Puts the new file `newFile` in the document's place: over the document,
 // or, with `to`, under that name, which it never replaces (NAME_TAKEN). The

@@ -183,7 +183,10 @@ Step writeNewFile(const HeldDocument& held, const QByteArray& bytes, bool flush,
     return Step();
 }
 
-Step flushNewFiles(const std::vector<NewFileOf>&) { return Step{Step::REFUSED, "the system cannot flush a volume"}; }
+Step flushNewFiles(const std::vector<NewFileOf>&, std::size_t)
+{
+    return Step{Step::REFUSED, "the system cannot flush a volume"};
+}
 
 Step placeNewFile(const HeldDocument& held, const QByteArray& newFile, const std::optional<QByteArray>& to)
 {
