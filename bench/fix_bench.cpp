@@ -3,7 +3,10 @@
 //   byte-order mark, single quotes in the declaration, braces around the
 //   ApplicationId; every tenth is renamed too), beside a check of the same
 //   documents before they are fixed (x_check). Each iteration fixes a fresh
-//   copy, made outside the timing;
+//   copy, made outside the timing; in `fix_on_disk_beside_check` the copy
+//   is flushed to the disk before it is timed, as a catalogue's documents
+//   lie there (a fresh copy is still in the page cache only, and replacing
+//   a file the disk has not seen costs the file system far less);
 // - fix of a catalogue that needs nothing, beside its check (x_check);
 // - fix of one large document that needs the same repairs, written and as
 //   --diff, in milliseconds per MiB: the same at 1, 10 and 100 MiB when its
@@ -23,6 +26,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bench {
 namespace {
@@ -92,7 +98,19 @@ bool copyOf(const std::string& master, const std::string& scratch)
     return !error;
 }
 
-void fixBesideCheck(benchmark::State& state, std::size_t documents)
+// Flushes the file system that holds `folder` to the disk. Returns false
+// when it cannot.
+bool flushedToDisk(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::syncfs(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+void fixBesideCheck(benchmark::State& state, std::size_t documents, bool onDisk)
 {
     const std::string& master = brokenCatalogue(documents);
     const std::string scratch = master + "-scratch";
@@ -100,7 +118,7 @@ void fixBesideCheck(benchmark::State& state, std::size_t documents)
     std::vector<double> ratios;
     std::vector<double> checks;
     for (auto _ : state) {
-        if (!copyOf(master, scratch)) {
+        if (!copyOf(master, scratch) || (onDisk && !flushedToDisk(scratch))) {
             state.SkipWithError("the corpus cannot be copied");
             break;
         }
@@ -193,10 +211,13 @@ void registerFixBenchmarks(const std::vector<std::size_t>& sizes)
     for (const std::size_t size : sizes) {
         // Five fresh copies: the median and the largest ratio say how far
         // the machine's load moved it.
-        benchmark::RegisterBenchmark(("tool/fix_beside_check/" + std::to_string(size)).c_str(), fixBesideCheck, size)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+        for (const bool onDisk : {false, true})
+            benchmark::RegisterBenchmark(
+                ("tool/fix_" + std::string(onDisk ? "on_disk_" : "") + "beside_check/" + std::to_string(size)).c_str(),
+                fixBesideCheck, size, onDisk)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
         benchmark::RegisterBenchmark(("tool/fix_clean_beside_check/" + std::to_string(size)).c_str(),
                                      cleanFixBesideCheck, size)
             ->UseManualTime()

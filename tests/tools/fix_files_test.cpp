@@ -16,10 +16,12 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -253,6 +255,67 @@ TEST(UnifiedDiffTest, GitAppliesPatchesOfRandomEdits)
         EXPECT_EQ(git(repository.path(), {"apply", "fix.patch"}, &said), 0) << run << said << patch;
         EXPECT_EQ(readWhole(repository.pathOf("doc.xml")), after.toStdString()) << run << patch;
     }
+}
+
+// One batch of writes in two folders, whose flushes they share: each write
+// has the outcome it would have alone, a refused one leaves its document
+// as it was, and no file of the batch is left behind.
+TEST(SafeWriteTest, ABatchGivesEachWriteItsOwnOutcome)
+{
+    const struct {
+        const char* name;
+        std::string file;      // in the folder "a" or "b"
+        std::string newBytes;  // empty: the document's own
+        std::string newName;   // empty: its own
+        bool changedAfterRead;
+        WriteOutcome::Status status;
+        std::string after;  // the file that holds the document afterwards, and its bytes
+        std::string bytesAfter;
+    } cases[] = {
+        {"new bytes", "a/one.xml", "<one/>\n", "", false, WriteOutcome::WRITTEN, "a/one.xml", "<one/>\n"},
+        {"new bytes, new name", "a/two.xml", "<two/>\n", "2.xml", false, WriteOutcome::WRITTEN, "a/2.xml", "<two/>\n"},
+        {"only a new name", "b/three.xml", "", "3.xml", false, WriteOutcome::WRITTEN, "b/3.xml", "<old/>\n"},
+        {"nothing new", "b/four.xml", "", "", false, WriteOutcome::WRITTEN, "b/four.xml", "<old/>\n"},
+        {"a new name another file holds", "a/five.xml", "<five/>\n", "taken.xml", false, WriteOutcome::EXISTS,
+         "a/five.xml", "<old/>\n"},
+        {"changed since it was read", "b/six.xml", "<six/>\n", "", true, WriteOutcome::CHANGED, "b/six.xml",
+         "<changed since/>\n"},
+        {"changed, to be renamed", "b/seven.xml", "", "7.xml", true, WriteOutcome::CHANGED, "b/seven.xml",
+         "<changed since/>\n"},
+    };
+    TempFolder folder;
+    folder.write("a/taken.xml", "<other/>\n");
+    std::vector<oskaval::tool::Replacement> batch;
+    oskaval::tool::GivenFolder given(QByteArray::fromStdString(folder.path()));
+    for (const auto& c : cases) {
+        const std::string path = folder.write(c.file, "<old/>\n");
+        batch.push_back(
+            {given.hold(QByteArray::fromStdString(path)),
+             QByteArray::fromStdString(c.newBytes.empty() ? "<old/>\n" : c.newBytes),
+             c.newName.empty() ? std::nullopt : std::optional<QByteArray>(QByteArray::fromStdString(c.newName))});
+        ASSERT_EQ(batch.back().held.status, HeldDocument::HELD) << c.name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const auto& c : cases)
+        if (c.changedAfterRead)
+            folder.write(c.file, "<changed since/>\n");
+    const std::vector<WriteOutcome> outcomes = oskaval::tool::replaceDocuments(batch);
+    ASSERT_EQ(outcomes.size(), std::size(cases));
+    std::size_t files = 1;  // taken.xml
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcomes[i].status, c.status) << outcomes[i].reason;
+        EXPECT_EQ(readWhole(folder.pathOf(c.after)), c.bytesAfter);
+        EXPECT_EQ(exists(folder.pathOf(c.file)), c.after == c.file);
+        ++files;
+    }
+    for (const char* sub : {"a", "b"})
+        files -= static_cast<std::size_t>(QDir(QString::fromStdString(folder.pathOf(sub)))
+                                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                              .size());
+    EXPECT_EQ(files, 0u);
+    EXPECT_EQ(readWhole(folder.pathOf("a/taken.xml")), "<other/>\n");
 }
 
 #ifndef _WIN32

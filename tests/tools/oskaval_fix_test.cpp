@@ -177,6 +177,144 @@ TEST(ToolFixTest, FixesTheConfiguredCatalogue)
     EXPECT_EQ(oskaval({"check", "--var-path", var.path()}).status, 0);
 }
 
+// The project file, as check reads it: its var-path gives fix without
+// arguments the documents check takes, from the working folder or below it;
+// the command line wins and --no-config leaves it; a malformed one is a
+// usage error that names its line. A warning it ignores for a document is
+// not repaired (misnamed-file: the name stays), while the document's other
+// repairs are made; strict and error leave fix as it is.
+TEST(ToolFixTest, TakesTheProjectFileAsCheckDoes)
+{
+    const std::string inA = "updateinfo/a/misnamed.xml";  // a byte-order mark, and a name without its identifier
+    const std::string inB = "updateinfo/b/old.xml";       // a name without its identifier only
+    const std::string fixedA = "updateinfo/a/" + kIdA + ".xml";
+    const std::string fixedB = "updateinfo/b/" + kIdB + ".xml";
+    const struct {
+        const char* name;
+        std::string file;  // .oskaval in the var folder
+        std::vector<std::string> arguments;
+        std::string folder;  // the working folder, below the var folder
+        int status;
+        std::string a, b;  // where each document is afterwards (empty: as it was)
+        std::string said;  // in standard output, or standard error for 64 and 4
+    } cases[] = {
+        {"var-path", "[check]\nvar-path = .\n", {"fix"}, "", 0, fixedA, fixedB, "2 fixed"},
+        {"found above the working folder",
+         "[check]\nvar-path = .\n",
+         {"fix"},
+         "sub/deeper",
+         0,
+         fixedA,
+         fixedB,
+         "../../updateinfo/a/misnamed.xml: fixed: byte-order-mark, misnamed-file"},
+        {"the command line's --var-path wins",
+         "[check]\nvar-path = .\n",
+         {"fix", "--var-path", "nowhere"},
+         "",
+         4,
+         "",
+         "",
+         "nowhere"},
+        {"--no-config",
+         "[check]\nvar-path = .\n",
+         {"fix", "--no-config"},
+         "",
+         4,
+         "",
+         "",
+         "no update folder is configured"},
+        {"ignore: the names stay, the mark goes",
+         "[check]\nvar-path = .\nignore = misnamed-file\n",
+         {"fix"},
+         "",
+         0,
+         inA,
+         "",
+         "1 fixed, 1 taken as they were"},
+        {"--ignore, as check takes it",
+         "[check]\nvar-path = .\n",
+         {"fix", "--ignore", "misnamed-file"},
+         "",
+         0,
+         inA,
+         "",
+         "updateinfo/a/misnamed.xml: fixed: byte-order-mark\n"},
+        {"a path's ignore: its name stays, another's goes",
+         "[check]\nvar-path = .\n[path:updateinfo/b/*]\nignore = "
+         "misnamed-file\n",
+         {"fix"},
+         "",
+         0,
+         fixedA,
+         "",
+         "1 fixed, 1 taken as they were"},
+        {"a path's ignore, FILE given",
+         "[path:updateinfo/a/*]\nignore = misnamed-file\n",
+         {"fix", inA, inB},
+         "",
+         0,
+         inA,
+         fixedB,
+         "2 fixed"},
+        {"--diff takes it too",
+         "[check]\nvar-path = .\nignore = misnamed-file\n",
+         {"fix", "--diff"},
+         "",
+         0,
+         "",
+         "",
+         "1 to fix, 1 taken as they were"},
+        {"strict and error speak of check only",
+         "[check]\nvar-path = .\nstrict = true\nerror = misnamed-file\n",
+         {"fix"},
+         "",
+         0,
+         fixedA,
+         fixedB,
+         "2 fixed"},
+        {"a malformed file",
+         "[check]\nvar-path = .\n\nstrict = maybe\n",
+         {"fix"},
+         "",
+         64,
+         "",
+         "",
+         "/.oskaval: line 4: [check] strict takes true or false, not 'maybe'"},
+        {"a malformed file, FILE given",
+         "[check]\nignore = nothing\n",
+         {"fix", inA},
+         "",
+         64,
+         "",
+         "",
+         "line 2: [check] ignore: 'nothing' is not a code of oskaval"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder var;
+        var.makeFolder("sub/deeper");
+        var.write(inA, kBom + offeringDocument(kIdA, 1));
+        var.write(inB, offeringDocument(kIdB, 2));
+        var.write(".oskaval", c.file);
+        ToolSetting setting;
+        setting.workingFolder = c.folder.empty() ? var.path() : var.pathOf(c.folder);
+        const ToolRun run = oskaval(c.arguments, setting);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        // With --diff the reports go to standard error, and the patch renames nothing.
+        EXPECT_TRUE(contains(c.status == 64 || c.status == 4 || run.out.rfind("diff --git", 0) == 0 ? run.err : run.out,
+                             c.said))
+            << run.out << run.err;
+        EXPECT_FALSE(contains(run.out, "rename from")) << run.out;
+        std::map<std::string, std::string> expected = {{".oskaval", c.file}};
+        expected[c.a.empty() ? inA : c.a] = c.a.empty() || c.a == inA ? kBom + offeringDocument(kIdA, 1)
+                                                                      : offeringDocument(kIdA, 1);
+        expected[c.b.empty() ? inB : c.b] = offeringDocument(kIdB, 2);
+        if (c.a == inA)
+            expected[inA] = offeringDocument(kIdA, 1);  // its mark taken away, its name kept
+        EXPECT_EQ(filesBelow(var.path()), expected);
+    }
+}
+
 // Many documents in several folders, written by several writers: each is
 // fixed, and the reports come in the walk's order, as check gives it.
 TEST(ToolFixTest, ManyDocumentsAreReportedInTheWalksOrder)

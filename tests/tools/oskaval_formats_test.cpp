@@ -302,13 +302,13 @@ TEST(ToolFormatUsageTest, UnknownFormatsAndCodesAreUsageErrors)
          "'shape-mismatch' is the code of a document not taken (INVALID_CONTENT)"},
         {{"check", "--ignore", "folder-not-read"},
          "is the code of a failure of the walk; only warnings can be ignored"},
-        {{"list", "--ignore", "misnamed-file"}, "--ignore is an option of check only"},
+        {{"list", "--ignore", "misnamed-file"}, "--ignore is an option of check and fix only"},
         {{"check", "--output", "sarif"}, "--output takes FORMAT=FILE, not 'sarif'"},
         {{"check", "--output", "xml=a.xml"}, "unknown format 'xml' in --output; the formats are"},
         {{"check", "--output", "sarif=-"}, "names no file; standard output's report is --format's"},
         {{"check", "--output", "gcc=r", "--output", "sarif=./r"}, "--output names './r' more than once"},
         {{"show", kIdA, "--output", "gcc=r"}, "--output is an option of check only"},
-        {{"list", "--no-config"}, "--no-config is an option of check only"},
+        {{"list", "--no-config"}, "--no-config is an option of check and fix only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

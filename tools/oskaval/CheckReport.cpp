@@ -5,6 +5,7 @@
 #include "ExitStatus.h"
 #include "catalogue/FileNames.h"
 #include "Printing.h"
+#include "ProjectFile.h"
 
 #include <QDir>
 

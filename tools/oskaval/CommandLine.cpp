@@ -264,14 +264,16 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return failure("--stdio is an option of lsp only");
     if (invocation.strict && invocation.command != Invocation::Command::Check)
         return failure("--strict is an option of check only");
-    if (!invocation.ignored.empty() && invocation.command != Invocation::Command::Check)
-        return failure("--ignore is an option of check only");
+    if (!invocation.ignored.empty() && invocation.command != Invocation::Command::Check &&
+        invocation.command != Invocation::Command::Fix)
+        return failure("--ignore is an option of check and fix only");
     if (invocation.diff && invocation.command != Invocation::Command::Fix)
         return failure("--diff is an option of fix only");
     if (!invocation.outputs.empty() && invocation.command != Invocation::Command::Check)
         return failure("--output is an option of check only");
-    if (invocation.noConfig && invocation.command != Invocation::Command::Check)
-        return failure("--no-config is an option of check only");
+    if (invocation.noConfig && invocation.command != Invocation::Command::Check &&
+        invocation.command != Invocation::Command::Fix)
+        return failure("--no-config is an option of check and fix only");
     if (invocation.stdinFilename) {
         if (invocation.command != Invocation::Command::Check)
             return failure("--stdin-filename is an option of check only");
@@ -293,6 +295,7 @@ std::string usageText()
            "                     [--output FORMAT=FILE]... [--ignore CODE[,CODE...]] [--quiet] [--strict]\n"
            "                     [--stdin-filename PATH] [--no-config]\n"
            "       oskaval fix [FILE|DIR...] [--var-path DIR | --config FILE] [--diff]\n"
+           "                   [--ignore CODE[,CODE...]] [--no-config]\n"
            "       oskaval new [UUID] VERSION\n"
            "       oskaval explain [CODE]\n"
            "       oskaval lsp [--stdio]\n"
@@ -331,12 +334,13 @@ std::string usageText()
            "                  would (repeatable); standard output keeps --format\n"
            "  --ignore CODE[,CODE...]\n"
            "                  check: leave out the warnings of CODE, also from --strict's\n"
-           "                  judgement (repeatable; a refusal cannot be ignored)\n"
+           "                  judgement (repeatable; a refusal cannot be ignored); fix:\n"
+           "                  leave them unrepaired\n"
            "  -q, --quiet     check: leave out the documents taken without a warning\n"
            "  --strict        check: a warning fails the check (exit status 5)\n"
            "  --stdin-filename PATH\n"
            "                  check -: judge standard input as the file PATH, in its place\n"
-           "  --no-config     check: read no project file (.oskaval)\n"
+           "  --no-config     check, fix: read no project file (.oskaval)\n"
            "  --diff          fix: print a patch, write nothing\n"
            "  --stdio         lsp: serve on standard input and output, as it does anyway\n"
            "  -h, --help      print this help and exit\n"

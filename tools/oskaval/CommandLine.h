@@ -46,12 +46,12 @@ struct Invocation {
     // --output FORMAT=FILE (check, repeatable): a report of its own in FILE.
     std::vector<std::pair<Format, QString>> outputs;
     std::optional<QString> stdinFilename;  // --stdin-filename PATH (check -): standard input judged as PATH
-    bool noConfig = false;                 // --no-config (check): no project file
+    bool noConfig = false;                 // --no-config (check, fix): no project file
     // From the project file (ProjectFile.h): warnings that fail the check as
     // errors do, and warnings left out for some files only.
     std::set<FaultCode> errors;
     std::vector<PathIgnore> pathIgnores;
-    std::set<FaultCode> ignored;  // --ignore CODE[,CODE...] (check): warnings left out
+    std::set<FaultCode> ignored;  // --ignore CODE[,CODE...] (check, fix): warnings left out (fix: unrepaired)
     bool quiet = false;           // --quiet (check)
     bool strict = false;          // --strict (check): a warning fails the check
     bool diff = false;            // --diff (fix): print the repairs as a patch, write nothing

@@ -93,21 +93,17 @@ int runOskaval(const QStringList& arguments)
     case Invocation::Command::Licenses: writeOut(std::string(licenseTexts())); return 0;
     case Invocation::Command::List: return runList(invocation);
     case Invocation::Command::Show: return runShow(invocation);
-    case Invocation::Command::Check: {
+    case Invocation::Command::Check:
+    case Invocation::Command::Fix: {
         // The project's settings under the command line's, unless left out.
-        if (invocation.noConfig)
-            return runCheck(invocation);
-        const std::optional<QString> projectFile = findProjectFile(QDir::currentPath());
-        if (!projectFile)
-            return runCheck(invocation);
-        const ProjectFile project = readProjectFile(*projectFile);
-        if (!project.settings) {
+        const ProjectInvocation project = withProjectFile(invocation);
+        if (!project.invocation) {
             writeErr(project.error + "\n");
             return kExitUsage;
         }
-        return runCheck(mergeProjectSettings(invocation, *project.settings));
+        return invocation.command == Invocation::Command::Check ? runCheck(*project.invocation)
+                                                                : runFixCommand(*project.invocation);
     }
-    case Invocation::Command::Fix: return runFixCommand(invocation);
     case Invocation::Command::New: return runNew(invocation);
     case Invocation::Command::Explain: return runExplain(invocation);
     case Invocation::Command::Lsp: return lsp::runLanguageServerOnStandardStreams();

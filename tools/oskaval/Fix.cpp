@@ -3,8 +3,10 @@
 #include "Escaping.h"
 #include "ExitStatus.h"
 #include "Printing.h"
+#include "ProjectFile.h"
 #include "SafeWrite.h"
 #include "UnifiedDiff.h"
+#include "WarningRules.h"
 #include "WriteQueue.h"
 #include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentText.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,7 +71,8 @@ constexpr std::size_t kBytesAhead = std::size_t(64) << 20;
 
 class Fixer {
 public:
-    explicit Fixer(const Invocation& invocation) : m_diff(invocation.diff)
+    explicit Fixer(const Invocation& invocation)
+        : m_diff(invocation.diff), m_rules{invocation.ignored, {}, invocation.pathIgnores}
     {
         if (!m_diff)
             m_writes.emplace(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
@@ -110,7 +114,12 @@ private:
     void settle(std::size_t keep);
     void needsAuthor(const std::string& shown, const QByteArray& bytes, const FixPlan& plan);
 
+    // Leaves out of `plan` the repairs of the warnings that the run ignores
+    // for the document `target`.
+    void leaveIgnored(const Target& target, FixPlan& plan) const;
+
     bool m_diff;
+    WarningRules m_rules;  // --ignore, [check] ignore, [path:GLOB] ignore
     Tally m_tally;
     std::deque<Report> m_reports;
     std::size_t m_bytesAhead = 0;        // of the writes in m_reports
@@ -160,6 +169,21 @@ void Fixer::needsAuthor(const std::string& shown, const QByteArray& bytes, const
     say(text);
 }
 
+void Fixer::leaveIgnored(const Target& target, FixPlan& plan) const
+{
+    // A name is the one repair of a warning: what check is told not to
+    // mention, fix leaves as it is. The rest of the plan stands, as the
+    // catalogue takes a document whatever its name.
+    if (plan.outcome != FixPlan::FIXED || !plan.rename ||
+        !m_rules.ignores(QFile::decodeName(QByteArray::fromStdString(target.name)), FaultCode::MisnamedFile))
+        return;
+    plan.rename.reset();
+    plan.repaired.erase(std::remove(plan.repaired.begin(), plan.repaired.end(), FaultCode::MisnamedFile),
+                        plan.repaired.end());
+    if (plan.edits.empty())
+        plan.outcome = FixPlan::TAKEN_AS_IS;
+}
+
 void Fixer::fix(const Target& target)
 {
     ++m_tally.seen;
@@ -176,7 +200,8 @@ void Fixer::fix(const Target& target)
     if (held.status == HeldDocument::OUTSIDE) {
         // Judged where it lies, and left alone unless it needs nothing.
         const DocumentFile read = readDocumentFile(target.systemPath, DocumentReadMode::Bytes);
-        const FixPlan plan = planFix(read.content, name);
+        FixPlan plan = planFix(read.content, name);
+        leaveIgnored(target, plan);
         if (read.isRead() && plan.outcome == FixPlan::TAKEN_AS_IS) {
             ++m_tally.taken;
             return;
@@ -185,7 +210,8 @@ void Fixer::fix(const Target& target)
         say(shown + ": not fixed: " + held.reason + "; fix it where it lies\n");
         return;
     }
-    const FixPlan plan = planFix(held.bytes, name);
+    FixPlan plan = planFix(held.bytes, name);
+    leaveIgnored(target, plan);
     if (plan.outcome == FixPlan::TAKEN_AS_IS) {
         ++m_tally.taken;
         return;

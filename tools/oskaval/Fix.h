@@ -2,8 +2,11 @@
 // only where the catalogue then takes the document.
 //
 // The documents are those check would judge: every document below the
-// configured update folder, or each FILE, and every document below each
-// DIR, walked as the update folder is. Each is read once (SafeWrite.h),
+// configured update folder (the project file's var-path among the ways to
+// configure it), or each FILE, and every document below each DIR, walked
+// as the update folder is. A warning that the run ignores for a document
+// (--ignore, the project file's ignore and [path:GLOB] sections) is not
+// repaired: a misnamed file keeps its name. Each is read once (SafeWrite.h),
 // planned (catalogue/FixPlan.h), and then either written in place (a new file renamed
 // over the old one, perhaps under a new name) or, with --diff, printed as a
 // patch that git apply takes, writing nothing. A document taken as it is,
@@ -25,8 +28,9 @@
 
 namespace oskaval::tool {
 
-// Fixes what `invocation` names: its FILE and DIR arguments, or, without
-// them, the update folder `updateFolder` (as the catalogue composes it).
+// Fixes what `invocation` names (the project file's settings already under
+// it): its FILE and DIR arguments, or, without them, the update folder
+// `updateFolder` (as the catalogue composes it).
 // Returns the exit status. Throws OutputError when a write to standard
 // output or standard error fails, and passes on what the catalogue throws.
 int runFix(const Invocation& invocation, const std::optional<std::string>& updateFolder);

@@ -200,4 +200,17 @@ Invocation mergeProjectSettings(const Invocation& invocation, const ProjectSetti
     return merged;
 }
 
+ProjectInvocation withProjectFile(const Invocation& invocation)
+{
+    if (invocation.noConfig)
+        return ProjectInvocation{invocation, std::string()};
+    const std::optional<QString> projectFile = findProjectFile(QDir::currentPath());
+    if (!projectFile)
+        return ProjectInvocation{invocation, std::string()};
+    const ProjectFile project = readProjectFile(*projectFile);
+    if (!project.settings)
+        return ProjectInvocation{std::nullopt, project.error};
+    return ProjectInvocation{mergeProjectSettings(invocation, *project.settings), std::string()};
+}
+
 }  // namespace oskaval::tool

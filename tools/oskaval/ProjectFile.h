@@ -10,8 +10,12 @@
 //   error = duplicate-application-id ; warnings that fail the check
 //   [path:updateinfo/legacy/*]
 //   ignore = misnamed-file           ; only for the files the pattern names
-// check finds the file in the working folder or the nearest folder above
-// it; what the command line gives wins over it (mergeProjectSettings()).
+// check and fix find the file in the working folder or the nearest folder
+// above it (withProjectFile()); what the command line gives wins over it
+// (mergeProjectSettings()). fix takes var-path, and leaves unrepaired a
+// warning that the file ignores for a document (isWarningIgnored()): what
+// check is told not to mention, fix does not change; strict and error
+// speak of check's exit status only.
 // A path pattern is a wildcard pattern (QtCore's, of file names) over the
 // path relative to the file's folder.
 //
@@ -67,5 +71,15 @@ ProjectFile readProjectFile(const QString& path);
 // of both --ignore and ignore, the promoted codes and the path patterns.
 // Throws std::bad_alloc.
 Invocation mergeProjectSettings(const Invocation& invocation, const ProjectSettings& settings);
+
+struct ProjectInvocation {
+    std::optional<Invocation> invocation;  // set unless the project file is malformed
+    std::string error;                     // otherwise: readProjectFile()'s error
+};
+
+// Returns `invocation` with the settings of the project file found from the
+// working folder under it; as it is with --no-config or without a file; or
+// the error of a file that cannot be used. Throws std::bad_alloc.
+ProjectInvocation withProjectFile(const Invocation& invocation);
 
 }  // namespace oskaval::tool

@@ -1,15 +1,22 @@
 // SafeWrite.h - reading a document to repair it, and putting the repaired
-// document in its place without ever leaving it half-written.
+// document in its place without ever leaving it half-written, on the disk
+// as in the folder.
 //
 // fix reads each document once, through GivenFolder::hold() (or
 // holdDocument() for one), which opens it
 // inside the folder the user gave (the update folder, a DIR, or the folder a
 // FILE is named in) and notes what the file was when it was read. Its repair
-// then goes in with replaceDocument(): a new file in the same folder, which
-// is renamed over the old one, or renamed to a new name. So a reader of the
-// folder (the catalogue's own queries included) sees the old document or the
-// new one, never a part of either, and a failed write leaves the old one as
-// it was.
+// then goes in with replaceDocuments() (replaceDocument() for one): a new
+// file in the same folder, which is renamed over the old one, or renamed to
+// a new name. So a reader of the folder (the catalogue's own queries
+// included) sees the old document or the new one, never a part of either,
+// and a failed write leaves the old one as it was. A write is reported
+// WRITTEN only once it is on the disk: every new file of a batch is
+// flushed before any of them is renamed (on Linux by one flush of the
+// file system where little else waits to be written to it, otherwise each
+// by itself, all their write-backs started first), and each folder
+// touched is flushed once after its renames. So a crash of the system, or a power loss, also
+// leaves the old document or the new one, never an empty or torn file.
 //
 // What it refuses to do, each with the reason in words:
 //  - write through a link that leads outside the folder given: a document
@@ -22,9 +29,13 @@
 // with a dot and does not end in ".xml", so no walk takes it for a document
 // while it is being written.
 //
-// The platform's half lives in SafeWritePosix.cpp (folders opened one step
-// at a time without following links, renameat2 with RENAME_NOREPLACE, or a
-// hard link where the system has none) and SafeWriteWindows.cpp.
+// The order of a write and its decisions live in SafeWrite.cpp; the
+// system's steps (SafeWriteSteps.h) in SafeWritePosix.cpp (folders opened
+// one step at a time without following links, renameat2 with
+// RENAME_NOREPLACE, or a hard link where the system has none,
+// syncfs(), or sync_file_range() and fdatasync(), fsync() of a folder) and
+// SafeWriteWindows.cpp
+// (FlushFileBuffers, MoveFileExW with MOVEFILE_WRITE_THROUGH).
 //
 // Ownership: a HeldDocument is the caller's value; it holds no open file,
 // but may share the open folder it lies in with the GivenFolder that held it
@@ -39,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace oskaval::tool {
 
@@ -117,13 +129,24 @@ struct WriteOutcome {
     bool isWritten() const { return status == WRITTEN; }
 };
 
-// Puts `bytes` in place of the document `held` (HELD), and, with `newName`
-// (a bare file name), under that name in the same folder instead of its
-// own. Returns WRITTEN; CHANGED, EXISTS or FAILED with the document left
-// whole, and no file of its own left behind. The rename makes the write
-// atomic for every reader of the folder; the new file is not flushed to the
-// disk first (as git and most tools do not), so after a crash of the system
-// the file system's own ordering decides. Throws std::bad_alloc.
+// One write: `bytes` in place of the document `held` (HELD), and, with
+// `newName` (a bare file name), under that name in the same folder instead
+// of its own.
+struct Replacement {
+    HeldDocument held;
+    QByteArray bytes;
+    std::optional<QByteArray> newName;
+};
+
+// Makes each write of `batch`, sharing the flushes to the disk among them.
+// Returns one outcome for each, in order: WRITTEN once the new bytes and
+// name are on the disk; CHANGED, EXISTS or FAILED with the document left
+// whole, and no file of its own left behind (FAILED also when the document
+// is in place but its folder cannot be flushed, which the reason says).
+// Throws std::bad_alloc.
+std::vector<WriteOutcome> replaceDocuments(const std::vector<Replacement>& batch);
+
+// Returns replaceDocuments() of the one write. Throws std::bad_alloc.
 WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
                              const std::optional<QByteArray>& newName);
 

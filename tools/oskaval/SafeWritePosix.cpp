@@ -1,19 +1,23 @@
-// Holding and replacing a document on POSIX systems. Every folder below the
-// one given is opened by itself, one name at a time and never through a
-// link, and every later step names files relative to that open folder: a
-// folder swapped for a link after the check cannot lead a write elsewhere.
+// Holding a document, and the steps of its write, on POSIX systems. Every
+// folder below the one given is opened by itself, one name at a time and
+// never through a link, and every later step names files relative to that
+// open folder: a folder swapped for a link after the check cannot lead a
+// write elsewhere.
 #include "SafeWrite.h"
+#include "SafeWriteSteps.h"
 
 #include "catalogue/DocumentFile.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,6 +25,7 @@
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #endif
 
 namespace oskaval::tool {
@@ -47,6 +52,8 @@ public:
     }
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    // Returns the descriptor, which the caller closes now.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -145,18 +152,7 @@ Descriptor makeNewFile(int folder, const QByteArray& document, unsigned int mode
     return Descriptor();
 }
 
-WriteOutcome outcome(WriteOutcome::Status status, std::string reason)
-{
-    return WriteOutcome{status, std::move(reason)};
-}
-
 }  // namespace
-
-bool FileStamp::operator==(const FileStamp& other) const
-{
-    return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs &&
-           changedNs == other.changedNs && mode == other.mode;
-}
 
 struct FolderHandle {
     Descriptor folder;
@@ -340,71 +336,181 @@ HeldDocument GivenFolder::hold(const QByteArray& systemPath)
     return held;
 }
 
-HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder)
+namespace write_steps {
+namespace {
+
+int folderOf(const HeldDocument& held) { return held.handle->folder.get(); }
+
+Step refused(int error) { return Step{Step::REFUSED, systemError(error)}; }
+
+// Flushes the data of `fd` to the disk. Returns 0, or the system's error.
+int flushData(int fd)
 {
-    return GivenFolder(systemFolder).hold(systemPath);
+#if defined(__linux__)
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+#else
+    return ::fsync(fd) == 0 ? 0 : errno;
+#endif
 }
 
-WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
-                             const std::optional<QByteArray>& newName)
+#if defined(__linux__)
+// Returns true when syncfs() reports a failed write-back (Linux 5.8 and
+// later); before, only each file's own flush tells of one.
+bool syncfsReportsFailures()
+{
+    static const bool reports = [] {
+        struct utsname system {};
+        unsigned major = 0;
+        unsigned minor = 0;
+        return ::uname(&system) == 0 && std::sscanf(system.release, "%u.%u", &major, &minor) == 2 &&
+               (major > 5 || (major == 5 && minor >= 8));
+    }();
+    return reports;
+}
+
+// Returns true when the system holds little to write to disks beyond the
+// `files` new files of `bytes` (at most 8 MiB more, by /proc/meminfo's
+// Dirty and Writeback), false when it holds more or cannot tell.
+bool littleElseToWrite(std::size_t files, std::size_t bytes)
+{
+    constexpr unsigned long long kElse = 8ull << 20;
+    std::FILE* const meminfo = std::fopen("/proc/meminfo", "re");
+    if (!meminfo)
+        return false;
+    unsigned long long pending = 0;  // bytes
+    char line[128];
+    while (std::fgets(line, sizeof line, meminfo)) {
+        unsigned long kilobytes = 0;
+        if (std::sscanf(line, "Dirty: %lu kB", &kilobytes) == 1 ||
+            std::sscanf(line, "Writeback: %lu kB", &kilobytes) == 1)
+            pending += static_cast<unsigned long long>(kilobytes) * 1024;
+    }
+    std::fclose(meminfo);
+    // Each new file takes at least a page of the cache.
+    return pending <= bytes + files * 4096ull + kElse;
+}
+#endif
+
+// Starts the write-back of the data of `fd` without waiting for it.
+// Returns 0, or the system's error.
+int startWriteBack(int fd)
+{
+#if defined(__linux__)
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : errno;
+#else
+    (void)fd;
+    return 0;
+#endif
+}
+
+}  // namespace
+
+bool sameName(const QByteArray& a, const QByteArray& b) { return a == b; }
+
+bool isUnchanged(const HeldDocument& held)
+{
+    struct stat now {};
+    return ::fstatat(folderOf(held), held.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           stampOf(now) == held.stamp;
+}
+
+bool isNameTaken(const HeldDocument& held, const QByteArray& name)
+{
+    struct stat taken {};
+    return ::fstatat(folderOf(held), name.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool flushesTogether() { return true; }
+
+Step writeNewFile(const HeldDocument& held, const QByteArray& bytes, bool flush, QByteArray& newFile)
 {
     int error = 0;
-    if (!held.handle)
-        return outcome(WriteOutcome::FAILED, "its folder is not open");
-    const Descriptor& folder = held.handle->folder;
-    const auto unchanged = [&]() {
-        struct stat now {};
-        return ::fstatat(folder.get(), held.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-               stampOf(now) == held.stamp;
-    };
-    const bool renamed = newName && *newName != held.name;
-    if (renamed) {
-        struct stat taken {};
-        if (::fstatat(folder.get(), newName->constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
-            return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
-    }
-
-    if (bytes == held.bytes) {
-        if (!renamed)
-            return outcome(WriteOutcome::WRITTEN, std::string());
-        if (!unchanged())
-            return outcome(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
-        const int failed = renameWithoutReplacing(folder.get(), held.name.constData(), newName->constData());
-        if (failed == EEXIST)
-            return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
-        if (failed != 0)
-            return outcome(WriteOutcome::FAILED, "it cannot be renamed: " + systemError(failed));
-        return outcome(WriteOutcome::WRITTEN, std::string());
-    }
-
-    QByteArray newFile;
-    const Descriptor file = makeNewFile(folder.get(), held.name, held.stamp.mode, newFile, error);
+    QByteArray name;
+    Descriptor file = makeNewFile(folderOf(held), held.name, held.stamp.mode, name, error);
     if (!file.isOpen())
-        return outcome(WriteOutcome::FAILED, "no new file can be made beside it: " + systemError(error));
-    const auto giveUp = [&](WriteOutcome::Status status, std::string reason) {
-        ::unlinkat(folder.get(), newFile.constData(), 0);
-        return outcome(status, std::move(reason));
-    };
-    if (const int failed = writeAll(file.get(), bytes))
-        return giveUp(WriteOutcome::FAILED, "the new file cannot be written: " + systemError(failed));
-    if (!unchanged())
-        return giveUp(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
-    if (!renamed) {
-        if (::renameat(folder.get(), newFile.constData(), folder.get(), held.name.constData()) != 0)
-            return giveUp(WriteOutcome::FAILED, "the new file cannot be put in its place: " + systemError(errno));
-    } else {
-        const int failed = renameWithoutReplacing(folder.get(), newFile.constData(), newName->constData());
-        if (failed == EEXIST)
-            return giveUp(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
-        if (failed != 0)
-            return giveUp(WriteOutcome::FAILED, "the new file cannot be named: " + systemError(failed));
-        if (::unlinkat(folder.get(), held.name.constData(), 0) != 0) {
-            const int removing = errno;
-            ::unlinkat(folder.get(), newName->constData(), 0);
-            return outcome(WriteOutcome::FAILED, "the old name cannot be taken away: " + systemError(removing));
+        return refused(error);
+    newFile = name;
+    error = writeAll(file.get(), bytes);
+    if (error == 0 && flush)
+        error = flushData(file.get());
+    if (error == 0 && ::close(file.release()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlinkat(folderOf(held), name.constData(), 0);
+        return refused(error);
+    }
+    return Step();
+}
+
+Step flushNewFiles(const std::vector<NewFileOf>& files, std::size_t bytes)
+{
+#if defined(__linux__)
+    // One syncfs() takes the whole batch to the disk in one journal commit,
+    // but waits for all that others wrote to the file system too: it is
+    // taken only where that is little.
+    if (files.size() > 1 && syncfsReportsFailures() && littleElseToWrite(files.size(), bytes)) {
+        std::vector<std::uint64_t> flushed;  // once for each file system the files lie on
+        for (const NewFileOf& file : files) {
+            if (std::find(flushed.begin(), flushed.end(), file.held->stamp.device) != flushed.end())
+                continue;
+            if (::syncfs(folderOf(*file.held)) != 0)
+                return refused(errno);
+            flushed.push_back(file.held->stamp.device);
+        }
+        return Step();
+    }
+    // Each file by itself: every write-back started first, so that the file
+    // system takes them in one go and each fdatasync() then finds its file
+    // written.
+    const bool startFirst = files.size() > 1;
+#else
+    (void)bytes;
+    const bool startFirst = false;
+#endif
+    for (const bool wait : {false, true}) {
+        if (!wait && !startFirst)
+            continue;
+        for (const NewFileOf& file : files) {
+            const Descriptor fd(
+                ::openat(folderOf(*file.held), file.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (!fd.isOpen())
+                return refused(errno);
+            if (wait ? flushData(fd.get()) != 0 : startWriteBack(fd.get()) != 0)
+                return refused(errno);
         }
     }
-    return outcome(WriteOutcome::WRITTEN, std::string());
+    return Step();
 }
+
+Step placeNewFile(const HeldDocument& held, const QByteArray& newFile, const std::optional<QByteArray>& to)
+{
+    const int folder = folderOf(held);
+    if (!to)
+        return ::renameat(folder, newFile.constData(), folder, held.name.constData()) == 0 ? Step() : refused(errno);
+    const int error = renameWithoutReplacing(folder, newFile.constData(), to->constData());
+    return error == 0 ? Step() : error == EEXIST ? Step{Step::NAME_TAKEN, std::string()} : refused(error);
+}
+
+Step renameDocument(const HeldDocument& held, const QByteArray& to)
+{
+    const int error = renameWithoutReplacing(folderOf(held), held.name.constData(), to.constData());
+    return error == 0 ? Step() : error == EEXIST ? Step{Step::NAME_TAKEN, std::string()} : refused(error);
+}
+
+Step removeName(const HeldDocument& held, const QByteArray& name)
+{
+    return ::unlinkat(folderOf(held), name.constData(), 0) == 0 ? Step() : refused(errno);
+}
+
+Step flushFolder(const HeldDocument& held)
+{
+    // A file system that cannot flush a folder (EINVAL) keeps its names
+    // in order by itself.
+    if (::fsync(folderOf(held)) != 0 && errno != EINVAL)
+        return refused(errno);
+    return Step();
+}
+
+}  // namespace write_steps
 
 }  // namespace oskaval::tool

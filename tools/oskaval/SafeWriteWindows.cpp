@@ -1,9 +1,14 @@
-// Holding and replacing a document on Windows. Links (symbolic links and
-// junctions) are resolved by QtCore's canonical paths and the document must
-// lie below the folder given; every later step names the resolved file.
-// MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces a file, and
-// with it puts the new file in the old one's place in one step.
+// Holding a document, and the steps of its write, on Windows. Links
+// (symbolic links and junctions) are resolved by QtCore's canonical paths
+// and the document must lie below the folder given; every later step names
+// the resolved file. MoveFileExW without MOVEFILE_REPLACE_EXISTING never
+// replaces a file, and with it puts the new file in the old one's place in
+// one step; MOVEFILE_WRITE_THROUGH returns once the move is on the disk, so
+// a folder needs no flush of its own. Each new file is flushed by itself
+// (FlushFileBuffers): Windows flushes a whole volume only for an
+// administrator.
 #include "SafeWrite.h"
+#include "SafeWriteSteps.h"
 
 #include "catalogue/DocumentFile.h"
 
@@ -56,18 +61,11 @@ bool stampOf(const QString& path, FileStamp& stamp)
     return true;
 }
 
-WriteOutcome outcome(WriteOutcome::Status status, std::string reason)
-{
-    return WriteOutcome{status, std::move(reason)};
-}
+QString folderOf(const HeldDocument& held) { return QFile::decodeName(held.realFolder) + QLatin1Char('/'); }
+
+QString pathOf(const HeldDocument& held, const QByteArray& name) { return folderOf(held) + QFile::decodeName(name); }
 
 }  // namespace
-
-bool FileStamp::operator==(const FileStamp& other) const
-{
-    return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs &&
-           changedNs == other.changedNs && mode == other.mode;
-}
 
 struct GivenFolder::State {
     QByteArray given;
@@ -79,11 +77,6 @@ GivenFolder::GivenFolder(const QByteArray& systemFolder) : m_state(std::make_uni
 }
 
 GivenFolder::~GivenFolder() = default;
-
-HeldDocument holdDocument(const QByteArray& systemPath, const QByteArray& systemFolder)
-{
-    return GivenFolder(systemFolder).hold(systemPath);
-}
 
 HeldDocument GivenFolder::hold(const QByteArray& systemPath)
 {
@@ -126,87 +119,100 @@ HeldDocument GivenFolder::hold(const QByteArray& systemPath)
     return held;
 }
 
-WriteOutcome replaceDocument(const HeldDocument& held, const QByteArray& bytes,
-                             const std::optional<QByteArray>& newName)
+namespace write_steps {
+namespace {
+
+Step refused(DWORD error) { return Step{Step::REFUSED, systemError(error)}; }
+
+// A move's failure: a file under the new name, or the system's words.
+Step moveFailed(DWORD error)
 {
-    const QString folder = QFile::decodeName(held.realFolder) + QLatin1Char('/');
-    const QString path = folder + QFile::decodeName(held.name);
-    const auto unchanged = [&]() {
-        FileStamp now;
-        return stampOf(path, now) && now == held.stamp;
-    };
-    if (!unchanged())
-        return outcome(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
-    const bool renamed = newName && newName->compare(held.name, Qt::CaseInsensitive) != 0;
-    const QString target = renamed ? folder + QFile::decodeName(*newName) : path;
-    if (renamed && QFileInfo::exists(target))
-        return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return Step{Step::NAME_TAKEN, std::string()};
+    return refused(error);
+}
 
-    const DWORD attributes = static_cast<DWORD>(held.stamp.mode);
-    if (bytes == held.bytes) {
-        if (!renamed)
-            return outcome(WriteOutcome::WRITTEN, std::string());
-        if (!MoveFileExW(wide(path).c_str(), wide(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-                return outcome(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
-            return outcome(WriteOutcome::FAILED, "it cannot be renamed: " + systemError(error));
-        }
-        return outcome(WriteOutcome::WRITTEN, std::string());
-    }
+}  // namespace
 
+bool sameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool isUnchanged(const HeldDocument& held)
+{
+    FileStamp now;
+    return stampOf(pathOf(held, held.name), now) && now == held.stamp;
+}
+
+bool isNameTaken(const HeldDocument& held, const QByteArray& name) { return QFileInfo::exists(pathOf(held, name)); }
+
+bool flushesTogether() { return false; }
+
+Step writeNewFile(const HeldDocument& held, const QByteArray& bytes, bool flush, QByteArray& newFile)
+{
     // A name no walk takes for a document: hidden, and not "*.xml".
-    QString newFile;
+    QString name;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        newFile = folder + QLatin1Char('.') + QFile::decodeName(held.name) + QStringLiteral(".oskaval-fix-") +
-                  QString::number(GetCurrentProcessId()) + QLatin1Char('-') + QString::number(attempt);
-        file = CreateFileW(wide(newFile).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN,
-                           nullptr);
+        name = QLatin1Char('.') + QFile::decodeName(held.name) + QStringLiteral(".oskaval-fix-") +
+               QString::number(GetCurrentProcessId()) + QLatin1Char('-') + QString::number(attempt);
+        file = CreateFileW(wide(folderOf(held) + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
     if (file == INVALID_HANDLE_VALUE)
-        return outcome(WriteOutcome::FAILED, "no new file can be made beside it: " + systemError(GetLastError()));
-    const auto giveUp = [&](WriteOutcome::Status status, std::string reason) {
-        DeleteFileW(wide(newFile).c_str());
-        return outcome(status, std::move(reason));
-    };
+        return refused(GetLastError());
+    newFile = QFile::encodeName(name);
+    DWORD error = ERROR_SUCCESS;
     const char* at = bytes.constData();
     qint64 left = bytes.size();
-    while (left > 0) {
+    while (left > 0 && error == ERROR_SUCCESS) {
         DWORD written = 0;
         const DWORD piece = static_cast<DWORD>(std::min<qint64>(left, 1 << 30));
-        if (!WriteFile(file, at, piece, &written, nullptr)) {
-            const DWORD error = GetLastError();
-            CloseHandle(file);
-            return giveUp(WriteOutcome::FAILED, "the new file cannot be written: " + systemError(error));
-        }
+        if (!WriteFile(file, at, piece, &written, nullptr))
+            error = GetLastError();
         at += written;
         left -= written;
     }
-    const bool flushed = FlushFileBuffers(file);
-    const DWORD flushError = GetLastError();
+    if (error == ERROR_SUCCESS && flush && !FlushFileBuffers(file))
+        error = GetLastError();
     CloseHandle(file);
-    if (!flushed)
-        return giveUp(WriteOutcome::FAILED, "the new file cannot be written: " + systemError(flushError));
-    if (!unchanged())
-        return giveUp(WriteOutcome::CHANGED, "it changed since it was read; nothing was written");
-    const DWORD flags = renamed ? MOVEFILE_WRITE_THROUGH : MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    if (!MoveFileExW(wide(newFile).c_str(), wide(target).c_str(), flags)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-            return giveUp(WriteOutcome::EXISTS, "another file holds the new name already; nothing was written");
-        return giveUp(WriteOutcome::FAILED, "the new file cannot be put in its place: " + systemError(error));
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(wide(pathOf(held, newFile)).c_str());
+        return refused(error);
     }
-    // The old file's attributes, read-only or hidden among them.
-    SetFileAttributesW(wide(target).c_str(), attributes);
-    if (renamed && !DeleteFileW(wide(path).c_str())) {
-        const DWORD error = GetLastError();
-        DeleteFileW(wide(target).c_str());
-        return outcome(WriteOutcome::FAILED, "the old name cannot be taken away: " + systemError(error));
-    }
-    return outcome(WriteOutcome::WRITTEN, std::string());
+    return Step();
 }
+
+Step flushNewFiles(const std::vector<NewFileOf>&, std::size_t)
+{
+    return Step{Step::REFUSED, "the system cannot flush a volume"};
+}
+
+Step placeNewFile(const HeldDocument& held, const QByteArray& newFile, const std::optional<QByteArray>& to)
+{
+    const QString target = pathOf(held, to ? *to : held.name);
+    const DWORD flags = to ? MOVEFILE_WRITE_THROUGH : MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (!MoveFileExW(wide(pathOf(held, newFile)).c_str(), wide(target).c_str(), flags))
+        return moveFailed(GetLastError());
+    // The old file's attributes, read-only or hidden among them.
+    SetFileAttributesW(wide(target).c_str(), static_cast<DWORD>(held.stamp.mode));
+    return Step();
+}
+
+Step renameDocument(const HeldDocument& held, const QByteArray& to)
+{
+    if (!MoveFileExW(wide(pathOf(held, held.name)).c_str(), wide(pathOf(held, to)).c_str(), MOVEFILE_WRITE_THROUGH))
+        return moveFailed(GetLastError());
+    return Step();
+}
+
+Step removeName(const HeldDocument& held, const QByteArray& name)
+{
+    return DeleteFileW(wide(pathOf(held, name)).c_str()) ? Step() : refused(GetLastError());
+}
+
+Step flushFolder(const HeldDocument&) { return Step(); }
+
+}  // namespace write_steps
 
 }  // namespace oskaval::tool

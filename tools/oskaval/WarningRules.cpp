@@ -7,15 +7,15 @@
 
 namespace oskaval::tool {
 
-bool WarningRules::ignores(const QString& file, const Warning& warning) const
+bool WarningRules::ignores(const QString& file, FaultCode code) const
 {
-    if (ignored.count(warning.code) != 0)
+    if (ignored.count(code) != 0)
         return true;
     if (pathIgnores.empty())
         return false;
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(file));
     for (const PathIgnore& rule : pathIgnores)
-        if (rule.ignored.count(warning.code) != 0 && rule.pattern.match(path).hasMatch())
+        if (rule.ignored.count(code) != 0 && rule.pattern.match(path).hasMatch())
             return true;
     return false;
 }

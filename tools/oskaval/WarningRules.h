@@ -1,8 +1,8 @@
 // WarningRules.h - which warnings check leaves out and which it counts as
-// errors: --ignore and the project file's [check] ignore, --error and
-// [check] error, and [path:GLOB] ignore for the files a glob matches. The
-// one home of those rules: check's report and the language server apply
-// them alike.
+// errors: --ignore and the project file's [check] ignore, [check] error,
+// and [path:GLOB] ignore for the files a glob matches. The one home of
+// those rules: check's report and the language server apply them alike,
+// and fix leaves unrepaired what check is told not to mention.
 //
 // Threads: a value; its const members may run on any thread.
 #pragma once
@@ -24,9 +24,10 @@ struct WarningRules {
     std::set<FaultCode> errors;           // counted as errors
     std::vector<PathIgnore> pathIgnores;  // left out for the files a pattern matches
 
-    // Returns true when `warning`, said of the file `file` (as named, from
-    // the working folder), is left out. Throws std::bad_alloc.
-    bool ignores(const QString& file, const Warning& warning) const;
+    // Returns true when a warning of `code`, said of the file `file` (as
+    // named, from the working folder), is left out. Throws std::bad_alloc.
+    bool ignores(const QString& file, FaultCode code) const;
+    bool ignores(const QString& file, const Warning& warning) const { return ignores(file, warning.code); }
     // Returns true when `warning` counts as an error.
     bool promotes(const Warning& warning) const { return errors.count(warning.code) != 0; }
 

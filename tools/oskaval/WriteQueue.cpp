@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -36,14 +37,11 @@ std::future<WriteOutcome> WriteQueue::push(HeldDocument held, QByteArray bytes, 
     const std::size_t folder = held.handle ? std::hash<const void*>()(held.handle.get())
                                            : static_cast<std::size_t>(qHash(held.realFolder));
     Lane& lane = *m_lanes[folder % m_lanes.size()];
-    std::packaged_task<WriteOutcome()> task(
-        [held = std::move(held), bytes = std::move(bytes), newName = std::move(newName)] {
-            return replaceDocument(held, bytes, newName);
-        });
-    std::future<WriteOutcome> outcome = task.get_future();
+    Queued queued{Replacement{std::move(held), std::move(bytes), std::move(newName)}, {}};
+    std::future<WriteOutcome> outcome = queued.outcome.get_future();
     {
         const std::lock_guard<std::mutex> lock(lane.mutex);
-        lane.tasks.push_back(std::move(task));
+        lane.queued.push_back(std::move(queued));
     }
     lane.ready.notify_one();
     return outcome;
@@ -51,17 +49,31 @@ std::future<WriteOutcome> WriteQueue::push(HeldDocument held, QByteArray bytes, 
 
 void WriteQueue::work(Lane& lane)
 {
+    std::vector<Queued> taken;
+    std::vector<Replacement> batch;
     for (;;) {
-        std::packaged_task<WriteOutcome()> task;
+        taken.clear();
+        batch.clear();
         {
             std::unique_lock<std::mutex> lock(lane.mutex);
-            lane.ready.wait(lock, [&lane] { return lane.closing || !lane.tasks.empty(); });
-            if (lane.tasks.empty())
+            lane.ready.wait(lock, [&lane] { return lane.closing || !lane.queued.empty(); });
+            if (lane.queued.empty())
                 return;
-            task = std::move(lane.tasks.front());
-            lane.tasks.pop_front();
+            while (!lane.queued.empty() && taken.size() < kBatch) {
+                taken.push_back(std::move(lane.queued.front()));
+                lane.queued.pop_front();
+            }
         }
-        task();
+        try {
+            for (Queued& queued : taken)
+                batch.push_back(std::move(queued.write));
+            std::vector<WriteOutcome> outcomes = replaceDocuments(batch);
+            for (std::size_t i = 0; i < taken.size(); ++i)
+                taken[i].outcome.set_value(std::move(outcomes[i]));
+        } catch (...) {
+            for (Queued& queued : taken)
+                queued.outcome.set_exception(std::current_exception());
+        }
     }
 }
 

@@ -5,9 +5,12 @@
 // file system's own, in the kernel, and while writes in one folder wait for
 // each other there (the folder is locked for each), writes in different
 // folders do not. So fix hands each write to one of a few writers, the same
-// one for every document of a folder, and reads and judges on. The results
-// come back as futures, which fix takes in the documents' order, so that
-// what it prints is what one thread would print.
+// one for every document of a folder, and reads and judges on. A writer
+// takes every write queued with it since its last batch (up to kBatch) as
+// one batch, whose flushes to the disk they share: the longer a flush
+// takes, the more writes the next one carries. The results come back as
+// futures, which fix takes in the documents' order, so that what it prints
+// is what one thread would print.
 //
 // Ownership: the queue owns its threads; each queued write owns its held
 // document and its bytes. Threads: push() from one thread; the destructor
@@ -43,12 +46,19 @@ public:
     // write threw (std::bad_alloc).
     std::future<WriteOutcome> push(HeldDocument held, QByteArray bytes, std::optional<QByteArray> newName);
 
+    // The most writes a writer takes as one batch.
+    static constexpr std::size_t kBatch = 256;
+
 private:
+    struct Queued {
+        Replacement write;
+        std::promise<WriteOutcome> outcome;
+    };
     // One writer: its writes, in the order queued.
     struct Lane {
         std::mutex mutex;
         std::condition_variable ready;
-        std::deque<std::packaged_task<WriteOutcome()>> tasks;
+        std::deque<Queued> queued;
         bool closing = false;
         std::thread thread;
     };
