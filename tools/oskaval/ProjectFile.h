@@ -13,7 +13,7 @@
 // check and fix find the file in the working folder or the nearest folder
 // above it (withProjectFile()); what the command line gives wins over it
 // (mergeProjectSettings()). fix takes var-path, and leaves unrepaired a
-// warning that the file ignores for a document (isWarningIgnored()): what
+// warning that the file ignores for a document (WarningRules.h): what
 // check is told not to mention, fix does not change; strict and error
 // speak of check's exit status only.
 // A path pattern is a wildcard pattern (QtCore's, of file names) over the
