@@ -93,12 +93,12 @@ TEST(FixFlushFaultsTest, AWriteTheDiskRefusesLeavesEveryDocumentWhole)
         const char* what;
         bool fileFlushFails;
         bool folderFlushFails;
-        const char* reason;         // the start of every outcome's reason
-        bool newBytesInPlace;       // the documents hold their new bytes afterwards
+        const char* reason;    // the start of every outcome's reason
+        bool newBytesInPlace;  // the documents hold their new bytes afterwards
     } cases[] = {
         {"the new files cannot be flushed", true, false, "the new file cannot be flushed to the disk: ", false},
-        {"the folder cannot be flushed", false, true, "it is in place, but its folder cannot be flushed to the disk: ",
-         true},
+        {"the folder cannot be flushed", false, true,
+         "it is in place, but its folder cannot be flushed to the disk: ", true},
     };
     for (const auto& c : cases)
         for (const std::size_t documents : {std::size_t(1), std::size_t(4)}) {
@@ -124,15 +124,13 @@ TEST(FixFlushFaultsTest, AWriteTheDiskRefusesLeavesEveryDocumentWhole)
                 EXPECT_EQ(outcomes[i].reason.rfind(c.reason, 0), 0u) << outcomes[i].reason;
                 EXPECT_NE(outcomes[i].reason.find("Input/output error"), std::string::npos) << outcomes[i].reason;
                 // Under its old name, or its new one once it is in place.
-                const std::string name =
-                    i == 0 && c.newBytesInPlace ? "renamed.xml" : "d" + std::to_string(i) + ".xml";
+                const std::string name = i == 0 && c.newBytesInPlace ? "renamed.xml" : "d" + std::to_string(i) + ".xml";
                 EXPECT_EQ(readWhole(folder.pathOf(name)), c.newBytesInPlace ? "<new/>\n" : "<old/>\n") << name;
             }
             // No new file of the batch is left behind.
-            EXPECT_EQ(static_cast<std::size_t>(
-                          QDir(QString::fromStdString(folder.path()))
-                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                              .size()),
+            EXPECT_EQ(static_cast<std::size_t>(QDir(QString::fromStdString(folder.path()))
+                                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                                   .size()),
                       documents);
         }
 }
