@@ -55,8 +55,6 @@ enum class Fate : unsigned char {
 
 // True for a fate of an entry the walk passes over.
 constexpr bool isPassedOver(Fate fate) { return fate >= Fate::NamePattern; }
-// True for a document the walk lists, judged or not.
-constexpr bool isDocument(Fate fate) { return fate <= Fate::Refused; }
 // True where the walk failed: what lay beyond is not known.
 constexpr bool isWalkFailure(Fate fate) { return fate == Fate::NotExamined || fate == Fate::NotRead; }
 

@@ -40,10 +40,19 @@ bool isFolder(int fd)
     return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-template <typename Function>
-Function real(const char* name)
+using FlushCall = int (*)(int);
+
+// The C library's `name`, which the definitions below stand in front of.
+FlushCall real(const char* name) { return reinterpret_cast<FlushCall>(::dlsym(RTLD_NEXT, name)); }
+
+// Refuses with EIO when `refuse`, and otherwise makes the real call.
+int refusedOr(bool refuse, FlushCall call, int fd)
 {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+    if (refuse) {
+        errno = EIO;
+        return -1;
+    }
+    return call(fd);
 }
 
 std::string readWhole(const std::string& path)
@@ -56,32 +65,20 @@ std::string readWhole(const std::string& path)
 
 extern "C" int fdatasync(int fd)
 {
-    static const auto call = real<int (*)(int)>("fdatasync");
-    if (g_failFileFlush) {
-        errno = EIO;
-        return -1;
-    }
-    return call(fd);
+    static const FlushCall call = real("fdatasync");
+    return refusedOr(g_failFileFlush, call, fd);
 }
 
 extern "C" int syncfs(int fd)
 {
-    static const auto call = real<int (*)(int)>("syncfs");
-    if (g_failFileFlush) {
-        errno = EIO;
-        return -1;
-    }
-    return call(fd);
+    static const FlushCall call = real("syncfs");
+    return refusedOr(g_failFileFlush, call, fd);
 }
 
 extern "C" int fsync(int fd)
 {
-    static const auto call = real<int (*)(int)>("fsync");
-    if (isFolder(fd) ? g_failFolderFlush.load() : g_failFileFlush.load()) {
-        errno = EIO;
-        return -1;
-    }
-    return call(fd);
+    static const FlushCall call = real("fsync");
+    return refusedOr(isFolder(fd) ? g_failFolderFlush.load() : g_failFileFlush.load(), call, fd);
 }
 
 // Batches of one and of several documents (a batch of several may be
