@@ -85,8 +85,7 @@ public:
         say(escapedSystemText(entry.pathDecodable ? narrowPathOf(entry.path) : entry.systemPath.toStdString()) +
             ": not fixed: " +
             (entry.fate == Fate::NotRead ? "the folder cannot be read: " : "the entry cannot be examined: ") +
-            escapedSystemText(entry.reason) + " [" +
-            codeName(entry.fate == Fate::NotRead ? FaultCode::FolderNotRead : FaultCode::EntryNotExamined) + "]\n");
+            escapedSystemText(entry.reason) + " [" + codeName(*passedOverFault(entry.fate)) + "]\n");
     }
     int finish();
 
